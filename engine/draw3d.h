@@ -1,0 +1,118 @@
+#pragma once
+
+// The plotting engine: the plot state of the view and every drawing operation,
+// from the torus sweep down to the line rasterizer. Standard library only; it
+// reaches the windowing platform through platform.h.
+
+#include "platform.h"
+
+#include <cstdint>
+
+struct TPoint3D {
+    double X = 0;
+    double Y = 0;
+    double Z = 0;
+};
+
+// A point of the drawing plane: U horizontal (bounded by X1..X2), V vertical (Y1..Y2).
+struct TPoint2D {
+    double U = 0;
+    double V = 0;
+};
+
+// A pixel: column from the left edge, row from the top edge.
+struct TPixel {
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+};
+
+inline constexpr int CurveCapacity = 801;
+
+// A point of the torus with major radius R and minor radius r; fi is measured
+// from the y axis towards the x axis, psi around the tube.
+TPoint3D TorusPoint(double R, double r, double fi, double psi);
+
+// Sees what a drawing does; the engine pays one pointer test per call site when none is set.
+class DrawObserver {
+public:
+    virtual ~DrawObserver() = default;
+    // A curve of the given family (1 or 2) with count points goes to DrawPolyline next.
+    virtual void CurveDrawn(int /*family*/, unsigned /*count*/) {}
+    // DrawLine was called; drawn is false when it refused an off-canvas endpoint.
+    virtual void LineHandled(bool /*drawn*/) {}
+    // The progress step after a curve is about to repaint and process events.
+    virtual void ProgressStep() {}
+};
+
+class TDraw3D {
+public:
+    TDraw3D(PanelControl& panel, ImageControl& image, EventPump& events);
+    TDraw3D(const TDraw3D&) = delete;
+    TDraw3D& operator=(const TDraw3D&) = delete;
+
+    // Canvas (pixels are addressed 0 <= x < Image->Width(), 0 <= y < Image->Height()).
+    void SetCanvasSize(int W, int H);
+    void FillCanvas(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+    // Draws nothing unless both endpoints lie on the canvas; no clipping.
+    void DrawLine(TPixel P1, TPixel P2, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+
+    // Projection and window map.
+    void SetWindow(double X1, double X2, double Y1, double Y2);
+    std::int32_t ScreenX(double U) const;
+    std::int32_t ScreenY(double V) const;
+    TPoint2D Project(TPoint3D P) const;
+    void DrawSegment(TPoint3D A, TPoint3D B, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+    // Draws count - 1 segments between consecutive points; refuses a count above CurveCapacity.
+    void DrawPolyline(const TPoint3D (&points)[CurveCapacity], std::uint16_t count, std::uint8_t red,
+                      std::uint8_t green, std::uint8_t blue);
+
+    // The sweep of both families of torus curves, with a progress step after each curve.
+    void DrawSurface();
+
+    // Components of the view.
+    PanelControl* Panel;
+    ImageControl* Image;
+
+    // Plot state: read and written in place by the operations above.
+    std::uint8_t PenRed = 0;
+    std::uint8_t PenGreen = 0;
+    std::uint8_t PenBlue = 0;
+    double ScaleX = 0;
+    double ScaleY = 0;
+    double OffsetX = 0;
+    double OffsetY = 0;
+    double I1 = 0, I2 = 0;
+    double J1 = 0, J2 = 0;
+    double K1 = 0, K2 = 0;
+    double X1 = 0, X2 = 0;
+    double Y1 = 0, Y2 = 0;
+    double Fi = 0;
+    double Fi1 = 0, Fi2 = 0;
+    double DFi = 0;
+    double Psi = 0;
+    double Psi1 = 0, Psi2 = 0;
+    double DPsi = 0;
+    TPoint3D Points[CurveCapacity] = {};
+
+    EventPump* Events;
+    DrawObserver* Observer = nullptr;
+
+private:
+    // Sine and cosine of one argument, kept so that a sweep does not recompute them for
+    // every curve. A slot is reused only for the very same argument bits, so the
+    // result is exactly what a fresh computation gives.
+    struct TrigSlot {
+        std::uint64_t ArgBits = 0;
+        bool Valid = false;
+        long double Sin = 0;
+        long double Cos = 0;
+    };
+    static const TrigSlot& Trig(TrigSlot& slot, double arg);
+    TPoint3D SweepPoint(TrigSlot& fiSlot, TrigSlot& psiSlot);
+    void ProgressStep();
+
+    TrigSlot fiSlot_;                      // family 1: the curve's fi
+    TrigSlot psiSlots_[CurveCapacity];     // family 1: psi by point index
+    TrigSlot psiSlot_;                     // family 2: the curve's psi
+    TrigSlot fiSlots_[CurveCapacity];      // family 2: fi by point index
+};

@@ -1,0 +1,120 @@
+#include "numbertext.h"
+
+#include "floatmath.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// 10^n for n >= 0 by binary powers, each product taken to nearest; exact up to
+// 10^27. Infinity once the extended range is left.
+long double PowerOfTen(std::int64_t n) {
+    long double result = 1.0L;
+    long double power = 10.0L;
+    while (n > 0) {
+        if (n & 1) result *= power;
+        n >>= 1;
+        if (n > 0) power *= power;
+        if (std::isinf(result) || std::isinf(power)) return HUGE_VALL;
+    }
+    return result;
+}
+
+} // namespace
+
+std::optional<long double> ParseDecimal(std::string_view text) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i == n) return std::nullopt; // empty, blanks only, or a sign alone
+
+    // Check the syntax first, so that a malformed text never costs more than a scan.
+    const std::size_t digitsStart = i;
+    while (i < n && IsDigit(text[i]))
+        ++i;
+    const std::size_t intEnd = i;
+    std::size_t fracStart = i, fracEnd = i;
+    if (i < n && text[i] == '.') {
+        fracStart = ++i;
+        while (i < n && IsDigit(text[i]))
+            ++i;
+        fracEnd = i;
+    }
+    std::int64_t exponent = 0;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool expNegative = false;
+        if (i < n && (text[i] == '+' || text[i] == '-')) expNegative = text[i++] == '-';
+        if (i == n || !IsDigit(text[i])) return std::nullopt;
+        for (; i < n && IsDigit(text[i]); ++i)
+            if (exponent < 1'000'000'000) exponent = exponent * 10 + (text[i] - '0'); // saturates
+        if (expNegative) exponent = -exponent;
+    }
+    if (i != n) return std::nullopt;
+
+    // All digits as one integer, value * 10 + digit, each step to nearest.
+    long double value = 0;
+    auto accumulate = [&value](std::string_view digits) {
+        for (char c : digits) {
+            value = value * 10 + (c - '0');
+            if (std::isinf(value)) throw MathError(MathFault::Overflow);
+        }
+    };
+    accumulate(text.substr(digitsStart, intEnd - digitsStart));
+    accumulate(text.substr(fracStart, fracEnd - fracStart));
+
+    if (value != 0) {
+        const std::int64_t scale = exponent - static_cast<std::int64_t>(fracEnd - fracStart);
+        if (scale > 0) {
+            value *= PowerOfTen(scale);
+            if (std::isinf(value)) throw MathError(MathFault::Overflow);
+        } else if (scale < 0) {
+            value /= PowerOfTen(-scale); // far below the range this gives 0
+        }
+    }
+    return negative ? -value : value;
+}
+
+double ReduceToStored(long double value) {
+    if (std::isnan(value)) throw MathError(MathFault::InvalidOperation);
+    if (std::isinf(value)) throw MathError(MathFault::Overflow);
+    if (value == 0) return 0.0;
+    int exponent = 0;
+    const long double fraction = std::frexp(std::fabs(value), &exponent); // [0.5, 1)
+    // 40 significant bits: the leading one and 39 more; round() takes halves away from zero.
+    const long double kept = std::round(std::ldexp(fraction, 40));
+    const long double magnitude = std::ldexp(kept, exponent - 40);
+    if (magnitude < 0x1p-128L) return 0.0; // tiny values, of either sign, become +0
+    if (magnitude >= 0x1p127L) throw MathError(MathFault::Overflow);
+    const double stored = static_cast<double>(magnitude); // exact: 40 bits fit a double
+    return std::signbit(value) ? -stored : stored;
+}
+
+std::string NotANumberMessage(std::string_view text, std::string_view fieldLabel) {
+    constexpr std::size_t kQuoteLimit = 40;
+    std::string message(fieldLabel);
+    message += ": \"";
+    if (text.size() > kQuoteLimit) {
+        std::size_t cut = kQuoteLimit;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut; // do not split a UTF-8 sequence
+        message += text.substr(0, cut);
+        message += "...";
+    } else {
+        message += text;
+    }
+    message += "\" is not a number";
+    return message;
+}
+
+double ConvertEntry(std::string_view text, std::string_view fieldLabel) {
+    const std::optional<long double> value = ParseDecimal(text);
+    if (!value) throw NumberFormatError(NotANumberMessage(text, fieldLabel));
+    return ReduceToStored(*value);
+}

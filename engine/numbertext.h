@@ -1,0 +1,32 @@
+#pragma once
+
+// The fourteen entered values: decimal text to an extended value, then the
+// reduction to the stored precision (40 significant bits, magnitude 0 or in
+// [2^-128, 2^127)). Qt-free, shared by the control panel and the renderer.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// A text that does not fit the number syntax; the message names the field and quotes the text.
+class NumberFormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Leading blanks, optional sign, digits, optional "." and digits, optional exponent,
+// nothing after. Returns nullopt for a text that does not fit. The value is formed in
+// extended precision; one beyond the extended range is a MathError (overflow).
+std::optional<long double> ParseDecimal(std::string_view text);
+
+// Cuts to 40 significant bits, halves away from zero; below 2^-128 gives +0, from
+// 2^127 on a MathError (overflow).
+double ReduceToStored(long double value);
+
+// ParseDecimal then ReduceToStored; a text that does not fit throws NumberFormatError
+// with a message such as: fi upper bound: "6,28" is not a number
+double ConvertEntry(std::string_view text, std::string_view fieldLabel);
+
+// The message ConvertEntry uses; long texts are shortened.
+std::string NotANumberMessage(std::string_view text, std::string_view fieldLabel);

@@ -1,0 +1,30 @@
+#pragma once
+
+// The fourteen entered values in reading order: where each is stored, how the
+// control panel labels it, its initial text and the renderer's option name.
+
+#include "draw3d.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+struct ParameterField {
+    const char* key;         // short name, also the renderer's option: "fi2" for --fi2
+    const char* label;       // the field as the panel shows it, for messages
+    const char* initialText; // the panel's initial text
+    double TDraw3D::*value;  // where ReadParameters stores it
+};
+
+inline constexpr int ParameterCount = 14;
+extern const std::array<ParameterField, ParameterCount> ParameterFields;
+
+using ParameterTexts = std::array<std::string, ParameterCount>;
+
+// The initial texts of the control panel, in reading order.
+ParameterTexts DefaultParameterTexts();
+
+// Converts and stores the texts in reading order. The first failure throws
+// (NumberFormatError or MathError): the fields before it hold their new values,
+// it and the later ones keep theirs.
+void StoreParameters(TDraw3D& view, const ParameterTexts& texts);
