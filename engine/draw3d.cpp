@@ -170,15 +170,19 @@ TPoint2D TDraw3D::Project(TPoint3D P) const {
     return q;
 }
 
+TPixel TDraw3D::MapToPixel(TPoint2D q) const {
+    TPixel p;
+    p.X = ScreenX(q.U);
+    p.Y = ScreenY(q.V);
+    return p;
+}
+
 void TDraw3D::DrawSegment(TPoint3D A, TPoint3D B, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     // The order of the calls decides which error, if any, comes first.
     const TPoint2D a = Project(A);
     const TPoint2D b = Project(B);
-    TPixel pa, pb;
-    pa.X = ScreenX(a.U);
-    pa.Y = ScreenY(a.V);
-    pb.X = ScreenX(b.U);
-    pb.Y = ScreenY(b.V);
+    const TPixel pa = MapToPixel(a);
+    const TPixel pb = MapToPixel(b);
     DrawLine(pa, pb, red, green, blue);
 }
 
@@ -189,8 +193,19 @@ void TDraw3D::DrawPolyline(const TPoint3D (&points)[CurveCapacity], std::uint16_
     TPoint3D copy[CurveCapacity];
     std::memcpy(copy, points, count * sizeof(TPoint3D));
     if (count < 2) return;
-    for (int i = 0; i + 1 < count; ++i)
-        DrawSegment(copy[i], copy[i + 1], red, green, blue);
+    // The same as DrawSegment for each pair of neighbours, but a point shared by two
+    // segments is projected and mapped once: the second time could only give the same
+    // pixel, and it has already succeeded, so the first error met is also the same.
+    const TPoint2D a = Project(copy[0]);
+    const TPoint2D b = Project(copy[1]);
+    TPixel start = MapToPixel(a);
+    TPixel end = MapToPixel(b);
+    DrawLine(start, end, red, green, blue);
+    for (int i = 2; i < count; ++i) {
+        start = end;
+        end = MapToPixel(Project(copy[i]));
+        DrawLine(start, end, red, green, blue);
+    }
 }
 
 // ---------------------------------------------------------------- sweep

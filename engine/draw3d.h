@@ -8,22 +8,23 @@
 
 #include <cstdint>
 
+// Plain aggregates: a scratch array of them costs no initialisation.
 struct TPoint3D {
-    double X = 0;
-    double Y = 0;
-    double Z = 0;
+    double X;
+    double Y;
+    double Z;
 };
 
 // A point of the drawing plane: U horizontal (bounded by X1..X2), V vertical (Y1..Y2).
 struct TPoint2D {
-    double U = 0;
-    double V = 0;
+    double U;
+    double V;
 };
 
 // A pixel: column from the left edge, row from the top edge.
 struct TPixel {
-    std::int32_t X = 0;
-    std::int32_t Y = 0;
+    std::int32_t X;
+    std::int32_t Y;
 };
 
 inline constexpr int CurveCapacity = 801;
@@ -107,6 +108,7 @@ private:
         long double Sin = 0;
         long double Cos = 0;
     };
+    TPixel MapToPixel(TPoint2D q) const;
     static const TrigSlot& Trig(TrigSlot& slot, double arg);
     TPoint3D SweepPoint(TrigSlot& fiSlot, TrigSlot& psiSlot);
     void ProgressStep();

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 enum class MathFault { Overflow, DivisionByZero, InvalidOperation };
@@ -42,7 +43,10 @@ inline long double Divide(long double x, long double y) {
 // anything else, NaN included, is an invalid operation.
 inline std::int32_t RoundToPixel(long double t) {
     if (!(t >= -2147483648.5L && t < 2147483647.5L)) throw MathError(MathFault::InvalidOperation);
-    return static_cast<std::int32_t>(std::lrint(t)); // default rounding mode: nearest, ties to even
+    // Adding 1.5 * 2^(digits-1) leaves no fraction bits, so the sum itself is rounded to an
+    // integer, nearest with ties to even; taking it away again is exact. Inline, unlike lrintl.
+    constexpr long double kRounder = 1.5L / std::numeric_limits<long double>::epsilon();
+    return static_cast<std::int32_t>((t + kRounder) - kRounder);
 }
 
 // Sine and cosine of the runtime: 0 from a magnitude of 2^63 on, where the
