@@ -46,7 +46,9 @@ inline std::int32_t RoundToPixel(long double t) {
     // Adding 1.5 * 2^(digits-1) leaves no fraction bits, so the sum itself is rounded to an
     // integer, nearest with ties to even; taking it away again is exact. Inline, unlike lrintl.
     constexpr long double kRounder = 1.5L / std::numeric_limits<long double>::epsilon();
-    return static_cast<std::int32_t>((t + kRounder) - kRounder);
+    // The integer is exact as a double too; converting from double avoids the x87
+    // control-word switch that a long double to int conversion costs.
+    return static_cast<std::int32_t>(static_cast<double>((t + kRounder) - kRounder));
 }
 
 // Sine and cosine of the runtime: 0 from a magnitude of 2^63 on, where the

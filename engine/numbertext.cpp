@@ -100,14 +100,22 @@ std::string NotANumberMessage(std::string_view text, std::string_view fieldLabel
     constexpr std::size_t kQuoteLimit = 40;
     std::string message(fieldLabel);
     message += ": \"";
+    const auto quote = [&message](std::string_view part) {
+        // A NUL would end the message where it is read as a C string (what()).
+        for (char c : part)
+            if (c == '\0')
+                message += "\xEF\xBF\xBD"; // U+FFFD
+            else
+                message += c;
+    };
     if (text.size() > kQuoteLimit) {
         std::size_t cut = kQuoteLimit;
         while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
             --cut; // do not split a UTF-8 sequence
-        message += text.substr(0, cut);
+        quote(text.substr(0, cut));
         message += "...";
     } else {
-        message += text;
+        quote(text);
     }
     message += "\" is not a number";
     return message;

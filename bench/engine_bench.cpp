@@ -1,0 +1,117 @@
+// The engine's costs: a whole default drawing, the line rasterizer alone, and
+// the conversion of the fourteen entered texts.
+
+#include "draw3d.h"
+#include "headless.h"
+#include "parameters.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kCanvasWidth = 600;
+constexpr int kCanvasHeight = 500;
+constexpr int kDefaultSegments = 20000;
+constexpr int kLineMixSize = 4096;
+
+// A view on the headless platform, set up as the program does it.
+struct BenchView {
+    BenchView() : draw(std::make_unique<TDraw3D>(platform.panel, platform.image, platform.events)) {
+        draw->SetCanvasSize(kCanvasWidth, kCanvasHeight);
+        draw->FillCanvas(255, 255, 255);
+        StoreParameters(*draw, DefaultParameterTexts());
+    }
+    HeadlessView platform;
+    std::unique_ptr<TDraw3D> draw;
+};
+
+// Start pressed on a freshly set-up view: DrawSurface fills the canvas white and
+// sweeps both families, 20,000 segments, 201 progress steps.
+void BM_DefaultDrawing(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto view = std::make_unique<BenchView>();
+        state.ResumeTiming();
+        view->draw->DrawSurface();
+        benchmark::DoNotOptimize(view->platform.image.Picture().Bits());
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        view.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kDefaultSegments);
+}
+BENCHMARK(BM_DefaultDrawing)->Unit(benchmark::kMicrosecond);
+
+// Start pressed again with the same values on the same view.
+void BM_DefaultDrawingRepeated(benchmark::State& state) {
+    BenchView view;
+    for (auto _ : state) {
+        view.draw->DrawSurface();
+        benchmark::DoNotOptimize(view.platform.image.Picture().Bits());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kDefaultSegments);
+}
+BENCHMARK(BM_DefaultDrawingRepeated)->Unit(benchmark::kMicrosecond);
+
+// Segments of every direction: mostly short ones as a torus curve gives, some
+// across the canvas, and a tenth with an endpoint off the canvas (refused).
+std::vector<std::pair<TPixel, TPixel>> LineMix() {
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> column(0, kCanvasWidth - 1), row(0, kCanvasHeight - 1),
+        shortStep(-12, 12);
+    std::vector<std::pair<TPixel, TPixel>> mix;
+    for (int i = 0; i < kLineMixSize; ++i) {
+        const TPixel start{column(random), row(random)};
+        TPixel end;
+        switch (i % 10) {
+        case 0:
+            end = {start.X + kCanvasWidth, start.Y};
+            break;
+        case 1:
+        case 2:
+            end = {column(random), row(random)};
+            break;
+        default:
+            end = {std::clamp(start.X + shortStep(random), 0, kCanvasWidth - 1),
+                   std::clamp(start.Y + shortStep(random), 0, kCanvasHeight - 1)};
+        }
+        mix.push_back({start, end});
+    }
+    return mix;
+}
+
+void BM_DrawLineMix(benchmark::State& state) {
+    BenchView view;
+    const auto mix = LineMix();
+    for (auto _ : state) {
+        for (const auto& [p1, p2] : mix)
+            view.draw->DrawLine(p1, p2, 200, 0, 0);
+        benchmark::DoNotOptimize(view.platform.image.Picture().Bits());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kLineMixSize);
+}
+BENCHMARK(BM_DrawLineMix)->Unit(benchmark::kMicrosecond);
+
+// ReadParameters on the default texts: fourteen conversions and reductions.
+void BM_StoreDefaultTexts(benchmark::State& state) {
+    BenchView view;
+    const ParameterTexts texts = DefaultParameterTexts();
+    for (auto _ : state) {
+        StoreParameters(*view.draw, texts);
+        benchmark::DoNotOptimize(view.draw->Psi2);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * ParameterCount);
+}
+BENCHMARK(BM_StoreDefaultTexts);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,118 @@
+#pragma once
+
+// What the engine tests share: a view on the headless platform, pixel access,
+// an observer that tallies a drawing, and the running sums a sweep goes through.
+
+#include "draw3d.h"
+#include "headless.h"
+#include "parameters.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+struct Rgb {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+        return os << '(' << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ')';
+    }
+};
+
+inline constexpr Rgb kWhite{255, 255, 255};
+inline constexpr Rgb kRed{200, 0, 0};
+inline constexpr Rgb kGreen{0, 180, 0};
+
+// A view set up as the program does it: canvas sized and filled white. Neither
+// copyable nor movable, since the engine keeps pointers into the platform.
+class TestView {
+  public:
+    explicit TestView(int width = 600, int height = 500)
+        : draw_(std::make_unique<TDraw3D>(platform.panel, platform.image, platform.events)) {
+        draw_->SetCanvasSize(width, height);
+        draw_->FillCanvas(255, 255, 255);
+    }
+    TestView(const TestView&) = delete;
+    TestView& operator=(const TestView&) = delete;
+
+    TDraw3D& operator*() { return *draw_; }
+    TDraw3D* operator->() { return draw_.get(); }
+
+    const Bitmap& Canvas() const { return platform.image.Picture(); }
+    Rgb Pixel(int x, int y) const {
+        const std::uint8_t* p = Canvas().ScanLine(y) + 3 * x;
+        return {p[2], p[1], p[0]}; // stored blue, green, red
+    }
+    // The canvas bytes, padding included.
+    std::vector<std::uint8_t> Bytes() const {
+        const Bitmap& b = Canvas();
+        return {b.Bits(), b.Bits() + static_cast<std::size_t>(b.BytesPerLine()) * b.Height()};
+    }
+    int CountPixels(Rgb colour) const {
+        int n = 0;
+        for (int y = 0; y < Canvas().Height(); ++y)
+            for (int x = 0; x < Canvas().Width(); ++x)
+                n += Pixel(x, y) == colour;
+        return n;
+    }
+
+    void Store(const ParameterTexts& texts) { StoreParameters(*draw_, texts); }
+
+    HeadlessView platform;
+
+  private:
+    std::unique_ptr<TDraw3D> draw_;
+};
+
+// The default texts with some fields replaced, by key ("fi2", "x1", ...).
+inline ParameterTexts TextsWith(std::initializer_list<std::pair<std::string, std::string>> changes) {
+    ParameterTexts texts = DefaultParameterTexts();
+    for (const auto& [key, text] : changes)
+        for (int i = 0; i < ParameterCount; ++i)
+            if (key == ParameterFields[i].key) texts[i] = text;
+    return texts;
+}
+
+// Tallies what a drawing does: curves per family and their point counts, lines
+// drawn and refused, progress steps.
+class DrawTally : public DrawObserver {
+  public:
+    struct Family {
+        int curves = 0;
+        unsigned minPoints = UINT_MAX;
+        unsigned maxPoints = 0;
+    };
+    struct Curve {
+        int family;
+        unsigned count;
+    };
+
+    void CurveDrawn(int family, unsigned count) override {
+        Family& f = families[family];
+        ++f.curves;
+        f.minPoints = std::min(f.minPoints, count);
+        f.maxPoints = std::max(f.maxPoints, count);
+        if (keepLog) log.push_back({family, count});
+    }
+    void LineHandled(bool drawn) override { ++(drawn ? linesDrawn : linesRefused); }
+    void ProgressStep() override { ++progressSteps; }
+
+    Family families[3]; // indexed by family 1 and 2
+    int linesDrawn = 0;
+    int linesRefused = 0;
+    int progressSteps = 0;
+    bool keepLog = false;
+    std::vector<Curve> log;
+};
+
+// The value a running sum takes after one more step: the sum in extended
+// precision, stored as a double.
+inline double NextRunningValue(double value, double step) {
+    return static_cast<double>(static_cast<long double>(value) + step);
+}
