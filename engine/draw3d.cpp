@@ -193,19 +193,28 @@ void TDraw3D::DrawPolyline(const TPoint3D (&points)[CurveCapacity], std::uint16_
     TPoint3D copy[CurveCapacity];
     std::memcpy(copy, points, count * sizeof(TPoint3D));
     if (count < 2) return;
-    // The same as DrawSegment for each pair of neighbours, but a point shared by two
-    // segments is projected and mapped once: the second time could only give the same
-    // pixel, and it has already succeeded, so the first error met is also the same.
+    // The same as DrawSegment for each pair of neighbours, but each point is projected
+    // and mapped once, all of them before the lines are drawn, so that the arithmetic
+    // of neighbouring points overlaps. A point shared by two segments could only give
+    // the same pixel both times. The first two points go in DrawSegment's order; after
+    // them a segment's only new work is its far point, so the first error met is the
+    // same, and the segments before it are still drawn before it travels on.
+    TPixel pixels[CurveCapacity];
     const TPoint2D a = Project(copy[0]);
     const TPoint2D b = Project(copy[1]);
-    TPixel start = MapToPixel(a);
-    TPixel end = MapToPixel(b);
-    DrawLine(start, end, red, green, blue);
-    for (int i = 2; i < count; ++i) {
-        start = end;
-        end = MapToPixel(Project(copy[i]));
-        DrawLine(start, end, red, green, blue);
+    pixels[0] = MapToPixel(a);
+    pixels[1] = MapToPixel(b);
+    int mapped = 2;
+    try {
+        for (; mapped < count; ++mapped)
+            pixels[mapped] = MapToPixel(Project(copy[mapped]));
+    } catch (...) {
+        for (int i = 0; i + 1 < mapped; ++i)
+            DrawLine(pixels[i], pixels[i + 1], red, green, blue);
+        throw;
     }
+    for (int i = 0; i + 1 < count; ++i)
+        DrawLine(pixels[i], pixels[i + 1], red, green, blue);
 }
 
 // ---------------------------------------------------------------- sweep
