@@ -1,0 +1,52 @@
+// A Start with the control panel's defaults through the real widgets on Qt's
+// offscreen platform: from the click until the last curve is on screen, with
+// every repaint and all event processing of the drawing.
+
+#include "application.h"
+#include "controlpanel.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct ProgressCount : DrawObserver {
+    void ProgressStep() override { ++steps; }
+    long steps = 0;
+};
+
+void BM_StartWithDefaults(benchmark::State& state) {
+    TControl_Panel panel;
+    if (!QTest::qWaitForWindowExposed(panel.Draw3D.get())) {
+        state.SkipWithError("view window not exposed");
+        return;
+    }
+    ProgressCount progress;
+    panel.Draw3D->engine().Observer = &progress;
+    for (auto _ : state)
+        QTest::mouseClick(panel.Start_Button, Qt::LeftButton);
+    state.counters["repaints/start"] =
+        benchmark::Counter(static_cast<double>(progress.steps) / state.iterations());
+}
+BENCHMARK(BM_StartWithDefaults)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    useScreenPixels();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,93 @@
+// Mouse clicks through the window system, where a modal box blocks them, rather
+// than straight to the widget.
+#define QTEST_QPA_MOUSE_HANDLING
+#include "uitest.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TextCase {
+    const char* message;
+    const char* shown;
+};
+
+TEST(ErrorReport, AddsAPeriodAfterCharactersAboveIt) {
+    const TextCase cases[] = {
+        {"Floating point overflow", "Floating point overflow."},
+        {"Ends with a period.", "Ends with a period."},
+        {"value (x)", "value (x)"}, // ")" is below "."
+        {"trailing blank ", "trailing blank "},
+        {"minus -", "minus -"},  // "-" is 45
+        {"slash /", "slash /."}, // "/" is 47
+        {"6", "6."},
+        {"", ""},
+    };
+    for (const TextCase& c : cases)
+        EXPECT_EQ(reportText(QString::fromUtf8(c.message)), QString::fromUtf8(c.shown)) << c.message;
+}
+
+TEST(ApplicationTitle, IsTheFileNameCutAtTheFirstDotWithTheRestInLowerCase) {
+    const TextCase cases[] = {
+        {"/usr/local/bin/torusplot", "torusplot"},
+        {"/opt/TORUSPLOT.EXE", "Torusplot"},
+        {"build/Torus.Plot.bin", "Torus"},
+        {"QRun", "Qrun"},
+        {"x", "x"},
+    };
+    for (const TextCase& c : cases)
+        EXPECT_EQ(applicationTitle(QString::fromUtf8(c.message)), QString::fromUtf8(c.shown)) << c.message;
+}
+
+// The default report, for real: a critical box of the application's own, captioned
+// with its title, that blocks both windows until OK is pressed.
+TEST(ErrorReport, ShowsAnApplicationModalCriticalBox) {
+    StartedProgram program;
+    ASSERT_TRUE(program.exposed);
+    program.setTexts({{"x1", "1e39"}});
+
+    struct Seen {
+        bool box = false;
+        QString caption, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        Qt::WindowModality modality = Qt::NonModal;
+        QObject* owner = nullptr;
+        bool panelTookClick = false;
+    } seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        poll.stop();
+        seen = {true,         box->windowTitle(),     box->text(),
+                box->icon(),  box->standardButtons(), box->windowModality(),
+                box->parent()};
+        QTest::mouseClick(program.panel->EditI1, Qt::LeftButton);
+        seen.panelTookClick = program.panel->focusWidget() == program.panel->EditI1;
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    poll.start(10);
+    QTimer::singleShot(10000, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+
+    program.clickStart();
+
+    ASSERT_TRUE(seen.box);
+    EXPECT_EQ(seen.caption, applicationTitle());
+    EXPECT_EQ(seen.text, "Floating point overflow.");
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+    EXPECT_EQ(seen.modality, Qt::ApplicationModal);
+    EXPECT_EQ(seen.owner, nullptr);
+    EXPECT_FALSE(seen.panelTookClick);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(program.panel.get()));
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+#include "uitest.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+// Runs the event loop as the program's main does; a safety exit ends it with 99.
+int runEventLoop() {
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(99); });
+    return QApplication::exec();
+}
+
+TEST(Lifecycle, ClosingTheViewWhileIdleEndsTheProgram) {
+    StartedProgram program;
+    QTimer::singleShot(0, program.view(), [&] { program.view()->close(); });
+    EXPECT_EQ(runEventLoop(), 0);
+    EXPECT_EQ(program.progress.count, 0);
+}
+
+TEST(Lifecycle, ClosingTheViewDuringADrawingEndsTheProgramWhenTheDrawingIsDone) {
+    StartedProgram program;
+    bool stillShownAfterClose = false;
+    program.progress.atStep = [&](int step) {
+        if (step == 20) postToEventQueue([&] { program.view()->close(); });
+        if (step == 21) stillShownAfterClose = program.view()->isVisible();
+    };
+    QTimer::singleShot(0, program.panel.get(), [&] { program.clickStart(); });
+
+    EXPECT_EQ(runEventLoop(), 0);
+    EXPECT_TRUE(stillShownAfterClose);
+    EXPECT_EQ(program.progress.count, 201);
+    HeadlessProgram reference;
+    reference.start(DefaultParameterTexts());
+    EXPECT_TRUE(program.canvasCopy() == reference.canvas());
+}
+
+// Closed during a drawing, the panel is hidden; the drawing and the program go on,
+// and restoring the view window later does not bring the panel back.
+TEST(Lifecycle, ClosingThePanelHidesItForGood) {
+    StartedProgram program;
+    program.progress.atStep = [&](int step) {
+        if (step == 10) postToEventQueue([&] { program.panel->close(); });
+    };
+    QTimer::singleShot(0, program.panel.get(), [&] {
+        program.clickStart();
+        QTimer::singleShot(50, [] { QCoreApplication::exit(7); }); // the program is still running
+    });
+
+    EXPECT_EQ(runEventLoop(), 7);
+    EXPECT_EQ(program.progress.count, 201);
+    EXPECT_FALSE(program.panel->isVisible());
+    EXPECT_TRUE(program.view()->isVisible());
+
+    program.view()->showMinimized();
+    program.view()->showNormal();
+    EXPECT_FALSE(program.panel->isVisible());
+}
+
+TEST(Lifecycle, MinimisingTheViewTakesThePanelAlong) {
+    StartedProgram program;
+    program.view()->showMinimized();
+    EXPECT_FALSE(program.panel->isVisible());
+    program.view()->showNormal();
+    EXPECT_TRUE(program.panel->isVisible());
+
+    program.panel->showMinimized();
+    EXPECT_TRUE(program.view()->isVisible());
+    EXPECT_FALSE(program.view()->isMinimized());
+}
+
+TControl_Panel* exitingPanel = nullptr;
+
+// The real Exit ends the process, so it runs in a child process of its own. The
+// drawing notes each progress step; the end notes whether the view was hidden first.
+TEST(LifecycleDeathTest, ExitDuringADrawingEndsTheProgramAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            StartedProgram program;
+            exitingPanel = program.panel.get();
+            setProgramEnd([] {
+                std::fprintf(stderr, "end, view %s\n",
+                             exitingPanel->Draw3D->isVisible() ? "shown" : "hidden");
+            });
+            program.progress.atStep = [&](int step) {
+                std::fprintf(stderr, "step %d\n", step);
+                if (step == 5)
+                    postToEventQueue([&] { QTest::mouseClick(program.panel->Exit_Button, Qt::LeftButton); });
+            };
+            program.clickStart();
+            std::fprintf(stderr, "drawing returned\n");
+        },
+        testing::ExitedWithCode(0), "step 5\nend, view hidden\n$");
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+#pragma once
+
+// What the program's tests share: the program started as a person starts it,
+// the error report recorded instead of shown, the engine's own headless run for
+// comparison, and a user acting at a chosen progress step of a drawing.
+
+#include "application.h"
+#include "controlpanel.h"
+#include "errorreport.h"
+#include "headless.h"
+#include "parameters.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+inline std::vector<std::uint8_t> canvasBytes(const Bitmap& bitmap) {
+    return {bitmap.Bits(), bitmap.Bits() + static_cast<std::size_t>(bitmap.BytesPerLine()) * bitmap.Height()};
+}
+
+// What the window system shows of the window's client area.
+inline QImage onScreen(QWidget& window) {
+    return QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage();
+}
+
+// The default texts with some fields replaced, by key ("fi2", "x1", ...).
+using TextChanges = std::vector<std::pair<std::string, std::string>>;
+inline ParameterTexts textsWith(const TextChanges& changes, ParameterTexts texts = DefaultParameterTexts()) {
+    for (const auto& [key, text] : changes)
+        for (int i = 0; i < ParameterCount; ++i)
+            if (key == ParameterFields[i].key) texts[i] = text;
+    return texts;
+}
+
+// The engine on the headless platform, set up as the view window sets itself up.
+struct HeadlessProgram {
+    HeadlessProgram() : draw(std::make_unique<TDraw3D>(view.panel, view.image, view.events)) {
+        draw->SetCanvasSize(600, 500);
+        draw->FillCanvas(255, 255, 255);
+    }
+    // A Start: returns the error message, empty when it drew to the end.
+    std::string start(const ParameterTexts& texts) {
+        try {
+            StoreParameters(*draw, texts);
+            draw->DrawSurface();
+        } catch (const std::exception& e) {
+            errors.push_back(e.what());
+            return e.what();
+        }
+        return {};
+    }
+    std::vector<std::uint8_t> canvas() const { return canvasBytes(view.image.Picture()); }
+
+    HeadlessView view;
+    std::unique_ptr<TDraw3D> draw;
+    std::vector<std::string> errors;
+};
+
+// Error reports, recorded while this object lives.
+struct RecordedReports {
+    struct Report {
+        QString caption;
+        QString text;
+    };
+    RecordedReports() {
+        previous = setErrorReporter([this](const QString& caption, const QString& text) {
+            reports.push_back({caption, text});
+        });
+    }
+    ~RecordedReports() { setErrorReporter(previous); }
+    QStringList texts() const {
+        QStringList list;
+        for (const Report& r : reports)
+            list << r.text;
+        return list;
+    }
+
+    std::vector<Report> reports;
+    ErrorReporter previous;
+};
+
+// Counts the progress steps of every drawing, nested ones included, and calls
+// atStep(n) at the start of the n-th one (before its repaint and event processing).
+struct ProgressSteps : DrawObserver {
+    void ProgressStep() override {
+        ++count;
+        if (atStep) atStep(count);
+    }
+    int count = 0;
+    std::function<void(int)> atStep;
+};
+
+// Runs action from the event queue, as a user's input arrives: a drawing's event
+// processing dispatches it.
+template <class Action> void postToEventQueue(Action action) {
+    QMetaObject::invokeMethod(qApp, std::move(action), Qt::QueuedConnection);
+}
+
+// The program as it stands after start-up, with its windows on the screen.
+struct StartedProgram {
+    StartedProgram() : panel(std::make_unique<TControl_Panel>()) {
+        exposed = QTest::qWaitForWindowExposed(view()) && QTest::qWaitForWindowActive(panel.get());
+        engine().Observer = &progress;
+    }
+    ViewWindow* view() const { return panel->Draw3D.get(); }
+    TDraw3D& engine() const { return view()->engine(); }
+    const Bitmap& canvas() const { return view()->Image->Picture(); }
+    std::vector<std::uint8_t> canvasCopy() const { return canvasBytes(canvas()); }
+    QStringList fieldTexts() const {
+        QStringList texts;
+        for (QLineEdit* edit : panel->parameterEdits())
+            texts << edit->text();
+        return texts;
+    }
+    void setTexts(const TextChanges& changes) const {
+        for (const auto& [key, text] : changes)
+            for (int i = 0; i < ParameterCount; ++i)
+                if (key == ParameterFields[i].key)
+                    panel->parameterEdits()[i]->setText(QString::fromStdString(text));
+    }
+    void clickStart() const { QTest::mouseClick(panel->Start_Button, Qt::LeftButton); }
+
+    std::unique_ptr<TControl_Panel> panel;
+    ProgressSteps progress;
+    bool exposed = false;
+};

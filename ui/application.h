@@ -1,0 +1,26 @@
+#pragma once
+
+// The life of the program as a whole: its title, the pixel model it runs in and
+// how it ends at once.
+
+#include <QString>
+
+// The title of the program whose file is programFile: the file name without its
+// directory and without everything from its first ".", every character after the
+// first in lower case. It captions the error report.
+QString applicationTitle(const QString& programFile);
+// The title of this process's program file.
+QString applicationTitle();
+
+// Positions, sizes and font heights are screen pixels: no high-DPI scaling.
+// Call before the QApplication is created.
+void useScreenPixels();
+
+// Ends the process at once with status 0: nothing of the program runs afterwards,
+// not even the rest of a drawing that is in progress.
+[[noreturn]] void endProgramNow();
+
+// Tests replace the ending through this seam (the real one ends the test too);
+// a replacement must not return. Returns the previous function.
+using ProgramEnd = void (*)();
+ProgramEnd setProgramEnd(ProgramEnd end);

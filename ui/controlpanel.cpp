@@ -1,0 +1,160 @@
+#include "controlpanel.h"
+
+#include "application.h"
+#include "errorreport.h"
+#include "windowplacement.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr QRect PanelOuter{202, 8, 429, 146};
+constexpr QPoint ViewOuterTopLeft{200, 155};
+constexpr int CanvasWidth = 600;
+constexpr int CanvasHeight = 500;
+
+QFont sansSerif(int pixels) {
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+} // namespace
+
+TControl_Panel::TControl_Panel() {
+    setObjectName(QStringLiteral("Control_Panel"));
+    setWindowTitle(QStringLiteral("Control Panel "));
+    setFont(sansSerif(ControlFontPixels));
+    // The common sans-serif faces are wider than the layout's: condensed, the static
+    // texts keep clear of their neighbours at the full height.
+    labelFont_ = sansSerif(LabelFontPixels);
+    labelFont_.setStretch(QFont::Condensed);
+    // Only the view window's closing ends the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    // In tab order; places are in client pixels.
+    Start_Button = addButton("Start_Button", {319, 91, 39, 20}, QStringLiteral("Start"));
+    StaticText10 = addLabel("StaticText10", {33, 7}, QStringLiteral("Projection"));
+    StaticText11 = addLabel("StaticText11", {13, 33}, QStringLiteral("i'  ="));
+    StaticText12 = addLabel("StaticText12", {13, 59}, QStringLiteral("j'  ="));
+    StaticText13 = addLabel("StaticText13", {13, 85}, QStringLiteral("k' ="));
+    EditI1 = addEdit("EditI1", {46, 33, 39, 21});
+    EditI2 = addEdit("EditI2", {98, 33, 39, 21});
+    EditJ1 = addEdit("EditJ1", {46, 59, 39, 21});
+    EditJ2 = addEdit("EditJ2", {98, 59, 39, 21});
+    EditK1 = addEdit("EditK1", {46, 85, 39, 21});
+    EditK2 = addEdit("EditK2", {98, 85, 39, 21});
+    StaticText14 = addLabel("StaticText14", {208, 7}, QStringLiteral("Scale"));
+    StaticText15 = addLabel("StaticText15", {156, 33}, QStringLiteral("x ="));
+    StaticText16 = addLabel("StaticText16", {156, 59}, QStringLiteral("y ="));
+    EditX1 = addEdit("EditX1", {189, 33, 39, 21});
+    EditX2 = addEdit("EditX2", {241, 33, 39, 21});
+    EditY1 = addEdit("EditY1", {189, 59, 39, 21});
+    EditY2 = addEdit("EditY2", {241, 59, 39, 21});
+    Exit_Button = addButton("Exit_Button", {371, 91, 39, 20}, QStringLiteral("Exit"));
+    StaticText1 = addLabel("StaticText1", {272, 7}, QStringLiteral("Parameter Boundaries"));
+    EditFi1 = addEdit("EditFi1", {319, 33, 39, 21});
+    EditFi2 = addEdit("EditFi2", {371, 33, 39, 21});
+    EditPsi1 = addEdit("EditPsi1", {319, 59, 39, 21});
+    EditPsi2 = addEdit("EditPsi2", {371, 59, 39, 21});
+    StaticText2 = addLabel("StaticText2", {293, 33}, QStringLiteral("fi ="));
+    StaticText3 = addLabel("StaticText3", {286, 59}, QStringLiteral("psi="));
+
+    const auto edits = parameterEdits();
+    for (int i = 0; i < ParameterCount; ++i)
+        edits[i]->setText(QString::fromUtf8(ParameterFields[i].initialText));
+
+    // Focus follows the order of creation over the controls that take it.
+    std::vector<QWidget*> chain;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->focusPolicy() & Qt::TabFocus) chain.push_back(child);
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+
+    connect(Start_Button, &QPushButton::clicked, this, [this] {
+        runGuarded([this] { Plocha(Start_Button); });
+        Draw3D->endIfRequested();
+    });
+    connect(Exit_Button, &QPushButton::clicked, this, [this] { runGuarded([this] { Exit(Exit_Button); }); });
+
+    runGuarded([this] { SetDrawCaption(this); });
+
+    // Shown after the view window, as the active window.
+    setOuterGeometry(*this, PanelOuter);
+    Start_Button->setFocus();
+    show();
+    activateWindow();
+}
+
+TControl_Panel::~TControl_Panel() = default;
+
+std::array<QLineEdit*, ParameterCount> TControl_Panel::parameterEdits() const {
+    return {EditI1, EditI2, EditJ1, EditJ2,  EditK1,  EditK2,   EditX1,
+            EditX2, EditY1, EditY2, EditFi1, EditFi2, EditPsi1, EditPsi2};
+}
+
+void TControl_Panel::Plocha(QObject* /*Sender*/) {
+    ReadParameters();
+    Draw3D->setVisible(true); // it is visible already: not moved, raised or activated
+    Draw3D->drawSurface();
+}
+
+void TControl_Panel::Exit(QObject* /*Sender*/) {
+    Draw3D->hide();
+    endProgramNow();
+}
+
+void TControl_Panel::SetDrawCaption(QObject* /*Sender*/) {
+    Draw3D = std::make_unique<ViewWindow>();
+    Draw3D->setCompanion(this);
+    Draw3D->resize(CanvasWidth, CanvasHeight); // the client area
+    moveOuter(*Draw3D, ViewOuterTopLeft);
+    Draw3D->setWindowTitle(QStringLiteral("Parametric Surface"));
+    Draw3D->engine().SetCanvasSize(CanvasWidth, CanvasHeight);
+    Draw3D->engine().FillCanvas(255, 255, 255);
+    Draw3D->show();
+}
+
+void TControl_Panel::ReadParameters() {
+    ParameterTexts texts;
+    const auto edits = parameterEdits();
+    for (int i = 0; i < ParameterCount; ++i)
+        texts[i] = edits[i]->text().toStdString();
+    StoreParameters(Draw3D->engine(), texts);
+}
+
+QPushButton* TControl_Panel::addButton(const char* name, const QRect& place, const QString& caption) {
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(place);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+// A static text keeps its top-left corner and takes the size of its text plus a
+// two-pixel margin all round.
+QLabel* TControl_Panel::addLabel(const char* name, QPoint place, const QString& caption) {
+    auto* label = new QLabel(caption, this);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(labelFont_);
+    label->setTextFormat(Qt::PlainText);
+    label->setMargin(2);
+    const QFontMetrics metrics(labelFont_);
+    label->setGeometry(QRect(place, QSize(metrics.horizontalAdvance(caption) + 4, metrics.height() + 4)));
+    return label;
+}
+
+QLineEdit* TControl_Panel::addEdit(const char* name, const QRect& place) {
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setGeometry(place);
+    edit->setMaxLength(std::numeric_limits<int>::max()); // any text, any length
+    return edit;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+// The control panel: fourteen edit boxes for the plot values, Start and Exit.
+// Its creation builds the view window, which becomes the program's main window.
+
+#include "parameters.h"
+#include "viewwindow.h"
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class TControl_Panel : public QWidget {
+    Q_OBJECT
+
+  public:
+    // Builds the controls, runs SetDrawCaption, then shows the panel as the active
+    // window with Start_Button focused.
+    TControl_Panel();
+    ~TControl_Panel() override;
+
+    // Start: reads the fields into the plot state and draws. Re-entered from inside a
+    // drawing when Start is clicked there.
+    void Plocha(QObject* Sender);
+    // Hides the view window and ends the program at once; never returns.
+    [[noreturn]] void Exit(QObject* Sender);
+    // Creation handler: creates and sets up the view window Draw3D.
+    void SetDrawCaption(QObject* Sender);
+    // Converts the fourteen texts in reading order and stores them into the plot state.
+    void ReadParameters();
+
+    // The edit boxes in reading order (that of ParameterFields).
+    std::array<QLineEdit*, ParameterCount> parameterEdits() const;
+
+    // Controls, in declaration order.
+    QPushButton* Start_Button;
+    QLabel* StaticText10;
+    QLabel* StaticText11;
+    QLabel* StaticText12;
+    QLabel* StaticText13;
+    QLineEdit* EditI1;
+    QLineEdit* EditI2;
+    QLineEdit* EditJ1;
+    QLineEdit* EditJ2;
+    QLineEdit* EditK1;
+    QLineEdit* EditK2;
+    QLabel* StaticText14;
+    QLabel* StaticText15;
+    QLabel* StaticText16;
+    QLineEdit* EditX1;
+    QLineEdit* EditX2;
+    QLineEdit* EditY1;
+    QLineEdit* EditY2;
+    QPushButton* Exit_Button;
+    QLabel* StaticText1;
+    QLineEdit* EditFi1;
+    QLineEdit* EditFi2;
+    QLineEdit* EditPsi1;
+    QLineEdit* EditPsi2;
+    QLabel* StaticText2;
+    QLabel* StaticText3;
+
+    // The view window, created by SetDrawCaption.
+    std::unique_ptr<ViewWindow> Draw3D;
+
+    // Font pixel heights: buttons and edit boxes, and the static texts.
+    static constexpr int ControlFontPixels = 10;
+    static constexpr int LabelFontPixels = 15;
+
+  private:
+    QPushButton* addButton(const char* name, const QRect& place, const QString& caption);
+    QLabel* addLabel(const char* name, QPoint place, const QString& caption);
+    QLineEdit* addEdit(const char* name, const QRect& place);
+
+    QFont labelFont_;
+};

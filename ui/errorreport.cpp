@@ -1,0 +1,45 @@
+#include "errorreport.h"
+
+#include "application.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace {
+
+ErrorReporter& currentReporter() {
+    static ErrorReporter reporter = showErrorBox;
+    return reporter;
+}
+
+} // namespace
+
+QString reportText(const QString& message) {
+    if (!message.isEmpty() && message.back().unicode() > u'.') return message + u'.';
+    return message;
+}
+
+void reportError(const QString& message) noexcept {
+    try {
+        currentReporter()(applicationTitle(), reportText(message));
+    } catch (...) {
+        // A report that fails cannot be reported; the program goes on.
+    }
+}
+
+ErrorReporter setErrorReporter(ErrorReporter reporter) {
+    ErrorReporter previous = std::move(currentReporter());
+    currentReporter() = reporter ? std::move(reporter) : ErrorReporter(showErrorBox);
+    return previous;
+}
+
+void showErrorBox(const QString& caption, const QString& text) {
+    // Owned by the application, not by a window: application-modal, so both windows
+    // take no input while it is open and still repaint.
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    if (active && active->isVisible()) active->activateWindow();
+}
