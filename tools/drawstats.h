@@ -1,0 +1,31 @@
+#pragma once
+
+// A summary of one drawing: what the sweep handed to the rasterizer and the
+// plot state it left, printed as one JSON object.
+
+#include "draw3d.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class DrawStats : public DrawObserver {
+  public:
+    void CurveDrawn(int family, unsigned count) override;
+    void LineHandled(bool drawn) override;
+    void ProgressStep() override;
+
+    std::vector<unsigned> points[2]; // point count of each curve, family 1 and family 2
+    long segments = 0;               // DrawLine calls
+    long linesDrawn = 0;             // of those, the ones DrawLine accepted
+    long progressSteps = 0;
+};
+
+// The message as the error report shows it: a "." appended when the last
+// character's code is above that of "." itself.
+std::string ReportText(std::string_view message);
+
+// One line of JSON: the error (null or its report text), the counts, and the plot state of
+// the view after the drawing, every double in the shortest form that reads back to it.
+std::string StatsJson(const DrawStats& stats, const TDraw3D& view, const std::optional<std::string>& error);

@@ -1,0 +1,50 @@
+#pragma once
+
+// The renderer's command line: fourteen value texts, the output file and the
+// switches. Parsing only collects texts; CheckValues converts them as the
+// control panel would, so that a bad value is reported before anything is drawn.
+
+#include "imagefile.h"
+
+#include "parameters.h"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr const char* ToolName = "torusplot-render";
+
+// A command line that cannot be run: unknown option, missing value, no usable output name.
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// A value text that is not a number or is too large; the message names the option and quotes the text.
+class ValueError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class RenderAction { Render, Help, Version };
+
+struct RenderOptions {
+    RenderAction action = RenderAction::Render;
+    ParameterTexts texts = DefaultParameterTexts(); // a value left out keeps the panel's initial text
+    std::string output;
+    ImageFormat format = ImageFormat::Png;
+    bool stats = false;
+};
+
+// Parses the arguments after the program name. An option's value is always the next
+// argument (so "--x1 -5" works) or follows "=" ("--x1=-5"); the last of repeated options wins.
+// -h/--help and --version end the parsing at once. Throws UsageError.
+RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args);
+
+// Converts every text with the control panel's conversion; throws ValueError for the first bad one.
+void CheckValues(const ParameterTexts& texts);
+
+// The full help text, and the one line shown after a usage error.
+std::string HelpText();
+std::string UsageLine();
