@@ -1,0 +1,676 @@
+#include "invariants.h"
+
+#include "draw3d.h"
+#include "floatmath.h"
+#include "headless.h"
+#include "numbertext.h"
+
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+using Ext = long double;
+
+constexpr int kCanvasWidth = 600;
+constexpr int kCanvasHeight = 500;
+constexpr Ext kHundredth = 0.01L;
+constexpr double kLargestStored = 0x1.fffffffffep126; // (2 - 2^-39) x 2^126
+
+const char* const kDocumentedMessages[] = {"Floating point overflow", "Floating point division by zero",
+                                           "Invalid floating point operation"};
+
+bool IsDocumentedMessage(std::string_view message) {
+    for (const char* documented : kDocumentedMessages)
+        if (message == documented) return true;
+    return false;
+}
+
+bool SameBits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+std::string Show(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g (%a)", value, value);
+    return text;
+}
+
+std::string Quote(std::string_view text) {
+    std::string quoted = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += static_cast<char>(c);
+        } else if (c >= 0x20 && c < 0x7f) {
+            quoted += static_cast<char>(c);
+        } else {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", c);
+            quoted += escape;
+        }
+    }
+    return quoted + "\"";
+}
+
+// ---------------------------------------------------------------- conversion
+
+// An accepted number text taken apart, by a reading of the syntax independent of the parser.
+struct NumberText {
+    bool negative = false;
+    std::string significant; // integer and fraction digits as one integer, leading zeros dropped
+    std::int64_t scale = 0;  // decimal exponent of that integer (saturated far beyond any range)
+};
+
+std::optional<NumberText> SplitNumberText(std::string_view text) {
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = text.find_first_not_of(' ');
+    if (i == std::string_view::npos) return std::nullopt;
+    NumberText number;
+    if (text[i] == '+' || text[i] == '-') number.negative = text[i++] == '-';
+    if (i == text.size()) return std::nullopt;
+
+    const std::size_t intStart = i;
+    while (i < text.size() && isDigit(text[i]))
+        ++i;
+    std::string digits(text.substr(intStart, i - intStart));
+    std::int64_t fractionDigits = 0;
+    if (i < text.size() && text[i] == '.') {
+        const std::size_t fracStart = ++i;
+        while (i < text.size() && isDigit(text[i]))
+            ++i;
+        digits += text.substr(fracStart, i - fracStart);
+        fractionDigits = static_cast<std::int64_t>(i - fracStart);
+    }
+    std::int64_t exponent = 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool expNegative = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) expNegative = text[i++] == '-';
+        const std::size_t expStart = i;
+        for (; i < text.size() && isDigit(text[i]); ++i)
+            exponent = std::min<std::int64_t>(exponent * 10 + (text[i] - '0'), 1'000'000'000'000);
+        if (i == expStart) return std::nullopt;
+        if (expNegative) exponent = -exponent;
+    }
+    if (i != text.size()) return std::nullopt;
+
+    const std::size_t firstNonZero = digits.find_first_not_of('0');
+    if (firstNonZero != std::string::npos) number.significant = digits.substr(firstNonZero);
+    number.scale = exponent - fractionDigits;
+    return number;
+}
+
+// The 64-bit significand cut to 40 bits, the cut-off part deciding (halves away from zero),
+// then the stored range: nullopt for an overflow.
+std::optional<double> ReduceBySignificand(Ext value) {
+    if (value == 0) return 0.0;
+    int exponent = 0;
+    const Ext fraction = std::frexp(std::fabs(value), &exponent);
+    const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 64)); // exact
+    std::uint64_t kept = significand >> 24;
+    if (significand & (std::uint64_t{1} << 23)) ++kept; // may reach 2^40: a carry into the exponent
+    const Ext magnitude = std::ldexp(static_cast<Ext>(kept), exponent - 40);
+    if (magnitude < 0x1p-128L) return 0.0;
+    if (magnitude >= 0x1p127L) return std::nullopt;
+    return static_cast<double>(value < 0 ? -magnitude : magnitude);
+}
+
+struct Conversion {
+    enum Kind { Value, FormatError, Math, Other } kind = Value;
+    double value = 0;
+    std::string message;
+    MathFault fault = MathFault::Overflow;
+
+    bool operator==(const Conversion& other) const {
+        return kind == other.kind && SameBits(value, other.value) && message == other.message &&
+               fault == other.fault;
+    }
+};
+
+constexpr std::string_view kLabel = "fi upper bound";
+
+Conversion Convert(std::string_view text) {
+    Conversion c;
+    try {
+        c.value = ConvertEntry(text, kLabel);
+    } catch (const NumberFormatError& e) {
+        c.kind = Conversion::FormatError;
+        c.message = e.what();
+    } catch (const MathError& e) {
+        c.kind = Conversion::Math;
+        c.message = e.what();
+        c.fault = e.Fault();
+    } catch (const std::exception& e) {
+        c.kind = Conversion::Other;
+        c.message = e.what();
+    }
+    return c;
+}
+
+// Where the reference says the value lies with respect to the stored range; values this close to
+// an edge may go either way, as the conversion's own rounding is not exact for long texts.
+enum class RangeClass { Zero, Inside, Overflow, NearEdge };
+
+RangeClass Classify(Ext magnitude) {
+    constexpr Ext band = 0x1p-36L;
+    if (magnitude >= 0x1p127L * (1 + band)) return RangeClass::Overflow;
+    if (magnitude >= 0x1p127L * (1 - band)) return RangeClass::NearEdge;
+    if (magnitude > 0x1p-128L * (1 + band)) return RangeClass::Inside;
+    if (magnitude >= 0x1p-128L * (1 - band)) return RangeClass::NearEdge;
+    return RangeClass::Zero;
+}
+
+// The longest integer part that cannot overflow the extended range while it is accumulated,
+// and the largest decimal scale whose power of ten is still finite.
+constexpr std::size_t kSafeDigits = 4932;
+constexpr std::int64_t kSafeScale = 4932;
+
+std::string CheckAgainstReference(const NumberText& number, const Conversion& c) {
+    if (number.significant.size() > kSafeDigits + 1) {
+        // Thousands of digits: the accumulated integer leaves the extended range.
+        if (c.kind != Conversion::Math)
+            return "a text of " + std::to_string(number.significant.size()) +
+                   " significant digits did not overflow";
+        return {};
+    }
+    if (number.significant.size() > kSafeDigits || std::llabs(number.scale) > kSafeScale) return {};
+
+    Ext reference = 0;
+    if (!number.significant.empty()) {
+        const std::string decimal = number.significant + "e" + std::to_string(number.scale);
+        errno = 0;
+        reference = std::strtold(decimal.c_str(), nullptr); // correctly rounded to extended
+    }
+    if (number.negative) reference = -reference;
+
+    const bool exact = number.significant.size() <= 19 && std::llabs(number.scale) <= 27;
+    if (exact) {
+        // Every step but the last is exact here: the value is the nearest extended number,
+        // then cut to 40 bits.
+        const std::optional<double> expected = ReduceBySignificand(reference);
+        if (!expected) {
+            if (c.kind != Conversion::Math) return "expected an overflow, got " + Show(c.value);
+            return {};
+        }
+        if (c.kind != Conversion::Value)
+            return "expected " + Show(*expected) + ", got an error: " + c.message;
+        if (!SameBits(c.value, *expected)) return "expected " + Show(*expected) + ", got " + Show(c.value);
+        return {};
+    }
+
+    switch (Classify(std::fabs(reference))) {
+    case RangeClass::NearEdge:
+        return {};
+    case RangeClass::Overflow:
+        if (c.kind != Conversion::Math) return "expected an overflow, got " + Show(c.value);
+        return {};
+    case RangeClass::Zero:
+        if (c.kind != Conversion::Value || !SameBits(c.value, 0.0))
+            return "expected +0, got " + (c.kind == Conversion::Value ? Show(c.value) : c.message);
+        return {};
+    case RangeClass::Inside:
+        if (c.kind != Conversion::Value)
+            return "expected a value near " + Show(static_cast<double>(reference)) +
+                   ", got an error: " + c.message;
+        if (std::fabs(c.value - reference) > std::fabs(reference) * 0x1p-38L)
+            return "expected a value near " + Show(static_cast<double>(reference)) + ", got " + Show(c.value);
+        return {};
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------- drawing
+
+constexpr long kRunawaySteps = 4L * CurveCapacity;
+
+struct RunawayDrawing {};
+
+class Recorder : public DrawObserver {
+  public:
+    void CurveDrawn(int family, unsigned count) override {
+        if (family == 1 || family == 2)
+            curves[family - 1].push_back(count);
+        else
+            badFamily = family;
+    }
+    void LineHandled(bool) override { ++lines; }
+    void ProgressStep() override {
+        // Far more curves than the loop rules allow: a loop that does not end.
+        if (++progressSteps > kRunawaySteps) throw RunawayDrawing{};
+    }
+    void Reset() {
+        curves[0].clear();
+        curves[1].clear();
+        lines = progressSteps = 0;
+        badFamily = 0;
+    }
+
+    std::vector<unsigned> curves[2];
+    long lines = 0;
+    long progressSteps = 0;
+    int badFamily = 0;
+};
+
+struct StateField {
+    const char* name;
+    double TDraw3D::*member;
+};
+
+// Everything a drawing writes, besides the canvas and the fourteen entered values.
+constexpr StateField kRunningState[] = {
+    {"ScaleX", &TDraw3D::ScaleX},   {"ScaleY", &TDraw3D::ScaleY}, {"OffsetX", &TDraw3D::OffsetX},
+    {"OffsetY", &TDraw3D::OffsetY}, {"DFi", &TDraw3D::DFi},       {"DPsi", &TDraw3D::DPsi},
+    {"Fi", &TDraw3D::Fi},           {"Psi", &TDraw3D::Psi},
+};
+
+// What the replay expects a drawing to do.
+struct Replayed {
+    std::vector<unsigned> curves[2];
+    long progressSteps = 0;
+    std::optional<std::string> error;
+};
+
+// Running values the way the loops produce them: the start value, then successive sums with
+// the step, each stored as a double. pointAt(value) gives the point for each value; the
+// curve goes on while the next sum is within the limit (compared in extended precision),
+// has moved, and the buffer has room.
+template <class PointAt>
+unsigned BuildCurve(double& running, double start, double step, Ext limit, std::vector<TPoint3D>& points,
+                    PointAt pointAt) {
+    running = start;
+    unsigned count = 0;
+    for (bool more = true; more;) {
+        points[count++] = pointAt(running);
+        const double next = StoreDouble(static_cast<Ext>(running) + step);
+        more = next <= limit && next != running && count < CurveCapacity;
+        running = next;
+    }
+    return count;
+}
+
+// The outer running value after a curve: the sum, the progress step, then the test.
+bool NextCurve(double& running, double step, Ext limit, long& progressSteps) {
+    const double next = StoreDouble(static_cast<Ext>(running) + step);
+    const bool moved = next != running;
+    running = next;
+    ++progressSteps;
+    return moved && running <= limit;
+}
+
+void DrawCurve(TDraw3D& view, const std::vector<TPoint3D>& points, unsigned count) {
+    for (unsigned i = 0; i + 1 < count; ++i)
+        view.DrawSegment(points[i], points[i + 1], view.PenRed, view.PenGreen, view.PenBlue);
+}
+
+// A drawing rebuilt from the loop rules alone: no trig reuse, every point from TorusPoint,
+// every segment through DrawSegment on a view of its own.
+Replayed Replay(TDraw3D& v) {
+    Replayed out;
+    std::vector<TPoint3D> points(CurveCapacity);
+    try {
+        v.FillCanvas(255, 255, 255);
+        v.SetWindow(v.X1, v.X2, v.Y1, v.Y2);
+        v.PenRed = 200;
+        v.PenGreen = 0;
+        v.PenBlue = 0;
+        v.DFi = StoreDouble((static_cast<Ext>(v.Fi2) - v.Fi1) * kHundredth);
+        v.DPsi = StoreDouble((static_cast<Ext>(v.Psi2) - v.Psi1) * kHundredth);
+
+        v.Fi = v.Fi1;
+        do {
+            const unsigned n = BuildCurve(v.Psi, v.Psi1, v.DPsi, v.Psi2, points,
+                                          [&v](double psi) { return TorusPoint(3, 1, v.Fi, psi); });
+            out.curves[0].push_back(n);
+            DrawCurve(v, points, n);
+        } while (NextCurve(v.Fi, v.DFi, v.Fi2, out.progressSteps));
+
+        v.PenRed = 0;
+        v.PenGreen = 180;
+        v.PenBlue = 0;
+        v.Psi = v.Psi1;
+        do {
+            const unsigned n = BuildCurve(v.Fi, v.Fi1, v.DFi, static_cast<Ext>(v.Fi2) + v.DFi, points,
+                                          [&v](double fi) { return TorusPoint(3, 1, fi, v.Psi); });
+            out.curves[1].push_back(n);
+            DrawCurve(v, points, n);
+        } while (NextCurve(v.Psi, v.DPsi, static_cast<Ext>(v.Psi2) + v.DPsi, out.progressSteps));
+    } catch (const MathError& e) {
+        out.error = e.what();
+    }
+    return out;
+}
+
+std::string CompareCurves(const char* family, const std::vector<unsigned>& actual,
+                          const std::vector<unsigned>& expected) {
+    if (actual == expected) return {};
+    std::size_t i = 0;
+    while (i < actual.size() && i < expected.size() && actual[i] == expected[i])
+        ++i;
+    std::string what = std::string(family) + ": " + std::to_string(actual.size()) + " curves, expected " +
+                       std::to_string(expected.size());
+    if (i < actual.size() && i < expected.size())
+        what += "; curve " + std::to_string(i) + " has " + std::to_string(actual[i]) + " points, expected " +
+                std::to_string(expected[i]);
+    return what;
+}
+
+// For bounds in stored form the loop rules fix the counts: increasing bounds give 100 or 101
+// values in family 1 and 101 or 102 in family 2, decreasing or equal bounds a single value.
+std::string CheckCountRules(const TDraw3D& v, const DrawingRecord& record) {
+    if (!IsStoredValue(v.Fi1) || !IsStoredValue(v.Fi2) || !IsStoredValue(v.Psi1) || !IsStoredValue(v.Psi2))
+        return {};
+    struct Range {
+        unsigned low, high;
+    };
+    const auto range = [](double lower, double upper, unsigned family) {
+        return lower < upper ? Range{99 + family, 100 + family} : Range{1, 1};
+    };
+    const Range curveRange[2] = {range(v.Fi1, v.Fi2, 1), range(v.Psi1, v.Psi2, 2)};
+    const Range pointRange[2] = {range(v.Psi1, v.Psi2, 1), range(v.Fi1, v.Fi2, 2)};
+    for (int f = 0; f < 2; ++f) {
+        const auto& curves = record.curves[f];
+        const std::size_t n = curves.size();
+        const bool complete = !record.failed;
+        if (n > curveRange[f].high || (complete && n < curveRange[f].low))
+            return "family " + std::to_string(f + 1) + " has " + std::to_string(n) +
+                   " curves, the rules allow " + std::to_string(curveRange[f].low) + " to " +
+                   std::to_string(curveRange[f].high);
+        for (std::size_t i = 0; i < n; ++i)
+            if (curves[i] < pointRange[f].low || curves[i] > pointRange[f].high)
+                return "family " + std::to_string(f + 1) + " curve " + std::to_string(i) + " has " +
+                       std::to_string(curves[i]) + " points, the rules allow " +
+                       std::to_string(pointRange[f].low) + " to " + std::to_string(pointRange[f].high);
+    }
+    return {};
+}
+
+std::string CheckColours(const Bitmap& canvas) {
+    for (int y = 0; y < canvas.Height(); ++y) {
+        const std::uint8_t* row = canvas.ScanLine(y);
+        for (int x = 0; x < canvas.Width(); ++x) {
+            const std::uint8_t b = row[3 * x], g = row[3 * x + 1], r = row[3 * x + 2];
+            const bool white = b == 255 && g == 255 && r == 255;
+            const bool red = b == 0 && g == 0 && r == 200;
+            const bool green = b == 0 && g == 180 && r == 0;
+            if (!white && !red && !green)
+                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") has the colour (" +
+                       std::to_string(r) + ", " + std::to_string(g) + ", " + std::to_string(b) + ")";
+        }
+    }
+    return {};
+}
+
+std::string CompareCanvas(const Bitmap& actual, const Bitmap& expected, const char* what) {
+    if (actual.Width() != expected.Width() || actual.Height() != expected.Height())
+        return std::string(what) + ": the canvas changed its size";
+    const std::size_t size = static_cast<std::size_t>(actual.BytesPerLine()) * actual.Height();
+    const std::uint8_t* a = actual.Bits();
+    const std::uint8_t* e = expected.Bits();
+    if (std::memcmp(a, e, size) == 0) return {};
+    std::size_t i = 0;
+    while (a[i] == e[i])
+        ++i;
+    const std::size_t row = i / actual.BytesPerLine(), column = i % actual.BytesPerLine() / 3;
+    return std::string(what) + ": pixel (" + std::to_string(column) + ", " + std::to_string(row) +
+           ") differs";
+}
+
+double FoldIntoStoredRange(double x) {
+    if (std::fabs(x) < 0x1p127) return x;
+    int exponent = 0;
+    const double fraction = std::frexp(x, &exponent); // exponent 128 to 1024
+    return std::ldexp(fraction, exponent % 254 - 126);
+}
+
+} // namespace
+
+bool IsStoredValue(double value) {
+    if (value == 0) return !std::signbit(value);
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 0x1p-128 && magnitude < 0x1p127)) return false;
+    int exponent = 0;
+    const double scaled = std::ldexp(std::frexp(magnitude, &exponent), 40);
+    return scaled == std::floor(scaled);
+}
+
+std::string CheckConversion(std::string_view text) {
+    const Conversion first = Convert(text);
+    if (!(Convert(text) == first)) return "the same text converted twice gave different results";
+
+    const std::optional<NumberText> number = SplitNumberText(text);
+    switch (first.kind) {
+    case Conversion::Other:
+        return "unexpected exception: " + first.message;
+    case Conversion::FormatError: {
+        if (number) return "a text that fits the number syntax was refused: " + first.message;
+        const std::string prefix = std::string(kLabel) + ": \"";
+        const std::string suffix = "\" is not a number";
+        if (first.message.rfind(prefix, 0) != 0 || first.message.size() < prefix.size() + suffix.size() ||
+            first.message.compare(first.message.size() - suffix.size(), suffix.size(), suffix) != 0)
+            return "malformed message: " + first.message;
+        return {};
+    }
+    case Conversion::Math:
+        if (!number) return "a text that does not fit the number syntax gave " + first.message;
+        if (first.fault != MathFault::Overflow || first.message != "Floating point overflow")
+            return "a conversion can only overflow, got " + first.message;
+        return CheckAgainstReference(*number, first);
+    case Conversion::Value:
+        if (!number) return "a text that does not fit the number syntax gave " + Show(first.value);
+        if (!IsStoredValue(first.value)) return "not a stored value: " + Show(first.value);
+        if (number->negative ? first.value > 0 : first.value < 0) return "wrong sign: " + Show(first.value);
+        return CheckAgainstReference(*number, first);
+    }
+    return {};
+}
+
+DrawingInput DecodeDrawingInput(const std::uint8_t* data, std::size_t size) {
+    DrawingInput input;
+    if (size == 0) return input;
+    char kind = static_cast<char>(data[0]);
+    if (kind != 'T' && kind != 'S' && kind != 'R' && kind != 'A') kind = "TSRA"[data[0] % 4];
+    ++data;
+    --size;
+
+    if (kind == 'T') {
+        const std::string_view rest(reinterpret_cast<const char*>(data), size);
+        std::size_t start = 0;
+        for (int i = 0; i < ParameterCount && start <= rest.size(); ++i) {
+            const std::size_t end = std::min(rest.find('\n', start), rest.size());
+            input.texts[i] = std::string(rest.substr(start, end - start));
+            start = end + 1;
+        }
+        return input;
+    }
+
+    input.fromTexts = false;
+    for (int i = 0; i < ParameterCount; ++i) {
+        input.values[i] = ConvertEntry(ParameterFields[i].initialText, ParameterFields[i].label);
+        if (size < sizeof(double)) continue;
+        double x;
+        std::memcpy(&x, data, sizeof x); // host byte order: little-endian on x86-64
+        data += sizeof x;
+        size -= sizeof x;
+        if (!std::isfinite(x)) continue;
+        if (kind != 'A') x = FoldIntoStoredRange(x);
+        if (kind == 'S') {
+            try {
+                x = ReduceToStored(x);
+            } catch (const MathError&) {
+                x = std::copysign(kLargestStored, x); // rounded up to 2^127
+            }
+        }
+        input.values[i] = x;
+    }
+    return input;
+}
+
+std::string DescribeDrawingInput(const DrawingInput& input) {
+    std::string text;
+    for (int i = 0; i < ParameterCount; ++i) {
+        text += i ? ", " : "";
+        text += ParameterFields[i].key;
+        text += '=';
+        text += input.fromTexts ? Quote(input.texts[i]) : Show(input.values[i]);
+    }
+    return text;
+}
+
+struct DrawingChecker::View {
+    HeadlessView platform;
+    Recorder recorder;
+    std::unique_ptr<TDraw3D> draw;
+
+    View() {
+        Renew();
+        draw->SetCanvasSize(kCanvasWidth, kCanvasHeight);
+        draw->FillCanvas(255, 255, 255);
+    }
+    // A view object as at start-up, on the same platform and canvas.
+    void Renew() {
+        draw = std::make_unique<TDraw3D>(platform.panel, platform.image, platform.events);
+        draw->Observer = &recorder;
+    }
+    const Bitmap& Canvas() const { return platform.image.Picture(); }
+    std::array<double, ParameterCount> Entered() const {
+        std::array<double, ParameterCount> values;
+        for (int i = 0; i < ParameterCount; ++i)
+            values[i] = (*draw).*ParameterFields[i].value;
+        return values;
+    }
+};
+
+DrawingChecker::DrawingChecker() : actual_(std::make_unique<View>()), reference_(std::make_unique<View>()) {}
+
+DrawingChecker::~DrawingChecker() = default;
+
+void DrawingChecker::Reset() {
+    for (View* view : {actual_.get(), reference_.get()}) {
+        view->Renew();
+        view->draw->FillCanvas(255, 255, 255);
+    }
+}
+
+std::string DrawingChecker::CheckFailedStore(const ParameterTexts& texts, const Bitmap& canvasBefore,
+                                             const std::array<double, ParameterCount>& fieldsBefore) {
+    // The first text that does not convert on its own is where reading stops.
+    int failing = -1;
+    std::string expectedMessage;
+    for (int i = 0; i < ParameterCount && failing < 0; ++i) {
+        try {
+            ConvertEntry(texts[i], ParameterFields[i].label);
+        } catch (const std::exception& e) {
+            failing = i;
+            expectedMessage = e.what();
+        }
+    }
+    if (failing < 0) return "reading failed though every text converts: " + last_.message;
+    if (last_.message != expectedMessage)
+        return "reading failed with \"" + last_.message + "\", expected \"" + expectedMessage + "\"";
+    if (last_.message != "Floating point overflow" &&
+        last_.message.find("\" is not a number") == std::string::npos)
+        return "undocumented message: " + last_.message;
+
+    const std::array<double, ParameterCount> fields = actual_->Entered();
+    for (int i = 0; i < ParameterCount; ++i) {
+        const double expected =
+            i < failing ? ConvertEntry(texts[i], ParameterFields[i].label) : fieldsBefore[i];
+        if (!SameBits(fields[i], expected))
+            return std::string("after a failed read ") + ParameterFields[i].key + " holds " +
+                   Show(fields[i]) + ", expected " + Show(expected);
+    }
+    if (actual_->recorder.progressSteps != 0 || actual_->recorder.lines != 0)
+        return "a failed read still drew";
+    return CompareCanvas(actual_->Canvas(), canvasBefore, "a failed read changed the canvas");
+}
+
+std::string DrawingChecker::Run(const DrawingInput& input) {
+    View& actual = *actual_;
+    View& reference = *reference_;
+    TDraw3D& a = *actual.draw;
+    TDraw3D& r = *reference.draw;
+    last_ = DrawingRecord{};
+    actual.recorder.Reset();
+    reference.recorder.Reset();
+    const int repaintsBefore = actual.platform.image.repaints;
+    const int eventCallsBefore = actual.platform.events.calls;
+
+    if (input.fromTexts) {
+        // The reference canvas holds the same picture as the actual one between drawings.
+        const Bitmap& canvasBefore = reference.Canvas();
+        const std::array<double, ParameterCount> fieldsBefore = actual.Entered();
+        try {
+            StoreParameters(a, input.texts);
+        } catch (const NumberFormatError& e) {
+            last_.failed = true;
+            last_.message = e.what();
+        } catch (const MathError& e) {
+            last_.failed = true;
+            last_.message = e.what();
+        } catch (const std::exception& e) {
+            return std::string("reading threw an unexpected exception: ") + e.what();
+        }
+        for (int i = 0; i < ParameterCount; ++i)
+            r.*ParameterFields[i].value = a.*ParameterFields[i].value;
+        last_.readFailed = last_.failed;
+        if (last_.failed) return CheckFailedStore(input.texts, canvasBefore, fieldsBefore);
+    } else {
+        for (int i = 0; i < ParameterCount; ++i)
+            a.*ParameterFields[i].value = r.*ParameterFields[i].value = input.values[i];
+    }
+
+    try {
+        a.DrawSurface();
+    } catch (const MathError& e) {
+        last_.failed = true;
+        last_.message = e.what();
+    } catch (const RunawayDrawing&) {
+        return "the drawing did not end: more than " + std::to_string(kRunawaySteps) + " progress steps";
+    } catch (const std::exception& e) {
+        return std::string("the drawing threw an unexpected exception: ") + e.what();
+    }
+    last_.curves[0] = actual.recorder.curves[0];
+    last_.curves[1] = actual.recorder.curves[1];
+    last_.linesHandled = actual.recorder.lines;
+    last_.progressSteps = actual.recorder.progressSteps;
+
+    if (last_.failed && !IsDocumentedMessage(last_.message)) return "undocumented error: " + last_.message;
+    if (actual.recorder.badFamily) return "a curve of family " + std::to_string(actual.recorder.badFamily);
+    for (const auto& family : last_.curves)
+        for (unsigned count : family)
+            if (count < 1 || count > CurveCapacity) return "a curve of " + std::to_string(count) + " points";
+    if (std::string colours = CheckColours(actual.Canvas()); !colours.empty()) return colours;
+
+    const Replayed expected = Replay(r);
+    if (last_.failed != expected.error.has_value() || (last_.failed && last_.message != *expected.error))
+        return "the drawing ended with " + (last_.failed ? "\"" + last_.message + "\"" : "success") +
+               ", the replay with " + (expected.error ? "\"" + *expected.error + "\"" : "success");
+    if (std::string s = CompareCurves("family 1", last_.curves[0], expected.curves[0]); !s.empty()) return s;
+    if (std::string s = CompareCurves("family 2", last_.curves[1], expected.curves[1]); !s.empty()) return s;
+    if (last_.linesHandled != reference.recorder.lines)
+        return std::to_string(last_.linesHandled) + " lines handed to DrawLine, expected " +
+               std::to_string(reference.recorder.lines);
+    if (last_.progressSteps != expected.progressSteps)
+        return std::to_string(last_.progressSteps) + " progress steps, expected " +
+               std::to_string(expected.progressSteps);
+    if (actual.platform.image.repaints - repaintsBefore != last_.progressSteps ||
+        actual.platform.events.calls - eventCallsBefore != last_.progressSteps)
+        return "a progress step without its repaint or its event processing";
+    for (const StateField& field : kRunningState)
+        if (!SameBits(a.*field.member, r.*field.member))
+            return std::string(field.name) + " is " + Show(a.*field.member) +
+                   " after the drawing, expected " + Show(r.*field.member);
+    if (a.PenRed != r.PenRed || a.PenGreen != r.PenGreen || a.PenBlue != r.PenBlue)
+        return "the pen colour after the drawing differs from the replay's";
+    if (std::string s =
+            CompareCanvas(actual.Canvas(), reference.Canvas(), "the canvas differs from the replay's");
+        !s.empty())
+        return s;
+    return CheckCountRules(a, last_);
+}
