@@ -8,7 +8,8 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTORUSPLOT_BUILD_TESTS=ON -DTORU
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
-# Further suites (sanitizer build, fuzzing) live in scripts of their own.
-for extra in scripts/test-sanitize.sh scripts/test-fuzz.sh; do
+# Further suites (fuzzing, sanitizer build) live in scripts of their own; the
+# sanitizer ctest run comes last so that its summary closes the output.
+for extra in scripts/test-fuzz.sh scripts/test-sanitize.sh; do
   if [ -x "$extra" ]; then "$extra"; fi
 done
