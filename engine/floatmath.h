@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 enum class MathFault { Overflow, DivisionByZero, InvalidOperation };
 
@@ -22,6 +24,10 @@ private:
 };
 
 const char* MathFaultMessage(MathFault fault);
+
+// A message as the error report shows it: a "." is added when the last character's
+// code is above that of "." (so none after ".", ")" or a blank).
+std::string ReportText(std::string_view message);
 
 // Rounds an extended result to the double it is stored as. A result beyond the
 // double range is an overflow; a NaN (only reachable from non-finite inputs) is

@@ -96,7 +96,7 @@ double ReduceToStored(long double value) {
     return std::signbit(value) ? -stored : stored;
 }
 
-std::string NotANumberMessage(std::string_view text, std::string_view fieldLabel) {
+std::string QuotedEntry(std::string_view text, std::string_view fieldLabel) {
     constexpr std::size_t kQuoteLimit = 40;
     std::string message(fieldLabel);
     message += ": \"";
@@ -117,8 +117,12 @@ std::string NotANumberMessage(std::string_view text, std::string_view fieldLabel
     } else {
         quote(text);
     }
-    message += "\" is not a number";
+    message += '"';
     return message;
+}
+
+std::string NotANumberMessage(std::string_view text, std::string_view fieldLabel) {
+    return QuotedEntry(text, fieldLabel) + " is not a number";
 }
 
 double ConvertEntry(std::string_view text, std::string_view fieldLabel) {

@@ -28,5 +28,8 @@ double ReduceToStored(long double value);
 // with a message such as: fi upper bound: "6,28" is not a number
 double ConvertEntry(std::string_view text, std::string_view fieldLabel);
 
-// The message ConvertEntry uses; long texts are shortened.
+// The field and its text as messages quote them: fi upper bound: "6,28" (long texts shortened).
+std::string QuotedEntry(std::string_view text, std::string_view fieldLabel);
+
+// The message ConvertEntry uses: QuotedEntry followed by " is not a number".
 std::string NotANumberMessage(std::string_view text, std::string_view fieldLabel);

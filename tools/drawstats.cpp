@@ -1,5 +1,7 @@
 #include "drawstats.h"
 
+#include "floatmath.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -14,12 +16,6 @@ void DrawStats::LineHandled(bool drawn) {
 
 void DrawStats::ProgressStep() {
     ++progressSteps;
-}
-
-std::string ReportText(std::string_view message) {
-    std::string text(message);
-    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
-    return text;
 }
 
 namespace {

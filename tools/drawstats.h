@@ -22,10 +22,6 @@ class DrawStats : public DrawObserver {
     long progressSteps = 0;
 };
 
-// The message as the error report shows it: a "." appended when the last
-// character's code is above that of "." itself.
-std::string ReportText(std::string_view message);
-
 // One line of JSON: the error (null or its report text), the counts, and the plot state of
 // the view after the drawing, every double in the shortest form that reads back to it.
 std::string StatsJson(const DrawStats& stats, const TDraw3D& view, const std::optional<std::string>& error);

@@ -79,9 +79,7 @@ void CheckValues(const ParameterTexts& texts) {
             throw ValueError(e.what()); // names the option and quotes the text
         } catch (const MathError& e) {
             // The same quoting as for a text that is not a number, with the overflow's message.
-            std::string message = NotANumberMessage(texts[i], option);
-            message.erase(message.rfind(" is not a number"));
-            throw ValueError(message + ": " + e.what());
+            throw ValueError(QuotedEntry(texts[i], option) + ": " + e.what());
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "errorreport.h"
 
 #include "application.h"
+#include "floatmath.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -16,8 +17,7 @@ ErrorReporter& currentReporter() {
 } // namespace
 
 QString reportText(const QString& message) {
-    if (!message.isEmpty() && message.back().unicode() > u'.') return message + u'.';
-    return message;
+    return QString::fromStdString(ReportText(message.toStdString()));
 }
 
 void reportError(const QString& message) noexcept {
