@@ -8,7 +8,7 @@
 // green, red, rows padded to a multiple of four bytes. Row 0 is the top row, so
 // the memory can be shown as is (QImage::Format_BGR888 with BytesPerLine()).
 class Bitmap {
-public:
+  public:
     // Empties the bitmap: no pixels, size 0 x 0.
     void Reset();
     // Resizes; pixel contents afterwards are unspecified (zero here).
@@ -32,7 +32,7 @@ public:
 
     static int StrideFor(int width) { return (3 * width + 3) & ~3; }
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     int stride_ = 0;

@@ -72,8 +72,8 @@ void TDraw3D::FillCanvas(std::uint8_t red, std::uint8_t green, std::uint8_t blue
 void TDraw3D::DrawLine(TPixel P1, TPixel P2, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     const std::int32_t W = Image->Width();
     const std::int32_t H = Image->Height();
-    const bool onCanvas = P1.X >= 0 && P1.X < W && P1.Y >= 0 && P1.Y < H && P2.X >= 0 && P2.X < W &&
-                          P2.Y >= 0 && P2.Y < H;
+    const bool onCanvas =
+        P1.X >= 0 && P1.X < W && P1.Y >= 0 && P1.Y < H && P2.X >= 0 && P2.X < W && P2.Y >= 0 && P2.Y < H;
     if (Observer) Observer->LineHandled(onCanvas);
     if (!onCanvas) return;
 

@@ -35,7 +35,7 @@ TPoint3D TorusPoint(double R, double r, double fi, double psi);
 
 // Sees what a drawing does; the engine pays one pointer test per call site when none is set.
 class DrawObserver {
-public:
+  public:
     virtual ~DrawObserver() = default;
     // A curve of the given family (1 or 2) with count points goes to DrawPolyline next.
     virtual void CurveDrawn(int /*family*/, unsigned /*count*/) {}
@@ -46,7 +46,7 @@ public:
 };
 
 class TDraw3D {
-public:
+  public:
     TDraw3D(PanelControl& panel, ImageControl& image, EventPump& events);
     TDraw3D(const TDraw3D&) = delete;
     TDraw3D& operator=(const TDraw3D&) = delete;
@@ -98,7 +98,7 @@ public:
     EventPump* Events;
     DrawObserver* Observer = nullptr;
 
-private:
+  private:
     // Sine and cosine of one argument, kept so that a sweep does not recompute them for
     // every curve. A slot is reused only for the very same argument bits, so the
     // result is exactly what a fresh computation gives.
@@ -113,8 +113,8 @@ private:
     TPoint3D SweepPoint(TrigSlot& fiSlot, TrigSlot& psiSlot);
     void ProgressStep();
 
-    TrigSlot fiSlot_;                      // family 1: the curve's fi
-    TrigSlot psiSlots_[CurveCapacity];     // family 1: psi by point index
-    TrigSlot psiSlot_;                     // family 2: the curve's psi
-    TrigSlot fiSlots_[CurveCapacity];      // family 2: fi by point index
+    TrigSlot fiSlot_;                  // family 1: the curve's fi
+    TrigSlot psiSlots_[CurveCapacity]; // family 1: psi by point index
+    TrigSlot psiSlot_;                 // family 2: the curve's psi
+    TrigSlot fiSlots_[CurveCapacity];  // family 2: fi by point index
 };

@@ -15,11 +15,11 @@
 enum class MathFault { Overflow, DivisionByZero, InvalidOperation };
 
 class MathError : public std::runtime_error {
-public:
+  public:
     explicit MathError(MathFault fault);
     MathFault Fault() const { return fault_; }
 
-private:
+  private:
     MathFault fault_;
 };
 

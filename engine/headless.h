@@ -9,13 +9,13 @@
 #include <functional>
 
 class HeadlessImage : public ImageControl {
-public:
+  public:
     void Repaint() override { ++repaints; }
     int repaints = 0;
 };
 
 class HeadlessEvents : public EventPump {
-public:
+  public:
     void ProcessMessages() override {
         ++calls;
         if (onProcess) onProcess();

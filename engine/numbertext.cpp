@@ -7,7 +7,9 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // 10^n for n >= 0 by binary powers, each product taken to nearest; exact up to
 // 10^27. Infinity once the extended range is left.

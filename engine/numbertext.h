@@ -11,7 +11,7 @@
 
 // A text that does not fit the number syntax; the message names the field and quotes the text.
 class NumberFormatError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -12,7 +12,7 @@ enum class Align { None, Client };
 // A control whose size the engine sets and reads. The size is kept here so that
 // reading it costs nothing; a platform control follows it through Resized().
 class Control {
-public:
+  public:
     virtual ~Control() = default;
 
     int Width() const { return width_; }
@@ -28,10 +28,10 @@ public:
     virtual void SetAlign(Align align) { align_ = align; }
     Align GetAlign() const { return align_; }
 
-protected:
+  protected:
     virtual void Resized() {}
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     Align align_ = Align::Client;
@@ -41,7 +41,7 @@ class PanelControl : public Control {};
 
 // The image control: shows Picture() one to one from its top-left corner.
 class ImageControl : public Control {
-public:
+  public:
     Bitmap& Picture() { return picture_; }
     const Bitmap& Picture() const { return picture_; }
 
@@ -51,7 +51,7 @@ public:
     // Brings the screen up to date with the bitmap before returning.
     virtual void Repaint() = 0;
 
-private:
+  private:
     Bitmap picture_;
     bool visible_ = false;
 };
@@ -59,7 +59,7 @@ private:
 // The application's "process all pending events": dispatches what is pending,
 // running its handlers inside this call, and returns without waiting.
 class EventPump {
-public:
+  public:
     virtual ~EventPump() = default;
     virtual void ProcessMessages() = 0;
 };
