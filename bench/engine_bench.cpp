@@ -13,20 +13,12 @@
 
 namespace {
 
-constexpr int kCanvasWidth = 600;
-constexpr int kCanvasHeight = 500;
 constexpr int kDefaultSegments = 20000;
 constexpr int kLineMixSize = 4096;
 
 // A view on the headless platform, set up as the program does it.
-struct BenchView {
-    BenchView() : draw(std::make_unique<TDraw3D>(platform.panel, platform.image, platform.events)) {
-        draw->SetCanvasSize(kCanvasWidth, kCanvasHeight);
-        draw->FillCanvas(255, 255, 255);
-        StoreParameters(*draw, DefaultParameterTexts());
-    }
-    HeadlessView platform;
-    std::unique_ptr<TDraw3D> draw;
+struct BenchView : HeadlessDrawing {
+    BenchView() { StoreParameters(draw, DefaultParameterTexts()); }
 };
 
 // Start pressed on a freshly set-up view: DrawSurface fills the canvas white and
@@ -36,7 +28,7 @@ void BM_DefaultDrawing(benchmark::State& state) {
         state.PauseTiming();
         auto view = std::make_unique<BenchView>();
         state.ResumeTiming();
-        view->draw->DrawSurface();
+        view->draw.DrawSurface();
         benchmark::DoNotOptimize(view->platform.image.Picture().Bits());
         benchmark::ClobberMemory();
         state.PauseTiming();
@@ -51,7 +43,7 @@ BENCHMARK(BM_DefaultDrawing)->Unit(benchmark::kMicrosecond);
 void BM_DefaultDrawingRepeated(benchmark::State& state) {
     BenchView view;
     for (auto _ : state) {
-        view.draw->DrawSurface();
+        view.draw.DrawSurface();
         benchmark::DoNotOptimize(view.platform.image.Picture().Bits());
         benchmark::ClobberMemory();
     }
@@ -91,7 +83,7 @@ void BM_DrawLineMix(benchmark::State& state) {
     const auto mix = LineMix();
     for (auto _ : state) {
         for (const auto& [p1, p2] : mix)
-            view.draw->DrawLine(p1, p2, 200, 0, 0);
+            view.draw.DrawLine(p1, p2, 200, 0, 0);
         benchmark::DoNotOptimize(view.platform.image.Picture().Bits());
         benchmark::ClobberMemory();
     }
@@ -104,11 +96,11 @@ void BM_StoreDefaultTexts(benchmark::State& state) {
     BenchView view;
     const ParameterTexts texts = DefaultParameterTexts();
     for (auto _ : state) {
-        StoreParameters(*view.draw, texts);
-        benchmark::DoNotOptimize(view.draw->Psi2);
+        StoreParameters(view.draw, texts);
+        benchmark::DoNotOptimize(view.draw.Psi2);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * ParameterCount);
+    state.SetItemsProcessed(state.iterations() * kParameterCount);
 }
 BENCHMARK(BM_StoreDefaultTexts);
 

@@ -221,11 +221,11 @@ void TDraw3D::DrawPolyline(const TPoint3D (&points)[CurveCapacity], std::uint16_
 
 const TDraw3D::TrigSlot& TDraw3D::Trig(TrigSlot& slot, double arg) {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(arg);
-    if (!slot.Valid || slot.ArgBits != bits) {
-        slot.Sin = Sine(arg);
-        slot.Cos = Cosine(arg);
-        slot.ArgBits = bits;
-        slot.Valid = true;
+    if (!slot.valid || slot.argBits != bits) {
+        slot.sin = Sine(arg);
+        slot.cos = Cosine(arg);
+        slot.argBits = bits;
+        slot.valid = true;
     }
     return slot;
 }
@@ -233,7 +233,7 @@ const TDraw3D::TrigSlot& TDraw3D::Trig(TrigSlot& slot, double arg) {
 TPoint3D TDraw3D::SweepPoint(TrigSlot& fiSlot, TrigSlot& psiSlot) {
     const TrigSlot& f = Trig(fiSlot, Fi);
     const TrigSlot& p = Trig(psiSlot, Psi);
-    return TorusFromTrig(kMajorRadius, kMinorRadius, f.Sin, f.Cos, p.Sin, p.Cos);
+    return TorusFromTrig(kMajorRadius, kMinorRadius, f.sin, f.cos, p.sin, p.cos);
 }
 
 void TDraw3D::ProgressStep() {
@@ -301,4 +301,9 @@ void TDraw3D::DrawSurface() {
         ProgressStep();
         if (Psi > static_cast<Ext>(Psi2) + DPsi || !advanced) break;
     }
+}
+
+void SetUpStartCanvas(TDraw3D& view) {
+    view.SetCanvasSize(kCanvasWidth, kCanvasHeight);
+    view.FillCanvas(255, 255, 255);
 }

@@ -45,6 +45,14 @@ class DrawObserver {
     virtual void ProgressStep() {}
 };
 
+class TDraw3D;
+
+// The canvas of the view as the program sets it up at start-up.
+inline constexpr int kCanvasWidth = 600;
+inline constexpr int kCanvasHeight = 500;
+// Sizes the canvas to kCanvasWidth x kCanvasHeight and fills it white.
+void SetUpStartCanvas(TDraw3D& view);
+
 class TDraw3D {
   public:
     TDraw3D(PanelControl& panel, ImageControl& image, EventPump& events);
@@ -103,10 +111,10 @@ class TDraw3D {
     // every curve. A slot is reused only for the very same argument bits, so the
     // result is exactly what a fresh computation gives.
     struct TrigSlot {
-        std::uint64_t ArgBits = 0;
-        bool Valid = false;
-        long double Sin = 0;
-        long double Cos = 0;
+        std::uint64_t argBits = 0;
+        bool valid = false;
+        long double sin = 0;
+        long double cos = 0;
     };
     TPixel MapToPixel(TPoint2D q) const;
     static const TrigSlot& Trig(TrigSlot& slot, double arg);

@@ -13,9 +13,3 @@ const char* MathFaultMessage(MathFault fault) {
 }
 
 MathError::MathError(MathFault fault) : std::runtime_error(MathFaultMessage(fault)), fault_(fault) {}
-
-std::string ReportText(std::string_view message) {
-    std::string text(message);
-    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
-    return text;
-}

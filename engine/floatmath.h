@@ -25,10 +25,6 @@ class MathError : public std::runtime_error {
 
 const char* MathFaultMessage(MathFault fault);
 
-// A message as the error report shows it: a "." is added when the last character's
-// code is above that of "." (so none after ".", ")" or a blank).
-std::string ReportText(std::string_view message);
-
 // Rounds an extended result to the double it is stored as. A result beyond the
 // double range is an overflow; a NaN (only reachable from non-finite inputs) is
 // an invalid operation. Underflow is silent.

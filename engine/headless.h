@@ -4,6 +4,7 @@
 // processing only count their calls; a test can hook a handler into the event
 // processing to act as the user would during a drawing.
 
+#include "draw3d.h"
 #include "platform.h"
 
 #include <functional>
@@ -29,4 +30,15 @@ struct HeadlessView {
     PanelControl panel;
     HeadlessImage image;
     HeadlessEvents events;
+};
+
+// A view object on the headless platform, set up as the program sets it up at start-up.
+// Large (the point buffer and the sine tables): keep it on the heap.
+struct HeadlessDrawing {
+    HeadlessDrawing() { SetUpStartCanvas(draw); }
+    HeadlessDrawing(const HeadlessDrawing&) = delete;
+    HeadlessDrawing& operator=(const HeadlessDrawing&) = delete;
+
+    HeadlessView platform;
+    TDraw3D draw{platform.panel, platform.image, platform.events};
 };

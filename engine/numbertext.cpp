@@ -1,6 +1,7 @@
 #include "numbertext.h"
 
 #include "floatmath.h"
+#include "messages.h"
 
 #include <cmath>
 #include <cstdint>
@@ -96,35 +97,6 @@ double ReduceToStored(long double value) {
     if (magnitude >= 0x1p127L) throw MathError(MathFault::Overflow);
     const double stored = static_cast<double>(magnitude); // exact: 40 bits fit a double
     return std::signbit(value) ? -stored : stored;
-}
-
-std::string QuotedEntry(std::string_view text, std::string_view fieldLabel) {
-    constexpr std::size_t kQuoteLimit = 40;
-    std::string message(fieldLabel);
-    message += ": \"";
-    const auto quote = [&message](std::string_view part) {
-        // A NUL would end the message where it is read as a C string (what()).
-        for (char c : part)
-            if (c == '\0')
-                message += "\xEF\xBF\xBD"; // U+FFFD
-            else
-                message += c;
-    };
-    if (text.size() > kQuoteLimit) {
-        std::size_t cut = kQuoteLimit;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-            --cut; // do not split a UTF-8 sequence
-        quote(text.substr(0, cut));
-        message += "...";
-    } else {
-        quote(text);
-    }
-    message += '"';
-    return message;
-}
-
-std::string NotANumberMessage(std::string_view text, std::string_view fieldLabel) {
-    return QuotedEntry(text, fieldLabel) + " is not a number";
 }
 
 double ConvertEntry(std::string_view text, std::string_view fieldLabel) {

@@ -20,6 +20,9 @@ class NumberFormatError : public std::runtime_error {
 // extended precision; one beyond the extended range is a MathError (overflow).
 std::optional<long double> ParseDecimal(std::string_view text);
 
+// The largest magnitude a field can hold: (2 - 2^-39) x 2^126, 40 bits just below 2^127.
+inline constexpr double kLargestStored = 0x1.fffffffffep126;
+
 // Cuts to 40 significant bits, halves away from zero; below 2^-128 gives +0, from
 // 2^127 on a MathError (overflow).
 double ReduceToStored(long double value);
@@ -27,9 +30,3 @@ double ReduceToStored(long double value);
 // ParseDecimal then ReduceToStored; a text that does not fit throws NumberFormatError
 // with a message such as: fi upper bound: "6,28" is not a number
 double ConvertEntry(std::string_view text, std::string_view fieldLabel);
-
-// The field and its text as messages quote them: fi upper bound: "6,28" (long texts shortened).
-std::string QuotedEntry(std::string_view text, std::string_view fieldLabel);
-
-// The message ConvertEntry uses: QuotedEntry followed by " is not a number".
-std::string NotANumberMessage(std::string_view text, std::string_view fieldLabel);

@@ -2,7 +2,9 @@
 
 #include "numbertext.h"
 
-const std::array<ParameterField, ParameterCount> ParameterFields = {{
+#include <stdexcept>
+
+const std::array<ParameterField, kParameterCount> kParameterFields = {{
     {"i1", "i' horizontal", "-0.5", &TDraw3D::I1},
     {"i2", "i' vertical", "-0.5", &TDraw3D::I2},
     {"j1", "j' horizontal", "1", &TDraw3D::J1},
@@ -19,14 +21,30 @@ const std::array<ParameterField, ParameterCount> ParameterFields = {{
     {"psi2", "psi upper bound", "6.28", &TDraw3D::Psi2},
 }};
 
+int FieldIndex(std::string_view key) {
+    for (int i = 0; i < kParameterCount; ++i)
+        if (key == kParameterFields[i].key) return i;
+    return -1;
+}
+
 ParameterTexts DefaultParameterTexts() {
     ParameterTexts texts;
-    for (int i = 0; i < ParameterCount; ++i)
-        texts[i] = ParameterFields[i].initialText;
+    for (int i = 0; i < kParameterCount; ++i)
+        texts[i] = kParameterFields[i].initialText;
+    return texts;
+}
+
+ParameterTexts DefaultTextsWith(const ParameterChanges& changes) {
+    ParameterTexts texts = DefaultParameterTexts();
+    for (const auto& [key, text] : changes) {
+        const int field = FieldIndex(key);
+        if (field < 0) throw std::invalid_argument("no field named \"" + key + "\"");
+        texts[field] = text;
+    }
     return texts;
 }
 
 void StoreParameters(TDraw3D& view, const ParameterTexts& texts) {
-    for (int i = 0; i < ParameterCount; ++i)
-        view.*ParameterFields[i].value = ConvertEntry(texts[i], ParameterFields[i].label);
+    for (int i = 0; i < kParameterCount; ++i)
+        view.*kParameterFields[i].value = ConvertEntry(texts[i], kParameterFields[i].label);
 }

@@ -17,10 +17,7 @@ namespace {
 
 using Ext = long double;
 
-constexpr int kCanvasWidth = 600;
-constexpr int kCanvasHeight = 500;
 constexpr Ext kHundredth = 0.01L;
-constexpr double kLargestStored = 0x1.fffffffffep126; // (2 - 2^-39) x 2^126
 
 const char* const kDocumentedMessages[] = {"Floating point overflow", "Floating point division by zero",
                                            "Invalid floating point operation"};
@@ -481,7 +478,7 @@ DrawingInput DecodeDrawingInput(const std::uint8_t* data, std::size_t size) {
     if (kind == 'T') {
         const std::string_view rest(reinterpret_cast<const char*>(data), size);
         std::size_t start = 0;
-        for (int i = 0; i < ParameterCount && start <= rest.size(); ++i) {
+        for (int i = 0; i < kParameterCount && start <= rest.size(); ++i) {
             const std::size_t end = std::min(rest.find('\n', start), rest.size());
             input.texts[i] = std::string(rest.substr(start, end - start));
             start = end + 1;
@@ -490,8 +487,8 @@ DrawingInput DecodeDrawingInput(const std::uint8_t* data, std::size_t size) {
     }
 
     input.fromTexts = false;
-    for (int i = 0; i < ParameterCount; ++i) {
-        input.values[i] = ConvertEntry(ParameterFields[i].initialText, ParameterFields[i].label);
+    for (int i = 0; i < kParameterCount; ++i) {
+        input.values[i] = ConvertEntry(kParameterFields[i].initialText, kParameterFields[i].label);
         if (size < sizeof(double)) continue;
         double x;
         std::memcpy(&x, data, sizeof x); // host byte order: little-endian on x86-64
@@ -513,9 +510,9 @@ DrawingInput DecodeDrawingInput(const std::uint8_t* data, std::size_t size) {
 
 std::string DescribeDrawingInput(const DrawingInput& input) {
     std::string text;
-    for (int i = 0; i < ParameterCount; ++i) {
+    for (int i = 0; i < kParameterCount; ++i) {
         text += i ? ", " : "";
-        text += ParameterFields[i].key;
+        text += kParameterFields[i].key;
         text += '=';
         text += input.fromTexts ? Quote(input.texts[i]) : Show(input.values[i]);
     }
@@ -529,8 +526,7 @@ struct DrawingChecker::View {
 
     View() {
         Renew();
-        draw->SetCanvasSize(kCanvasWidth, kCanvasHeight);
-        draw->FillCanvas(255, 255, 255);
+        SetUpStartCanvas(*draw);
     }
     // A view object as at start-up, on the same platform and canvas.
     void Renew() {
@@ -538,10 +534,10 @@ struct DrawingChecker::View {
         draw->Observer = &recorder;
     }
     const Bitmap& Canvas() const { return platform.image.Picture(); }
-    std::array<double, ParameterCount> Entered() const {
-        std::array<double, ParameterCount> values;
-        for (int i = 0; i < ParameterCount; ++i)
-            values[i] = (*draw).*ParameterFields[i].value;
+    std::array<double, kParameterCount> Entered() const {
+        std::array<double, kParameterCount> values;
+        for (int i = 0; i < kParameterCount; ++i)
+            values[i] = (*draw).*kParameterFields[i].value;
         return values;
     }
 };
@@ -558,13 +554,13 @@ void DrawingChecker::Reset() {
 }
 
 std::string DrawingChecker::CheckFailedStore(const ParameterTexts& texts, const Bitmap& canvasBefore,
-                                             const std::array<double, ParameterCount>& fieldsBefore) {
+                                             const std::array<double, kParameterCount>& fieldsBefore) {
     // The first text that does not convert on its own is where reading stops.
     int failing = -1;
     std::string expectedMessage;
-    for (int i = 0; i < ParameterCount && failing < 0; ++i) {
+    for (int i = 0; i < kParameterCount && failing < 0; ++i) {
         try {
-            ConvertEntry(texts[i], ParameterFields[i].label);
+            ConvertEntry(texts[i], kParameterFields[i].label);
         } catch (const std::exception& e) {
             failing = i;
             expectedMessage = e.what();
@@ -577,12 +573,12 @@ std::string DrawingChecker::CheckFailedStore(const ParameterTexts& texts, const 
         last_.message.find("\" is not a number") == std::string::npos)
         return "undocumented message: " + last_.message;
 
-    const std::array<double, ParameterCount> fields = actual_->Entered();
-    for (int i = 0; i < ParameterCount; ++i) {
+    const std::array<double, kParameterCount> fields = actual_->Entered();
+    for (int i = 0; i < kParameterCount; ++i) {
         const double expected =
-            i < failing ? ConvertEntry(texts[i], ParameterFields[i].label) : fieldsBefore[i];
+            i < failing ? ConvertEntry(texts[i], kParameterFields[i].label) : fieldsBefore[i];
         if (!SameBits(fields[i], expected))
-            return std::string("after a failed read ") + ParameterFields[i].key + " holds " +
+            return std::string("after a failed read ") + kParameterFields[i].key + " holds " +
                    Show(fields[i]) + ", expected " + Show(expected);
     }
     if (actual_->recorder.progressSteps != 0 || actual_->recorder.lines != 0)
@@ -604,7 +600,7 @@ std::string DrawingChecker::Run(const DrawingInput& input) {
     if (input.fromTexts) {
         // The reference canvas holds the same picture as the actual one between drawings.
         const Bitmap& canvasBefore = reference.Canvas();
-        const std::array<double, ParameterCount> fieldsBefore = actual.Entered();
+        const std::array<double, kParameterCount> fieldsBefore = actual.Entered();
         try {
             StoreParameters(a, input.texts);
         } catch (const NumberFormatError& e) {
@@ -616,13 +612,13 @@ std::string DrawingChecker::Run(const DrawingInput& input) {
         } catch (const std::exception& e) {
             return std::string("reading threw an unexpected exception: ") + e.what();
         }
-        for (int i = 0; i < ParameterCount; ++i)
-            r.*ParameterFields[i].value = a.*ParameterFields[i].value;
+        for (int i = 0; i < kParameterCount; ++i)
+            r.*kParameterFields[i].value = a.*kParameterFields[i].value;
         last_.readFailed = last_.failed;
         if (last_.failed) return CheckFailedStore(input.texts, canvasBefore, fieldsBefore);
     } else {
-        for (int i = 0; i < ParameterCount; ++i)
-            a.*ParameterFields[i].value = r.*ParameterFields[i].value = input.values[i];
+        for (int i = 0; i < kParameterCount; ++i)
+            a.*kParameterFields[i].value = r.*kParameterFields[i].value = input.values[i];
     }
 
     try {

@@ -29,7 +29,7 @@ std::string CheckConversion(std::string_view text);
 struct DrawingInput {
     bool fromTexts = true;
     ParameterTexts texts = DefaultParameterTexts();
-    std::array<double, ParameterCount> values{};
+    std::array<double, kParameterCount> values{};
 };
 
 // Fuzzer bytes to a drawing input. The first byte picks the kind:
@@ -68,7 +68,7 @@ class DrawingChecker {
   private:
     struct View;
     std::string CheckFailedStore(const ParameterTexts& texts, const Bitmap& canvasBefore,
-                                 const std::array<double, ParameterCount>& fieldsBefore);
+                                 const std::array<double, kParameterCount>& fieldsBefore);
 
     std::unique_ptr<View> actual_;
     std::unique_ptr<View> reference_;

@@ -4,6 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh test
+
+# The house format (.clang-format) holds for every C++ file; a difference fails the run.
+find engine ui tools tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
+  xargs -0 clang-format --dry-run --Werror
+echo "format: every C++ file follows .clang-format"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTORUSPLOT_BUILD_TESTS=ON -DTORUSPLOT_BUILD_BENCH=ON >/dev/null
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"

@@ -1,6 +1,7 @@
 #include "drawstats.h"
 
 #include "floatmath.h"
+#include "messages.h"
 
 #include <charconv>
 #include <cmath>

@@ -7,6 +7,7 @@
 #include "draw3d.h"
 #include "floatmath.h"
 #include "headless.h"
+#include "messages.h"
 #include "parameters.h"
 
 #include <iostream>
@@ -14,9 +15,6 @@
 #include <optional>
 
 namespace {
-
-constexpr int kCanvasWidth = 600;
-constexpr int kCanvasHeight = 500;
 
 enum ExitStatus { Complete = 0, DrawingError = 1, BadInput = 2, WriteFailed = 3 };
 
@@ -28,10 +26,10 @@ int main(int argc, char* argv[]) {
         options = ParseRenderOptions({argv + 1, argv + argc});
         if (options.action == RenderAction::Render) CheckValues(options.texts);
     } catch (const UsageError& e) {
-        std::cerr << ToolName << ": " << e.what() << '\n' << UsageLine();
+        std::cerr << kToolName << ": " << e.what() << '\n' << UsageLine();
         return BadInput;
     } catch (const ValueError& e) {
-        std::cerr << ToolName << ": " << e.what() << '\n';
+        std::cerr << kToolName << ": " << e.what() << '\n';
         return BadInput;
     }
     if (options.action == RenderAction::Help) {
@@ -39,17 +37,15 @@ int main(int argc, char* argv[]) {
         return Complete;
     }
     if (options.action == RenderAction::Version) {
-        std::cout << ToolName << ' ' << TORUSPLOT_VERSION << '\n';
+        std::cout << kToolName << ' ' << TORUSPLOT_VERSION << '\n';
         return Complete;
     }
 
     // The view as the program sets it up at start-up, then one Start.
-    HeadlessView view;
-    auto draw = std::make_unique<TDraw3D>(view.panel, view.image, view.events);
+    auto drawing = std::make_unique<HeadlessDrawing>();
+    TDraw3D* draw = &drawing->draw;
     DrawStats stats;
     if (options.stats) draw->Observer = &stats;
-    draw->SetCanvasSize(kCanvasWidth, kCanvasHeight);
-    draw->FillCanvas(255, 255, 255);
     StoreParameters(*draw, options.texts); // cannot fail: CheckValues has converted every text
 
     int status = Complete;
@@ -59,13 +55,13 @@ int main(int argc, char* argv[]) {
     } catch (const MathError& e) {
         // The partial picture is what the window would show: it is still written.
         error = e.what();
-        std::cerr << ToolName << ": " << ReportText(*error) << '\n';
+        std::cerr << kToolName << ": " << ReportText(*error) << '\n';
         status = DrawingError;
     }
     try {
-        WriteImage(view.image.Picture(), options.output, options.format);
+        WriteImage(drawing->platform.image.Picture(), options.output, options.format);
     } catch (const ImageWriteError& e) {
-        std::cerr << ToolName << ": " << e.what() << '\n';
+        std::cerr << kToolName << ": " << e.what() << '\n';
         status = WriteFailed;
     }
     if (options.stats) std::cout << StatsJson(stats, *draw, error);

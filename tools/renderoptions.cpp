@@ -1,19 +1,13 @@
 #include "renderoptions.h"
 
 #include "floatmath.h"
+#include "messages.h"
 #include "numbertext.h"
 
 namespace {
 
-// The field index of a value option name without its dashes, or -1.
-int FieldIndex(std::string_view key) {
-    for (int i = 0; i < ParameterCount; ++i)
-        if (key == ParameterFields[i].key) return i;
-    return -1;
-}
-
 std::string OptionName(int field) {
-    return std::string("--") + ParameterFields[field].key;
+    return std::string("--") + kParameterFields[field].key;
 }
 
 } // namespace
@@ -71,7 +65,7 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args) {
 }
 
 void CheckValues(const ParameterTexts& texts) {
-    for (int i = 0; i < ParameterCount; ++i) {
+    for (int i = 0; i < kParameterCount; ++i) {
         const std::string option = OptionName(i);
         try {
             ConvertEntry(texts[i], option);
@@ -85,11 +79,11 @@ void CheckValues(const ParameterTexts& texts) {
 }
 
 std::string UsageLine() {
-    return std::string("usage: ") + ToolName + " [options] -o FILE  (--help for the options)\n";
+    return std::string("usage: ") + kToolName + " [options] -o FILE  (--help for the options)\n";
 }
 
 std::string HelpText() {
-    std::string text = std::string("usage: ") + ToolName + " [options] -o FILE\n";
+    std::string text = std::string("usage: ") + kToolName + " [options] -o FILE\n";
     text += R"(Draws the torus picture that Start draws, without a display, and writes it to FILE.
 
   --i1 TEXT --i2 TEXT --j1 TEXT --j2 TEXT --k1 TEXT --k2 TEXT   the images of the unit vectors
@@ -103,8 +97,8 @@ std::string HelpText() {
 A value is converted as the control panel converts it ("--x1 -5" or "--x1=-5").
 A value left out takes the panel's initial text:
  )";
-    for (int i = 0; i < ParameterCount; ++i) {
-        text += std::string(" --") + ParameterFields[i].key + " " + ParameterFields[i].initialText;
+    for (int i = 0; i < kParameterCount; ++i) {
+        text += std::string(" --") + kParameterFields[i].key + " " + kParameterFields[i].initialText;
         if (i == 5 || i == 9) text += "\n ";
     }
     text += R"(

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-inline constexpr const char* ToolName = "torusplot-render";
+inline constexpr const char* kToolName = "torusplot-render";
 
 // A command line that cannot be run: unknown option, missing value, no usable output name.
 class UsageError : public std::runtime_error {

@@ -13,10 +13,8 @@
 
 namespace {
 
-constexpr QRect PanelOuter{202, 8, 429, 146};
-constexpr QPoint ViewOuterTopLeft{200, 155};
-constexpr int CanvasWidth = 600;
-constexpr int CanvasHeight = 500;
+constexpr QRect kPanelOuter{202, 8, 429, 146};
+constexpr QPoint kViewOuterTopLeft{200, 155};
 
 QFont sansSerif(int pixels) {
     QFont font(QStringLiteral("Sans Serif"));
@@ -30,10 +28,10 @@ QFont sansSerif(int pixels) {
 TControl_Panel::TControl_Panel() {
     setObjectName(QStringLiteral("Control_Panel"));
     setWindowTitle(QStringLiteral("Control Panel "));
-    setFont(sansSerif(ControlFontPixels));
+    setFont(sansSerif(kControlFontPixels));
     // The common sans-serif faces are wider than the layout's: condensed, the static
     // texts keep clear of their neighbours at the full height.
-    labelFont_ = sansSerif(LabelFontPixels);
+    labelFont_ = sansSerif(kLabelFontPixels);
     labelFont_.setStretch(QFont::Condensed);
     // Only the view window's closing ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -67,8 +65,8 @@ TControl_Panel::TControl_Panel() {
     StaticText3 = addLabel("StaticText3", {286, 59}, QStringLiteral("psi="));
 
     const auto edits = parameterEdits();
-    for (int i = 0; i < ParameterCount; ++i)
-        edits[i]->setText(QString::fromUtf8(ParameterFields[i].initialText));
+    for (int i = 0; i < kParameterCount; ++i)
+        edits[i]->setText(QString::fromUtf8(kParameterFields[i].initialText));
 
     // Focus follows the order of creation over the controls that take it.
     std::vector<QWidget*> chain;
@@ -86,7 +84,7 @@ TControl_Panel::TControl_Panel() {
     runGuarded([this] { SetDrawCaption(this); });
 
     // Shown after the view window, as the active window.
-    setOuterGeometry(*this, PanelOuter);
+    setOuterGeometry(*this, kPanelOuter);
     Start_Button->setFocus();
     show();
     activateWindow();
@@ -94,7 +92,7 @@ TControl_Panel::TControl_Panel() {
 
 TControl_Panel::~TControl_Panel() = default;
 
-std::array<QLineEdit*, ParameterCount> TControl_Panel::parameterEdits() const {
+std::array<QLineEdit*, kParameterCount> TControl_Panel::parameterEdits() const {
     return {EditI1, EditI2, EditJ1, EditJ2,  EditK1,  EditK2,   EditX1,
             EditX2, EditY1, EditY2, EditFi1, EditFi2, EditPsi1, EditPsi2};
 }
@@ -102,7 +100,7 @@ std::array<QLineEdit*, ParameterCount> TControl_Panel::parameterEdits() const {
 void TControl_Panel::Plocha(QObject* /*Sender*/) {
     ReadParameters();
     Draw3D->setVisible(true); // it is visible already: not moved, raised or activated
-    Draw3D->drawSurface();
+    Draw3D->runDrawing();
 }
 
 void TControl_Panel::Exit(QObject* /*Sender*/) {
@@ -113,18 +111,17 @@ void TControl_Panel::Exit(QObject* /*Sender*/) {
 void TControl_Panel::SetDrawCaption(QObject* /*Sender*/) {
     Draw3D = std::make_unique<ViewWindow>();
     Draw3D->setCompanion(this);
-    Draw3D->resize(CanvasWidth, CanvasHeight); // the client area
-    moveOuter(*Draw3D, ViewOuterTopLeft);
+    Draw3D->resize(kCanvasWidth, kCanvasHeight); // the client area
+    moveOuter(*Draw3D, kViewOuterTopLeft);
     Draw3D->setWindowTitle(QStringLiteral("Parametric Surface"));
-    Draw3D->engine().SetCanvasSize(CanvasWidth, CanvasHeight);
-    Draw3D->engine().FillCanvas(255, 255, 255);
+    SetUpStartCanvas(Draw3D->engine());
     Draw3D->show();
 }
 
 void TControl_Panel::ReadParameters() {
     ParameterTexts texts;
     const auto edits = parameterEdits();
-    for (int i = 0; i < ParameterCount; ++i)
+    for (int i = 0; i < kParameterCount; ++i)
         texts[i] = edits[i]->text().toStdString();
     StoreParameters(Draw3D->engine(), texts);
 }

@@ -34,8 +34,8 @@ class TControl_Panel : public QWidget {
     // Converts the fourteen texts in reading order and stores them into the plot state.
     void ReadParameters();
 
-    // The edit boxes in reading order (that of ParameterFields).
-    std::array<QLineEdit*, ParameterCount> parameterEdits() const;
+    // The edit boxes in reading order (that of kParameterFields).
+    std::array<QLineEdit*, kParameterCount> parameterEdits() const;
 
     // Controls, in declaration order.
     QPushButton* Start_Button;
@@ -69,8 +69,8 @@ class TControl_Panel : public QWidget {
     std::unique_ptr<ViewWindow> Draw3D;
 
     // Font pixel heights: buttons and edit boxes, and the static texts.
-    static constexpr int ControlFontPixels = 10;
-    static constexpr int LabelFontPixels = 15;
+    static constexpr int kControlFontPixels = 10;
+    static constexpr int kLabelFontPixels = 15;
 
   private:
     QPushButton* addButton(const char* name, const QRect& place, const QString& caption);

@@ -1,7 +1,7 @@
 #include "errorreport.h"
 
 #include "application.h"
-#include "floatmath.h"
+#include "messages.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -16,13 +16,9 @@ ErrorReporter& currentReporter() {
 
 } // namespace
 
-QString reportText(const QString& message) {
-    return QString::fromStdString(ReportText(message.toStdString()));
-}
-
 void reportError(const QString& message) noexcept {
     try {
-        currentReporter()(applicationTitle(), reportText(message));
+        currentReporter()(applicationTitle(), QString::fromStdString(ReportText(message.toStdString())));
     } catch (...) {
         // A report that fails cannot be reported; the program goes on.
     }

@@ -8,10 +8,7 @@
 #include <exception>
 #include <functional>
 
-// The message as shown: a "." is added when the last character's code is above that of ".".
-QString reportText(const QString& message);
-
-// Shows message (after reportText) through the current reporter, captioned with the
+// Shows message (after ReportText) through the current reporter, captioned with the
 // application's title. Never throws.
 void reportError(const QString& message) noexcept;
 

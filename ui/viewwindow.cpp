@@ -21,7 +21,7 @@ ViewWindow::ViewWindow() {
 
 ViewWindow::~ViewWindow() = default;
 
-void ViewWindow::drawSurface() {
+void ViewWindow::runDrawing() {
     ++drawingDepth_;
     const auto leave = qScopeGuard([this] { --drawingDepth_; });
     engine_->DrawSurface();

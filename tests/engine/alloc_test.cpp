@@ -95,7 +95,7 @@ TEST(Allocation, DrawingAllocatesNothing) {
     EXPECT_EQ(tally.linesDrawn, 20000);
 
     // Other bounds, a second run on the same view, and a line and a fill alone.
-    view.Store(TextsWith({{"fi1", "-3.14"}, {"fi2", "3.14"}, {"psi2", "100"}}));
+    view.Store(DefaultTextsWith({{"fi1", "-3.14"}, {"fi2", "3.14"}, {"psi2", "100"}}));
     EXPECT_EQ(AllocationsDuring([&] { view->DrawSurface(); }), 0);
     EXPECT_EQ(AllocationsDuring([&] {
                   view->FillCanvas(1, 2, 3);

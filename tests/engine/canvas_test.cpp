@@ -178,7 +178,7 @@ struct OffCanvasCase {
 class DrawLineRefuses : public ::testing::TestWithParam<OffCanvasCase> {};
 
 TEST_P(DrawLineRefuses, AnyEndpointOffTheCanvasWritesNothing) {
-    TestView view(600, 500);
+    TestView view;
     DrawTally tally;
     view->Observer = &tally;
     const auto before = view.Bytes();
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Endpoints, DrawLineRefuses,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DrawLine, AcceptsTheLastColumnAndRow) {
-    TestView view(600, 500);
+    TestView view;
     view->DrawLine({0, 0}, {599, 499}, 0, 0, 0);
     const PixelSet expected = ExpectedLine({0, 0}, {599, 499});
     ASSERT_EQ(expected.size(), 600u);

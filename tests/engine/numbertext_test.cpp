@@ -123,11 +123,11 @@ INSTANTIATE_TEST_SUITE_P(Texts, Overflow,
 TEST(StoreParameters, DefaultTexts) {
     TestView view;
     view.Store(DefaultParameterTexts());
-    const double expected[ParameterCount] = {
+    const double expected[kParameterCount] = {
         -0.5, -0.5, 1, 0, 0, 1, -5, 5, -3, 3, 0, 6.279999999998836, 0, 6.279999999998836};
-    for (int i = 0; i < ParameterCount; ++i)
-        EXPECT_EQ((*view).*ParameterFields[i].value, expected[i]) << ParameterFields[i].key;
-    EXPECT_EQ(ParameterFields[11].label, std::string("fi upper bound"));
+    for (int i = 0; i < kParameterCount; ++i)
+        EXPECT_EQ((*view).*kParameterFields[i].value, expected[i]) << kParameterFields[i].key;
+    EXPECT_EQ(kParameterFields[11].label, std::string("fi upper bound"));
 }
 
 struct StoreFailure {
@@ -144,8 +144,8 @@ class StoreParametersStops : public ::testing::TestWithParam<StoreFailure> {};
 TEST_P(StoreParametersStops, AtTheFailingField) {
     const StoreFailure& c = GetParam();
     TestView view;
-    for (int i = 0; i < ParameterCount; ++i)
-        (*view).*ParameterFields[i].value = 1000 + i;
+    for (int i = 0; i < kParameterCount; ++i)
+        (*view).*kParameterFields[i].value = 1000 + i;
     ParameterTexts texts = DefaultParameterTexts();
     texts[c.field] = c.text;
     try {
@@ -155,9 +155,9 @@ TEST_P(StoreParametersStops, AtTheFailingField) {
         EXPECT_EQ(std::string(e.what()), c.message);
     }
     const ParameterTexts defaults = DefaultParameterTexts();
-    for (int i = 0; i < ParameterCount; ++i) {
+    for (int i = 0; i < kParameterCount; ++i) {
         const double want = i < c.field ? ConvertEntry(defaults[i], "") : 1000 + i;
-        EXPECT_EQ((*view).*ParameterFields[i].value, want) << ParameterFields[i].key;
+        EXPECT_EQ((*view).*kParameterFields[i].value, want) << kParameterFields[i].key;
     }
 }
 
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "fi upper bound: \"6,28\" is not a number"},
                       StoreFailure{"OverflowInXLeftEdge", 6, "1e39", "Floating point overflow"},
                       StoreFailure{"MalformedFirst", 0, "",
-                                   std::string(ParameterFields[0].label) + ": \"\" is not a number"},
+                                   std::string(kParameterFields[0].label) + ": \"\" is not a number"},
                       StoreFailure{"OverflowInLast", 13, "-2e38", "Floating point overflow"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -40,7 +40,7 @@ TEST_P(SweepBounds, CurvesPointsStepsAndFinalValues) {
     TestView view;
     DrawTally tally;
     view->Observer = &tally;
-    view.Store(TextsWith({{"fi1", c.fi1}, {"fi2", c.fi2}, {"psi1", c.psi1}, {"psi2", c.psi2}}));
+    view.Store(DefaultTextsWith({{"fi1", c.fi1}, {"fi2", c.fi2}, {"psi1", c.psi1}, {"psi2", c.psi2}}));
     view->DrawSurface();
 
     const DrawTally::Family& f1 = tally.families[1];
@@ -216,12 +216,12 @@ TEST(Sweep, PointsAreTorusPointsBitForBit) {
     view->Observer = &checker;
     const ParameterTexts runs[] = {
         DefaultParameterTexts(),
-        TextsWith({{"fi1", "-3.14"}, {"fi2", "3.14"}}),
-        TextsWith({{"psi1", "0.5"}, {"psi2", "1"}, {"fi1", "0.0314"}}),
+        DefaultTextsWith({{"fi1", "-3.14"}, {"fi2", "3.14"}}),
+        DefaultTextsWith({{"psi1", "0.5"}, {"psi2", "1"}, {"fi1", "0.0314"}}),
         DefaultParameterTexts(),
         DefaultParameterTexts(),
-        TextsWith({{"fi1", "6.28"}, {"fi2", "0"}, {"psi1", "6.28"}, {"psi2", "0"}}),
-        TextsWith({{"fi1", "9e18"}, {"fi2", "1e19"}}), // crosses 2^63
+        DefaultTextsWith({{"fi1", "6.28"}, {"fi2", "0"}, {"psi1", "6.28"}, {"psi2", "0"}}),
+        DefaultTextsWith({{"fi1", "9e18"}, {"fi2", "1e19"}}), // crosses 2^63
     };
     for (const ParameterTexts& texts : runs) {
         view.Store(texts);
@@ -235,7 +235,7 @@ TEST(Sweep, PointsAreTorusPointsBitForBit) {
 
 TEST(Sweep, BeyondTheTrigRangeEveryPointIsTheOrigin) {
     TestView view;
-    view.Store(TextsWith({{"fi1", "1e19"}, {"fi2", "2e19"}, {"psi1", "1e19"}, {"psi2", "2e19"}}));
+    view.Store(DefaultTextsWith({{"fi1", "1e19"}, {"fi2", "2e19"}, {"psi1", "1e19"}, {"psi2", "2e19"}}));
     view->DrawSurface();
     for (int k = 0; k < 101; ++k) {
         EXPECT_EQ(view->Points[k].X, 0) << k;
@@ -256,7 +256,7 @@ TEST(Sweep, AnErrorMidwayKeepsWhatWasDrawn) {
     view.platform.events.onProcess = [&] {
         if (view.platform.events.calls == 1) afterFirstCurve = view.Bytes();
     };
-    view.Store(TextsWith({{"i1", "1e12"}}));
+    view.Store(DefaultTextsWith({{"i1", "1e12"}}));
     try {
         view->DrawSurface();
         FAIL() << "no error";
@@ -296,7 +296,7 @@ class SweepFailsBeforeAnyLine : public ::testing::TestWithParam<FailCase> {};
 TEST_P(SweepFailsBeforeAnyLine, CanvasWhiteAndStateAsBefore) {
     const FailCase& c = GetParam();
     TestView view;
-    view.Store(TextsWith({{"fi2", "3"}, {"psi2", "2"}}));
+    view.Store(DefaultTextsWith({{"fi2", "3"}, {"psi2", "2"}}));
     view->DrawSurface();
     const double dFi = view->DFi, dPsi = view->DPsi, fi = view->Fi, psi = view->Psi;
 
@@ -322,13 +322,13 @@ TEST_P(SweepFailsBeforeAnyLine, CanvasWhiteAndStateAsBefore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, SweepFailsBeforeAnyLine,
-                         ::testing::Values(FailCase{"EqualLeftAndRight", TextsWith({{"x2", "-5"}}),
+                         ::testing::Values(FailCase{"EqualLeftAndRight", DefaultTextsWith({{"x2", "-5"}}),
                                                     MathFault::DivisionByZero, true},
-                                           FailCase{"EqualBottomAndTop", TextsWith({{"y1", "3"}}),
+                                           FailCase{"EqualBottomAndTop", DefaultTextsWith({{"y1", "3"}}),
                                                     MathFault::DivisionByZero, true},
                                            // ScaleX 6e8: the first point, (0, 4, 0), lands near column 2.4e9.
                                            FailCase{"NarrowWindow",
-                                                    TextsWith({{"x1", "0"}, {"x2", "0.000001"}}),
+                                                    DefaultTextsWith({{"x1", "0"}, {"x2", "0.000001"}}),
                                                     MathFault::InvalidOperation, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -348,7 +348,7 @@ TEST_P(NestedStart, InterruptedRunGoesOnFromTheNestedState) {
     const NestedCase& c = GetParam();
     // Nested values with other counts than the defaults: 101 curves of 100
     // points, then 101 curves of 102 points.
-    const ParameterTexts nested = TextsWith({{"fi1", "-3.14"}, {"fi2", "3.14"}, {"i1", "-0.3"}});
+    const ParameterTexts nested = DefaultTextsWith({{"fi1", "-3.14"}, {"fi2", "3.14"}, {"i1", "-0.3"}});
     TestView view;
     DrawTally tally;
     tally.keepLog = true;

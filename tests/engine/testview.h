@@ -29,20 +29,21 @@ inline constexpr Rgb kWhite{255, 255, 255};
 inline constexpr Rgb kRed{200, 0, 0};
 inline constexpr Rgb kGreen{0, 180, 0};
 
-// A view set up as the program does it: canvas sized and filled white. Neither
-// copyable nor movable, since the engine keeps pointers into the platform.
+// A view set up as the program does it at start-up, or with a small white canvas of
+// another size. Neither copyable nor movable, since the engine keeps pointers into
+// the platform.
 class TestView {
   public:
-    explicit TestView(int width = 600, int height = 500)
-        : draw_(std::make_unique<TDraw3D>(platform.panel, platform.image, platform.events)) {
-        draw_->SetCanvasSize(width, height);
-        draw_->FillCanvas(255, 255, 255);
+    TestView() : drawing_(std::make_unique<HeadlessDrawing>()), platform(drawing_->platform) {}
+    TestView(int width, int height) : TestView() {
+        drawing_->draw.SetCanvasSize(width, height);
+        drawing_->draw.FillCanvas(255, 255, 255);
     }
     TestView(const TestView&) = delete;
     TestView& operator=(const TestView&) = delete;
 
-    TDraw3D& operator*() { return *draw_; }
-    TDraw3D* operator->() { return draw_.get(); }
+    TDraw3D& operator*() { return drawing_->draw; }
+    TDraw3D* operator->() { return &drawing_->draw; }
 
     const Bitmap& Canvas() const { return platform.image.Picture(); }
     Rgb Pixel(int x, int y) const {
@@ -62,22 +63,14 @@ class TestView {
         return n;
     }
 
-    void Store(const ParameterTexts& texts) { StoreParameters(*draw_, texts); }
-
-    HeadlessView platform;
+    void Store(const ParameterTexts& texts) { StoreParameters(**this, texts); }
 
   private:
-    std::unique_ptr<TDraw3D> draw_;
-};
+    std::unique_ptr<HeadlessDrawing> drawing_;
 
-// The default texts with some fields replaced, by key ("fi2", "x1", ...).
-inline ParameterTexts TextsWith(std::initializer_list<std::pair<std::string, std::string>> changes) {
-    ParameterTexts texts = DefaultParameterTexts();
-    for (const auto& [key, text] : changes)
-        for (int i = 0; i < ParameterCount; ++i)
-            if (key == ParameterFields[i].key) texts[i] = text;
-    return texts;
-}
+  public:
+    HeadlessView& platform;
+};
 
 // Tallies what a drawing does: curves per family and their point counts, lines
 // drawn and refused, progress steps.

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kBlocks = 8;
 constexpr int kSetsPerBlock = 400;
-constexpr double kLargestStored = 0x1.fffffffffep126;
 
 // Values from the raw output of a fixed generator (its sequence is the same everywhere),
 // mapped by our own arithmetic rather than the library's distributions.
@@ -27,7 +26,7 @@ class ParameterSource {
     explicit ParameterSource(std::uint64_t seed) : rng_(seed) {}
 
     DrawingInput Next() {
-        std::array<double, ParameterCount> v;
+        std::array<double, kParameterCount> v;
         for (int i = 0; i < 6; ++i)
             v[i] = Projection();
         Window(v[6], v[7], 5);
@@ -38,13 +37,13 @@ class ParameterSource {
         DrawingInput input;
         const int form = Below(20);
         if (form < 7) { // texts, as typed into the panel
-            for (int i = 0; i < ParameterCount; ++i)
+            for (int i = 0; i < kParameterCount; ++i)
                 input.texts[i] = Text(v[i]);
-            if (Below(8) == 0) input.texts[Below(ParameterCount)] = AwkwardText();
+            if (Below(8) == 0) input.texts[Below(kParameterCount)] = AwkwardText();
             return input;
         }
         input.fromTexts = false;
-        for (int i = 0; i < ParameterCount; ++i) {
+        for (int i = 0; i < kParameterCount; ++i) {
             if (form < 16) { // what the panel stores
                 try {
                     v[i] = ReduceToStored(v[i]);

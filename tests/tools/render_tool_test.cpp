@@ -49,26 +49,21 @@ std::string ReadFile(const fs::path& path) {
 
 // The engine drawn directly, as the tool should draw it: a fresh view, one Start.
 struct Reference {
-    HeadlessView view;
-    std::unique_ptr<TDraw3D> draw = std::make_unique<TDraw3D>(view.panel, view.image, view.events);
+    std::unique_ptr<HeadlessDrawing> drawing = std::make_unique<HeadlessDrawing>();
+    TDraw3D* draw = &drawing->draw;
     DrawStats stats;
     bool failed = false;
 
-    explicit Reference(const std::map<std::string, std::string>& values = {}) {
-        ParameterTexts texts = DefaultParameterTexts();
-        for (int i = 0; i < ParameterCount; ++i)
-            if (auto it = values.find(ParameterFields[i].key); it != values.end()) texts[i] = it->second;
+    explicit Reference(const ParameterChanges& values = {}) {
         draw->Observer = &stats;
-        draw->SetCanvasSize(600, 500);
-        draw->FillCanvas(255, 255, 255);
-        StoreParameters(*draw, texts);
+        StoreParameters(*draw, DefaultTextsWith(values));
         try {
             draw->DrawSurface();
         } catch (const MathError&) {
             failed = true;
         }
     }
-    const Bitmap& Canvas() const { return view.image.Picture(); }
+    const Bitmap& Canvas() const { return drawing->platform.image.Picture(); }
 };
 
 // Every pixel of the file against the canvas, the last row and column included.
@@ -153,7 +148,7 @@ class RenderTool : public testing::Test {
 struct PictureCase {
     const char* name;
     std::vector<std::string> args;
-    std::map<std::string, std::string> values; // what the args set, for the reference
+    ParameterChanges values; // what the args set, for the reference
     const char* file;
 };
 
@@ -203,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Views, RenderToolPicture, testing::ValuesIn(kPictureCas
 
 TEST_F(RenderTool, ErrorMidwayWritesThePartialPicture) {
     // Huge i' sends every point off the first curve (fi = 0, x = 0) beyond the pixel range.
-    const Reference reference(std::map<std::string, std::string>{{"i1", "1e30"}});
+    const Reference reference(ParameterChanges{{"i1", "1e30"}});
     ASSERT_TRUE(reference.failed);
     ASSERT_EQ(reference.stats.progressSteps, 1);
     ASSERT_TRUE(HasColour(reference.Canvas(), 200, 0, 0));
@@ -332,7 +327,7 @@ TEST_F(RenderTool, HelpAndVersion) {
 
     run = Run({"--help"});
     EXPECT_EQ(run.status, 0);
-    for (const ParameterField& field : ParameterFields)
+    for (const ParameterField& field : kParameterFields)
         EXPECT_NE(run.out.find(std::string("--") + field.key + " "), std::string::npos) << field.key;
     EXPECT_TRUE(OutputFiles().empty());
 }

@@ -7,12 +7,6 @@
 
 namespace {
 
-int FieldIndex(std::string_view key) {
-    for (int i = 0; i < ParameterCount; ++i)
-        if (key == ParameterFields[i].key) return i;
-    return -1;
-}
-
 struct ValueCase {
     const char* name;
     std::vector<std::string_view> args;

@@ -28,7 +28,7 @@ TEST(ErrorReport, AddsAPeriodAfterCharactersAboveIt) {
         {"", ""},
     };
     for (const TextCase& c : cases)
-        EXPECT_EQ(reportText(QString::fromUtf8(c.message)), QString::fromUtf8(c.shown)) << c.message;
+        EXPECT_EQ(ReportText(c.message), c.shown) << c.message;
 }
 
 TEST(ApplicationTitle, IsTheFileNameCutAtTheFirstDotWithTheRestInLowerCase) {

@@ -52,11 +52,11 @@ TEST(Start, DefaultsDrawTheEnginesPictureRepaintedAfterEveryCurve) {
 TEST(Start, ReadParametersStoresEachFieldIntoItsOwnValue) {
     StartedProgram program;
     const auto edits = program.panel->parameterEdits();
-    for (int i = 0; i < ParameterCount; ++i)
+    for (int i = 0; i < kParameterCount; ++i)
         edits[i]->setText(QString::number(i + 1));
     program.panel->ReadParameters();
-    for (int i = 0; i < ParameterCount; ++i)
-        EXPECT_EQ(program.engine().*ParameterFields[i].value, i + 1) << ParameterFields[i].key;
+    for (int i = 0; i < kParameterCount; ++i)
+        EXPECT_EQ(program.engine().*kParameterFields[i].value, i + 1) << kParameterFields[i].key;
 }
 
 struct BadEntry {
@@ -101,9 +101,9 @@ INSTANTIATE_TEST_SUITE_P(, StartWithBadEntry,
 
 // i' so long that the second curve of constant fi maps beyond the pixel range.
 TEST(Start, ErrorMidwayKeepsWhatWasDrawnAndTheProgramGoesOn) {
-    const TextChanges failing = {{"i1", "1e9"}};
+    const ParameterChanges failing = {{"i1", "1e9"}};
     HeadlessProgram reference;
-    ASSERT_EQ(reference.start(textsWith(failing)), "Invalid floating point operation");
+    ASSERT_EQ(reference.start(DefaultTextsWith(failing)), "Invalid floating point operation");
     StartedProgram program;
     program.setTexts(failing);
     RecordedReports reports;
@@ -126,7 +126,7 @@ TEST(Start, ErrorMidwayKeepsWhatWasDrawnAndTheProgramGoesOn) {
 struct NestedStart {
     const char* name;
     int atStep; // progress step of the first drawing at which the user acts
-    TextChanges texts;
+    ParameterChanges texts;
 };
 
 void PrintTo(const NestedStart& nested, std::ostream* os) {
@@ -142,12 +142,12 @@ TEST_P(StartInsideADrawing, RunsACompleteNestedStart) {
     const NestedStart& param = GetParam();
     HeadlessProgram reference;
     reference.view.events.onProcess = [&] {
-        if (reference.view.events.calls == param.atStep) reference.start(textsWith(param.texts));
+        if (reference.view.events.calls == param.atStep) reference.start(DefaultTextsWith(param.texts));
     };
     reference.start(DefaultParameterTexts());
     QStringList expectedReports;
     for (const std::string& error : reference.errors)
-        expectedReports << reportText(QString::fromStdString(error));
+        expectedReports << QString::fromStdString(ReportText(error));
 
     StartedProgram program;
     program.progress.atStep = [&](int step) {

@@ -95,11 +95,11 @@ TEST(StartUp, ControlsHaveTheirPlacesTextsAndFonts) {
         EXPECT_EQ(textOf(w), want.text);
         if (qobject_cast<QLabel*>(w)) {
             EXPECT_EQ(w->pos(), want.place.topLeft());
-            EXPECT_EQ(w->font().pixelSize(), TControl_Panel::LabelFontPixels);
+            EXPECT_EQ(w->font().pixelSize(), TControl_Panel::kLabelFontPixels);
             EXPECT_EQ(w->focusPolicy(), Qt::NoFocus);
         } else {
             EXPECT_EQ(w->geometry(), want.place);
-            EXPECT_EQ(w->font().pixelSize(), TControl_Panel::ControlFontPixels);
+            EXPECT_EQ(w->font().pixelSize(), TControl_Panel::kControlFontPixels);
         }
     }
     for (QPushButton* button : {panel->Start_Button, panel->Exit_Button}) {

@@ -8,6 +8,7 @@
 #include "controlpanel.h"
 #include "errorreport.h"
 #include "headless.h"
+#include "messages.h"
 #include "parameters.h"
 
 #include <QCoreApplication>
@@ -36,21 +37,8 @@ inline QImage onScreen(QWidget& window) {
     return QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage();
 }
 
-// The default texts with some fields replaced, by key ("fi2", "x1", ...).
-using TextChanges = std::vector<std::pair<std::string, std::string>>;
-inline ParameterTexts textsWith(const TextChanges& changes, ParameterTexts texts = DefaultParameterTexts()) {
-    for (const auto& [key, text] : changes)
-        for (int i = 0; i < ParameterCount; ++i)
-            if (key == ParameterFields[i].key) texts[i] = text;
-    return texts;
-}
-
 // The engine on the headless platform, set up as the view window sets itself up.
 struct HeadlessProgram {
-    HeadlessProgram() : draw(std::make_unique<TDraw3D>(view.panel, view.image, view.events)) {
-        draw->SetCanvasSize(600, 500);
-        draw->FillCanvas(255, 255, 255);
-    }
     // A Start: returns the error message, empty when it drew to the end.
     std::string start(const ParameterTexts& texts) {
         try {
@@ -64,8 +52,9 @@ struct HeadlessProgram {
     }
     std::vector<std::uint8_t> canvas() const { return canvasBytes(view.image.Picture()); }
 
-    HeadlessView view;
-    std::unique_ptr<TDraw3D> draw;
+    std::unique_ptr<HeadlessDrawing> drawing = std::make_unique<HeadlessDrawing>();
+    HeadlessView& view = drawing->platform;
+    TDraw3D* draw = &drawing->draw;
     std::vector<std::string> errors;
 };
 
@@ -125,11 +114,9 @@ struct StartedProgram {
             texts << edit->text();
         return texts;
     }
-    void setTexts(const TextChanges& changes) const {
-        for (const auto& [key, text] : changes)
-            for (int i = 0; i < ParameterCount; ++i)
-                if (key == ParameterFields[i].key)
-                    panel->parameterEdits()[i]->setText(QString::fromStdString(text));
+    void setTexts(const ParameterChanges& changes) const {
+        for (const auto& [key, text] : changes) // at(): an unknown key (-1) throws
+            panel->parameterEdits().at(FieldIndex(key))->setText(QString::fromStdString(text));
     }
     void clickStart() const { QTest::mouseClick(panel->Start_Button, Qt::LeftButton); }
 
