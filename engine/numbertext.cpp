@@ -59,6 +59,9 @@ std::optional<long double> ParseDecimal(std::string_view text) {
             if (exponent < 1'000'000'000) exponent = exponent * 10 + (text[i] - '0'); // saturates
         if (expNegative) exponent = -exponent;
     }
+    // Blanks may follow the number as they may precede it: in a narrow field nobody sees them.
+    while (i < n && text[i] == ' ')
+        ++i;
     if (i != n) return std::nullopt;
 
     // All digits as one integer, value * 10 + digit, each step to nearest.

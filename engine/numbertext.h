@@ -16,7 +16,7 @@ class NumberFormatError : public std::runtime_error {
 };
 
 // Leading blanks, optional sign, digits, optional "." and digits, optional exponent,
-// nothing after. Returns nullopt for a text that does not fit. The value is formed in
+// trailing blanks, nothing else. Returns nullopt for a text that does not fit. The value is formed in
 // extended precision; one beyond the extended range is a MathError (overflow).
 std::optional<long double> ParseDecimal(std::string_view text);
 

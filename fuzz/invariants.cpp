@@ -95,6 +95,7 @@ std::optional<NumberText> SplitNumberText(std::string_view text) {
         if (i == expStart) return std::nullopt;
         if (expNegative) exponent = -exponent;
     }
+    i = std::min(text.find_first_not_of(' ', i), text.size());
     if (i != text.size()) return std::nullopt;
 
     const std::size_t firstNonZero = digits.find_first_not_of('0');

@@ -5,6 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -47,4 +50,87 @@ ProgramEnd setProgramEnd(ProgramEnd end) {
     const ProgramEnd previous = programEnd;
     programEnd = end;
     return previous;
+}
+
+namespace {
+
+constexpr char kProgramName[] = "torusplot";
+
+QtMessageHandler previousHandler = nullptr;
+// The window system's messages while the application starts: its first one says why a
+// display could not be opened. Shown as usual if the start succeeds.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+std::vector<HeldMessage> heldMessages;
+
+void reportDisplayFailure(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const bool fromPlatform = context.category && std::strncmp(context.category, "qt.qpa.", 7) == 0;
+    if (type == QtFatalMsg) {
+        QString reason =
+            (heldMessages.empty() ? message.section(QLatin1Char('\n'), 0, 0) : heldMessages[0].text)
+                .trimmed();
+        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            reason += QStringLiteral(" (DISPLAY is not set)");
+        std::fprintf(stderr,
+                     "%s: cannot open a display: %s; run it on a desktop, under Xvfb (xvfb-run -a %s), "
+                     "or use torusplot-render for pictures without a display\n",
+                     kProgramName, qPrintable(reason), kProgramName);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (fromPlatform) {
+        heldMessages.push_back({type, context.category, message});
+        return;
+    }
+    if (previousHandler) previousHandler(type, context, message);
+}
+
+} // namespace
+
+std::optional<int> answerInformationOptions(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "-h" || arg == "--help") {
+            const int written = std::printf(
+                "usage: %s [Qt options]\n"
+                "Draws a wire-frame torus in the parallel projection typed into the control panel.\n"
+                "\n"
+                "  Start, or Return in a field   draw the picture of the fourteen values\n"
+                "  drag with the left button     turn the model (writes i', j', k')\n"
+                "  wheel, drag with the middle   zoom and move the window (writes x and y)\n"
+                "  right button on the picture   Save Picture As (Ctrl+S), Copy Picture (Ctrl+C)\n"
+                "\n"
+                "  -h, --help     this text\n"
+                "  --version      the program's version\n"
+                "Qt's standard options work as usual, for example -platform offscreen or -style fusion.\n"
+                "Without a display, torusplot-render draws the same pictures to files.\n",
+                kProgramName);
+            return written > 0 && std::fflush(stdout) == 0 ? 0 : 3;
+        }
+        if (arg == "--version") {
+            const int written = std::printf("%s %s\n", kProgramName, TORUSPLOT_VERSION);
+            return written > 0 && std::fflush(stdout) == 0 ? 0 : 3;
+        }
+    }
+    return std::nullopt;
+}
+
+DisplayFailureReport::DisplayFailureReport() {
+    heldMessages.clear();
+    previousHandler = qInstallMessageHandler(reportDisplayFailure);
+}
+
+DisplayFailureReport::~DisplayFailureReport() {
+    qInstallMessageHandler(previousHandler);
+    for (const HeldMessage& held : heldMessages) {
+        const QMessageLogContext context(nullptr, 0, nullptr, held.category.constData());
+        if (previousHandler)
+            previousHandler(held.type, context, held.text);
+        else
+            std::fprintf(stderr, "%s: %s\n", held.category.constData(), qPrintable(held.text));
+    }
+    heldMessages.clear();
 }

@@ -5,12 +5,30 @@
 
 #include <QString>
 
+#include <optional>
+
 // The title of the program whose file is programFile: the file name without its
 // directory and without everything from its first ".", every character after the
 // first in lower case. It captions the error report.
 QString applicationTitle(const QString& programFile);
 // The title of this process's program file.
 QString applicationTitle();
+
+// Answers --help and --version, which need no display, before Qt sees the command line.
+// Returns the exit status when the program is to end now; nullopt to go on. Every other
+// argument is left to Qt (-platform, -style, ...).
+std::optional<int> answerInformationOptions(int argc, char* argv[]);
+
+// From here until the QApplication exists, a window system that cannot be reached ends the
+// program with one line on standard error saying what to do, and status 1, in place of Qt's
+// abort. The returned object restores Qt's own message handling when it goes.
+class DisplayFailureReport {
+  public:
+    DisplayFailureReport();
+    ~DisplayFailureReport();
+    DisplayFailureReport(const DisplayFailureReport&) = delete;
+    DisplayFailureReport& operator=(const DisplayFailureReport&) = delete;
+};
 
 // Positions, sizes and font heights are screen pixels: no high-DPI scaling.
 // Call before the QApplication is created.

@@ -33,6 +33,8 @@ TControl_Panel::TControl_Panel() {
     // texts keep clear of their neighbours at the full height.
     labelFont_ = sansSerif(kLabelFontPixels);
     labelFont_.setStretch(QFont::Condensed);
+    // Unshaped: "fi =" keeps the dot on its i instead of becoming the fi ligature.
+    labelFont_.setStyleStrategy(QFont::PreferNoShaping);
     // Only the view window's closing ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
 

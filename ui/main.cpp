@@ -3,9 +3,14 @@
 
 #include <QApplication>
 
+#include <memory>
+
 int main(int argc, char* argv[]) {
+    if (const std::optional<int> status = answerInformationOptions(argc, argv)) return *status;
     useScreenPixels();
+    auto displayReport = std::make_unique<DisplayFailureReport>();
     QApplication app(argc, argv);
+    displayReport.reset();
     TControl_Panel Control_Panel;
     app.exec();
     return 0;

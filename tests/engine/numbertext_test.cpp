@@ -32,7 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TextValue{"  5", 5}, TextValue{"+5", 5}, TextValue{"5.0", 5}, TextValue{"0.5e1", 5},
                       TextValue{"50E-1", 5}, TextValue{"5.", 5}, TextValue{"-.5", -0.5},
                       TextValue{"1e2", 100}, TextValue{" -5", -5}, TextValue{"5e+0", 5}, TextValue{".", 0},
-                      TextValue{"e5", 0}, TextValue{"-0", 0}, TextValue{"0.0000", 0},
+                      TextValue{"e5", 0}, TextValue{"-0", 0}, TextValue{"0.0000", 0}, TextValue{"5 ", 5},
+                      TextValue{"1.5 ", 1.5}, TextValue{" -2e1   ", -20},
                       TextValue{std::string(3000, '0') + "5", 5}, // thousands of leading zeros
                       TextValue{"1e-99999999999999999999", 0},    // far below the range
                       TextValue{"0." + std::string(5000, '0') + "1", 0}));
@@ -88,7 +89,7 @@ TEST_P(Malformed, IsAnErrorNamingFieldAndText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, Malformed,
-                         ::testing::Values("", " ", "   ", "-", "+", "12x", "1.5x", "1.5 ", "5 ", "6,28",
+                         ::testing::Values("", " ", "   ", "-", "+", "12x", "1.5x", "1.5 x", "5 .", "6,28",
                                            "- 5", "+-5", "1e", "1e+", "1e5.5", "1..5", "\t5", "0x10", "5-",
                                            "e", ".e", "--5", "1 000", "\xef\xbc\x95"));
 

@@ -133,6 +133,17 @@ TEST(StartUp, StaticTextsShowTheirWholeTextClearOfOtherControls) {
     }
 }
 
+// "fi" is two letters, not the ligature whose i has no dot: the label looks exactly as it
+// does when a zero-width non-joiner keeps the letters apart.
+TEST(StartUp, StaticTextsDrawNoLigatures) {
+    StartedProgram program;
+    QLabel* label = program.panel->StaticText2;
+    ASSERT_EQ(label->text(), "fi =");
+    const QImage shown = label->grab().toImage();
+    label->setText(QStringLiteral("f\u200Ci ="));
+    EXPECT_EQ(shown, label->grab().toImage());
+}
+
 TEST(StartUp, TabVisitsTheControlsInOrderAndSelectsEachEditsText) {
     StartedProgram program;
     ASSERT_TRUE(program.exposed);
