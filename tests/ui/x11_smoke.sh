@@ -4,25 +4,26 @@
 # the process with status 0.
 # Usage: x11_smoke.sh path/to/torusplot
 set -euo pipefail
-for tool in xvfb-run xdotool; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh test installs it)"; exit 77; }
-done
-if [ "${1:-}" != --inside-xvfb ]; then
-  # A display number of our own: runs of xvfb-run -a that start at the same moment
-  # can pick the same one.
-  exec xvfb-run -a -n $((100 + $$ % 400)) -s "-screen 0 1024x768x24" "$0" --inside-xvfb "$@"
-fi
-program=$2
+command -v xdotool >/dev/null || { echo "SKIP: xdotool is missing (scripts/deps.sh test installs it)"; exit 77; }
+program=$1
+. "$(dirname "$0")/xserver.sh"
+start_xserver
 
 "$program" &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
+trap 'kill "$pid" 2>/dev/null || true; stop_xserver' EXIT
 
-# The window whose name is exactly $1, once it is mapped.
+# The window whose name is exactly $1, once it is mapped. Deadlines count
+# seconds, not polls, so a busy machine gets the same time.
 find_window() {
-  for _ in $(seq 100); do
+  local deadline=$((SECONDS + 30)) id
+  while [ "$SECONDS" -lt "$deadline" ]; do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
     if [ -n "$id" ]; then echo "$id"; return 0; fi
+    if ! kill -0 "$pid" 2>/dev/null; then
+      echo "the program ended before a window named '$1' appeared" >&2
+      return 1
+    fi
     sleep 0.1
   done
   echo "no window named '$1'" >&2
@@ -46,12 +47,13 @@ expect "panel geometry" "$X,$Y ${WIDTH}x$HEIGHT" "202,8 429x146"
 
 # The middle of Exit_Button (371, 91, 39 x 20).
 xdotool mousemove --window "$panel" 390 101 click 1
-for _ in $(seq 50); do
-  kill -0 "$pid" 2>/dev/null || break
+deadline=$((SECONDS + 30))
+while kill -0 "$pid" 2>/dev/null; do
+  if [ "$SECONDS" -ge "$deadline" ]; then echo "the program still runs 30 s after Exit" >&2; exit 1; fi
   sleep 0.1
 done
 status=0
 wait "$pid" || status=$?
-trap - EXIT
+trap stop_xserver EXIT
 expect "exit status" "$status" 0
 echo "both windows found; Exit ended the program with status 0"
