@@ -8,33 +8,10 @@
 
 #include <utility>
 
-namespace {
-
-// Gives the control the geometry of area while it is aligned to its parent.
-void follow(Control& control, QWidget& widget, const QRect& area) {
-    if (control.GetAlign() != Align::Client) return;
-    widget.move(area.topLeft());
-    control.SetWidth(area.width());
-    control.SetHeight(area.height());
-}
-
-} // namespace
-
 // ---------------------------------------------------------------- panel
 
-QtPanel::QtPanel(QWidget* parent) : QWidget(parent) {
+QtPanel::QtPanel(QWidget* parent) : QtControl(parent) {
     setContentsMargins(1, 1, 1, 1); // the bevel
-    parent->installEventFilter(this);
-    follow(*this, *this, parent->contentsRect());
-}
-
-void QtPanel::SetAlign(Align align) {
-    PanelControl::SetAlign(align);
-    follow(*this, *this, parentWidget()->contentsRect());
-}
-
-void QtPanel::Resized() {
-    resize(Width(), Height());
 }
 
 void QtPanel::paintEvent(QPaintEvent*) {
@@ -50,24 +27,11 @@ void QtPanel::paintEvent(QPaintEvent*) {
     painter.drawLine(r.topRight(), r.bottomRight());
 }
 
-bool QtPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        follow(*this, *this, parentWidget()->contentsRect());
-    return false;
-}
-
 // ---------------------------------------------------------------- image
 
-QtImage::QtImage(QWidget* parent) : QWidget(parent) {
+QtImage::QtImage(QWidget* parent) : QtControl(parent) {
     // Every pixel comes from the canvas: nothing to clear first.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    parent->installEventFilter(this);
-    follow(*this, *this, parent->contentsRect());
-}
-
-void QtImage::SetAlign(Align align) {
-    ImageControl::SetAlign(align);
-    follow(*this, *this, parentWidget()->contentsRect());
 }
 
 void QtImage::SetVisible(bool visible) {
@@ -77,10 +41,6 @@ void QtImage::SetVisible(bool visible) {
 
 void QtImage::Repaint() {
     repaint();
-}
-
-void QtImage::Resized() {
-    resize(Width(), Height());
 }
 
 void QtImage::paintEvent(QPaintEvent* event) {
@@ -98,12 +58,6 @@ void QtImage::paintEvent(QPaintEvent* event) {
     // RGB888 both conversions are vectorised, which makes a repaint about four times faster.
     painter.drawImage(area.topLeft(),
                       canvas.convertToFormat(QImage::Format_RGB888).convertToFormat(QImage::Format_RGB32));
-}
-
-bool QtImage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        follow(*this, *this, parentWidget()->contentsRect());
-    return false;
 }
 
 // ---------------------------------------------------------------- events

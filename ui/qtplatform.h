@@ -5,41 +5,66 @@
 
 #include "platform.h"
 
+#include <QEvent>
 #include <QWidget>
 
+// A widget that is one of the engine's controls: it takes the size the engine
+// sets, and while aligned to its parent it fills the parent's contents.
+template <class ControlBase> class QtControl : public QWidget, public ControlBase {
+  public:
+    explicit QtControl(QWidget* parent) : QWidget(parent) {
+        parent->installEventFilter(this);
+        followParent();
+    }
+
+    void SetAlign(Align align) override {
+        ControlBase::SetAlign(align);
+        followParent();
+    }
+
+  protected:
+    void Resized() override { resize(this->Width(), this->Height()); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parentWidget() && event->type() == QEvent::Resize) followParent();
+        return false;
+    }
+
+  private:
+    void followParent() {
+        if (this->GetAlign() != Align::Client) return;
+        const QRect area = parentWidget()->contentsRect();
+        move(area.topLeft());
+        this->SetWidth(area.width());
+        this->SetHeight(area.height());
+    }
+};
+
 // Panel with a raised bevel one pixel wide; its contents lie just inside the bevel.
-// While aligned to its parent it fills the parent's client area.
-class QtPanel : public QWidget, public PanelControl {
+class QtPanel : public QtControl<PanelControl> {
     Q_OBJECT
 
   public:
     explicit QtPanel(QWidget* parent);
 
-    void SetAlign(Align align) override;
-
   protected:
-    void Resized() override;
     void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Shows Picture() at natural size from its top-left corner, straight from the
-// canvas memory. While aligned to its parent it fills the parent's contents.
-class QtImage : public QWidget, public ImageControl {
+// canvas memory.
+class QtImage : public QtControl<ImageControl> {
     Q_OBJECT
 
   public:
     explicit QtImage(QWidget* parent);
 
-    void SetAlign(Align align) override;
     void SetVisible(bool visible) override;
     // Paints the image before returning.
     void Repaint() override;
 
   protected:
-    void Resized() override;
     void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Dispatches every pending event, running its handlers inside this call, and
