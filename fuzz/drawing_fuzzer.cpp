@@ -1,7 +1,8 @@
 // Fourteen texts or fourteen raw doubles through a whole drawing on a headless view: it ends,
-// in a picture or a documented error, exactly as the replay of the loop rules says.
+// in a picture or one of the three arithmetic messages of the engine's float layer
+// (engine/floatmath.h), exactly as the replay of the loop rules says.
 
-#include "invariants.h"
+#include "drawing_replay.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,7 @@
-// Any bytes as the text of a panel field: a stored value or a documented error, the same each time.
+// Any bytes as the text of a panel field: a stored value, or the field's "is not a number"
+// message or the float layer's overflow (engine/floatmath.h), the same each time.
 
-#include "invariants.h"
+#include "conversion_check.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,10 +1,10 @@
 // Thousands of random parameter sets, each read and drawn on a headless view and checked
-// against the replay of the loop rules (fuzz/invariants.h): the drawing ends, every pixel is
+// against the replay of the loop rules (fuzz/drawing_replay.h): the drawing ends, every pixel is
 // white, dark red or green, the curves and points are those the running sums give, and an
 // error leaves exactly what was drawn before it. The seeds are fixed, so a failure names its
 // block and set and comes back on every run.
 
-#include "invariants.h"
+#include "drawing_replay.h"
 #include "numbertext.h"
 
 #include <gtest/gtest.h>

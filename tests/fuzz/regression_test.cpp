@@ -1,7 +1,8 @@
 // The fuzz targets' seed corpora and every input a fuzz run found at fault, through the same
 // checks as the targets, in every build (and so under the sanitizers too).
 
-#include "invariants.h"
+#include "conversion_check.h"
+#include "drawing_replay.h"
 
 #include <gtest/gtest.h>
 

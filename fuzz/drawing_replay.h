@@ -1,10 +1,10 @@
 #pragma once
 
-// What must hold for any input, checked the same way by the libFuzzer targets and the
-// seeded property run: every text converts to a stored value or to one of the documented
-// errors, and every set of fourteen values draws, or ends in one of the documented errors,
-// exactly as an independent replay of the loop rules says. Each check returns an empty
-// string when everything holds, otherwise a description of the first rule it found broken.
+// What must hold for any set of fourteen values, checked the same way by the libFuzzer target
+// and the seeded property run: the drawing ends, in a picture or in one of the three arithmetic
+// messages of the engine's float layer (engine/floatmath.h), exactly as an independent replay
+// of the loop rules on a second view says. Each check returns an empty string when everything
+// holds, otherwise a description of the first rule it found broken.
 
 #include "parameters.h"
 
@@ -13,16 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
-
-// A double that the control panel can store: +0, or 40 significant bits and a magnitude
-// in [2^-128, 2^127).
-bool IsStoredValue(double value);
-
-// Converts the text as a panel field does, twice, and checks the outcome against the number
-// syntax and a correctly rounded reference.
-std::string CheckConversion(std::string_view text);
 
 // The fourteen values of a drawing, in reading order: texts that go through the conversion,
 // or values stored into the fields directly.
