@@ -52,7 +52,7 @@ struct RunawayDrawing {};
 
 class Recorder : public DrawObserver {
   public:
-    void CurveDrawn(int family, unsigned count) override {
+    void CurveStarting(int family, unsigned count) override {
         if (family == 1 || family == 2)
             curves[family - 1].push_back(count);
         else

@@ -15,6 +15,5 @@ ctest --test-dir build --output-on-failure -j"$(nproc)"
 
 # Further suites (fuzzing, sanitizer build) live in scripts of their own; the
 # sanitizer ctest run comes last so that its summary closes the output.
-for extra in scripts/test-fuzz.sh scripts/test-sanitize.sh; do
-  if [ -x "$extra" ]; then "$extra"; fi
-done
+scripts/test-fuzz.sh
+scripts/test-sanitize.sh

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cmath>
 
-void DrawStats::CurveDrawn(int family, unsigned count) {
+void DrawStats::CurveStarting(int family, unsigned count) {
     points[family == 1 ? 0 : 1].push_back(count);
 }
 

@@ -12,7 +12,7 @@
 
 class DrawStats : public DrawObserver {
   public:
-    void CurveDrawn(int family, unsigned count) override;
+    void CurveStarting(int family, unsigned count) override;
     void LineHandled(bool drawn) override;
     void ProgressStep() override;
 

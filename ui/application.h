@@ -38,7 +38,8 @@ void useScreenPixels();
 // not even the rest of a drawing that is in progress.
 [[noreturn]] void endProgramNow();
 
-// Tests replace the ending through this seam (the real one ends the test too);
-// a replacement must not return. Returns the previous function.
+// Tests watch the ending through this seam (the real one ends the test too): the
+// replacement runs first, and when it returns the process still ends as above.
+// Returns the previous function.
 using ProgramEnd = void (*)();
 ProgramEnd setProgramEnd(ProgramEnd end);

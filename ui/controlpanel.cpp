@@ -79,6 +79,9 @@ TControl_Panel::TControl_Panel() {
 
     connect(Start_Button, &QPushButton::clicked, this, [this] {
         runGuarded([this] { Plocha(Start_Button); });
+        // A close of the view during the drawing waits for it. Here, after runGuarded: the
+        // program then ends whether the drawing finished or failed, and only once the
+        // failure's report has been dismissed.
         Draw3D->endIfRequested();
     });
     connect(Exit_Button, &QPushButton::clicked, this, [this] { runGuarded([this] { Exit(Exit_Button); }); });

@@ -25,7 +25,6 @@ class ViewWindow : public QWidget {
     // Runs the engine's sweep. Nested calls (a Start from inside a drawing) are counted,
     // so that a close request waits for the outermost one.
     void runDrawing();
-    bool drawing() const { return drawingDepth_ > 0; }
     // Ends the event loop if the window was closed and no drawing runs any more.
     void endIfRequested();
 

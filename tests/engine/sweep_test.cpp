@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
 class OuterValues : public DrawObserver {
   public:
     explicit OuterValues(TDraw3D& draw) : draw_(draw) {}
-    void CurveDrawn(int family, unsigned) override {
+    void CurveStarting(int family, unsigned) override {
         family_ = family;
         atCurve[family].push_back(family == 1 ? draw_.Fi : draw_.Psi);
     }
@@ -184,8 +184,8 @@ TEST(TorusPoint, AnglesAndTheTrigLimit) {
 class CurveChecker : public DrawTally {
   public:
     explicit CurveChecker(TDraw3D& draw) : draw_(draw) {}
-    void CurveDrawn(int family, unsigned count) override {
-        DrawTally::CurveDrawn(family, count);
+    void CurveStarting(int family, unsigned count) override {
+        DrawTally::CurveStarting(family, count);
         // Family 1 runs psi from Psi1 at a fixed Fi, family 2 fi from Fi1 at a fixed Psi.
         double running = family == 1 ? draw_.Psi1 : draw_.Fi1;
         const double step = family == 1 ? draw_.DPsi : draw_.DFi;

@@ -86,7 +86,7 @@ class DrawTally : public DrawObserver {
         unsigned count;
     };
 
-    void CurveDrawn(int family, unsigned count) override {
+    void CurveStarting(int family, unsigned count) override {
         Family& f = families[family];
         ++f.curves;
         f.minPoints = std::min(f.minPoints, count);

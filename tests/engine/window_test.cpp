@@ -273,9 +273,9 @@ TEST_F(Polyline, APointOffTheCanvasRemovesBothSegmentsAtIt) {
     EXPECT_EQ(view.Bytes(), reference.Bytes());
 }
 
-// DrawPolyline draws from its own copy: changing the caller's array while it
-// draws (here from the observer, on the first line) must not reach the drawing.
-TEST_F(Polyline, DrawsFromItsOwnCopyOfThePoints) {
+// DrawPolyline reads every point before its first line: changing the caller's array
+// while it draws (here from the observer, on the first line) must not reach the drawing.
+TEST_F(Polyline, ReadsEveryPointBeforeItsFirstLine) {
     struct Scrambler : DrawObserver {
         void LineHandled(bool) override {
             if (!done)
