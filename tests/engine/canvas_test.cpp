@@ -100,11 +100,15 @@ TEST(FillCanvas, TakesItsSizeFromTheImageControl) {
     EXPECT_EQ(view.Pixel(0, 0), (Rgb{1, 2, 3}));
 }
 
+void PrintSegment(TPixel p1, TPixel p2, std::ostream* os) {
+    *os << "(" << p1.X << ", " << p1.Y << ") to (" << p2.X << ", " << p2.Y << ")";
+}
+
 struct LineCase {
     const char* name;
     TPixel p1, p2;
     PixelSet pixels;
-    friend void PrintTo(const LineCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
+    friend void PrintTo(const LineCase& c, std::ostream* os) { PrintSegment(c.p1, c.p2, os); }
 };
 
 class DrawLineCases : public ::testing::TestWithParam<LineCase> {};
@@ -127,7 +131,7 @@ TEST_P(DrawLineCases, SetsExactlyThesePixels) {
 // The ties of the shallow and steep cases (the true line halfway between two
 // pixels) stay on the starting endpoint's side.
 INSTANTIATE_TEST_SUITE_P(
-    AllCases, DrawLineCases,
+    , DrawLineCases,
     ::testing::Values(
         LineCase{"SinglePoint", {2, 3}, {2, 3}, {{2, 3}}},
         LineCase{"VerticalDown", {3, 1}, {3, 6}, {{3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}, {3, 6}}},
@@ -172,12 +176,12 @@ TEST(DrawLine, EverySegmentOfASmallCanvasMatchesTheClosedForm) {
 struct OffCanvasCase {
     const char* name;
     TPixel p1, p2;
-    friend void PrintTo(const OffCanvasCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
+    friend void PrintTo(const OffCanvasCase& c, std::ostream* os) { PrintSegment(c.p1, c.p2, os); }
 };
 
 class DrawLineRefuses : public ::testing::TestWithParam<OffCanvasCase> {};
 
-TEST_P(DrawLineRefuses, AnyEndpointOffTheCanvasWritesNothing) {
+TEST_P(DrawLineRefuses, AnEndpointOffTheCanvas) {
     TestView view;
     DrawTally tally;
     view->Observer = &tally;
@@ -188,7 +192,7 @@ TEST_P(DrawLineRefuses, AnyEndpointOffTheCanvasWritesNothing) {
     EXPECT_EQ(tally.linesDrawn, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Endpoints, DrawLineRefuses,
+INSTANTIATE_TEST_SUITE_P(, DrawLineRefuses,
                          ::testing::Values(OffCanvasCase{"FirstBeyondRightEdge", {600, 10}, {10, 10}},
                                            OffCanvasCase{"SecondBeyondRightEdge", {10, 10}, {600, 10}},
                                            OffCanvasCase{"AboveTopEdge", {10, 10}, {10, -1}},

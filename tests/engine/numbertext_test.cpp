@@ -12,10 +12,21 @@
 
 namespace {
 
+// Cases carry a name for the test list: their texts start with blanks or quotes, or run to
+// thousands of characters.
+const auto kCaseName = [](const auto& info) { return std::string(info.param.name); };
+
 struct TextValue {
+    const char* name;
     std::string text;
     double value;
     friend void PrintTo(const TextValue& c, std::ostream* os) { *os << '"' << c.text.substr(0, 40) << '"'; }
+};
+
+struct NamedText {
+    const char* name;
+    std::string text;
+    friend void PrintTo(const NamedText& c, std::ostream* os) { *os << '"' << c.text.substr(0, 40) << '"'; }
 };
 
 class ConvertEntryValues : public ::testing::TestWithParam<TextValue> {};
@@ -29,34 +40,47 @@ TEST_P(ConvertEntryValues, StoresThisValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Syntax, ConvertEntryValues,
-    ::testing::Values(TextValue{"  5", 5}, TextValue{"+5", 5}, TextValue{"5.0", 5}, TextValue{"0.5e1", 5},
-                      TextValue{"50E-1", 5}, TextValue{"5.", 5}, TextValue{"-.5", -0.5},
-                      TextValue{"1e2", 100}, TextValue{" -5", -5}, TextValue{"5e+0", 5}, TextValue{".", 0},
-                      TextValue{"e5", 0}, TextValue{"-0", 0}, TextValue{"0.0000", 0}, TextValue{"5 ", 5},
-                      TextValue{"1.5 ", 1.5}, TextValue{" -2e1   ", -20},
-                      TextValue{std::string(3000, '0') + "5", 5}, // thousands of leading zeros
-                      TextValue{"1e-99999999999999999999", 0},    // far below the range
-                      TextValue{"0." + std::string(5000, '0') + "1", 0}));
+    ::testing::Values(TextValue{"LeadingBlanks", "  5", 5}, TextValue{"PlusSign", "+5", 5},
+                      TextValue{"ZeroFraction", "5.0", 5}, TextValue{"FractionAndExponent", "0.5e1", 5},
+                      TextValue{"CapitalENegativeExponent", "50E-1", 5},
+                      TextValue{"NoFractionDigits", "5.", 5}, TextValue{"NoIntegerDigits", "-.5", -0.5},
+                      TextValue{"IntegerAndExponent", "1e2", 100}, TextValue{"BlankThenMinus", " -5", -5},
+                      TextValue{"PlusExponent", "5e+0", 5}, TextValue{"LonePoint", ".", 0},
+                      TextValue{"LoneExponent", "e5", 0}, TextValue{"MinusZero", "-0", 0},
+                      TextValue{"ZeroWithFraction", "0.0000", 0}, TextValue{"TrailingBlank", "5 ", 5},
+                      TextValue{"FractionThenBlank", "1.5 ", 1.5},
+                      TextValue{"BlanksAroundExponent", " -2e1   ", -20},
+                      TextValue{"ThousandsOfLeadingZeros", std::string(3000, '0') + "5", 5},
+                      TextValue{"FarBelowTheRange", "1e-99999999999999999999", 0},
+                      TextValue{"ThousandsOfFractionZeros", "0." + std::string(5000, '0') + "1", 0}),
+    kCaseName);
 
 // Forty significant bits, halves away from zero; "6.28" is 1.91EB851EB8 (hex) x 2^2.
 INSTANTIATE_TEST_SUITE_P(
     Reduction, ConvertEntryValues,
-    ::testing::Values(TextValue{"6.28", 0x1.91EB851EB8p+2}, TextValue{"0.1", 0.10000000000002274},
-                      TextValue{"0.3", 0.3000000000001819}, TextValue{"-0.5", -0.5},
-                      TextValue{"1099511627775", 1099511627775}, // 2^40 - 1: fits
-                      TextValue{"1099511627777", 1099511627778}, // 2^40 + 1: a half, away from zero
-                      TextValue{"-1099511627777", -1099511627778},
-                      TextValue{"2199023255553", 2199023255552},   // 2^41 + 1: a quarter, toward zero
-                      TextValue{"2199023255554", 2199023255556},   // 2^41 + 2: a half
-                      TextValue{"2199023255551", 2199023255552})); // 2^41 - 1: carries into the exponent
+    ::testing::Values(TextValue{"DefaultUpperBound", "6.28", 0x1.91EB851EB8p+2},
+                      TextValue{"OneTenth", "0.1", 0.10000000000002274},
+                      TextValue{"ThreeTenths", "0.3", 0.3000000000001819},
+                      TextValue{"MinusHalf", "-0.5", -0.5},
+                      TextValue{"FortyBitsFit", "1099511627775", 1099511627775},     // 2^40 - 1
+                      TextValue{"HalfAwayFromZero", "1099511627777", 1099511627778}, // 2^40 + 1
+                      TextValue{"NegativeHalfAway", "-1099511627777", -1099511627778},
+                      TextValue{"QuarterTowardZero", "2199023255553", 2199023255552},     // 2^41 + 1
+                      TextValue{"HalfAtBitFortyOne", "2199023255554", 2199023255556},     // 2^41 + 2
+                      TextValue{"CarryIntoTheExponent", "2199023255551", 2199023255552}), // 2^41 - 1
+    kCaseName);
 
 // Magnitudes 0 or [2^-128, 2^127) after rounding.
 INSTANTIATE_TEST_SUITE_P(
     Range, ConvertEntryValues,
-    ::testing::Values(TextValue{"1e-39", 0}, TextValue{"-1e-39", 0}, TextValue{"2.93873587705e-39", 0},
-                      TextValue{"2.938735877055e-39", 0x1p-128}, // rounds up onto 2^-128
-                      TextValue{"3e-39", 2.9999999999996433e-39}, TextValue{"1.7e38", 1.7000000000000157e+38},
-                      TextValue{"1.7014118346035e38", 0x1.FFFFFFFFFEp+126})); // the largest stored value
+    ::testing::Values(TextValue{"BelowTheSmallest", "1e-39", 0},
+                      TextValue{"NegativeBelowTheSmallest", "-1e-39", 0},
+                      TextValue{"JustBelowTheSmallest", "2.93873587705e-39", 0},
+                      TextValue{"RoundsUpOntoTheSmallest", "2.938735877055e-39", 0x1p-128},
+                      TextValue{"NearTheSmallest", "3e-39", 2.9999999999996433e-39},
+                      TextValue{"NearTheLargest", "1.7e38", 1.7000000000000157e+38},
+                      TextValue{"TheLargest", "1.7014118346035e38", 0x1.FFFFFFFFFEp+126}),
+    kCaseName);
 
 TEST(ParseDecimal, GivesTheNearestExtendedValue) {
     struct {
@@ -75,10 +99,10 @@ TEST(ParseDecimal, GivesTheNearestExtendedValue) {
     }
 }
 
-class Malformed : public ::testing::TestWithParam<std::string> {};
+class Malformed : public ::testing::TestWithParam<NamedText> {};
 
 TEST_P(Malformed, IsAnErrorNamingFieldAndText) {
-    const std::string& text = GetParam();
+    const std::string& text = GetParam().text;
     EXPECT_FALSE(ParseDecimal(text).has_value());
     try {
         ConvertEntry(text, "fi upper bound");
@@ -88,10 +112,20 @@ TEST_P(Malformed, IsAnErrorNamingFieldAndText) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, Malformed,
-                         ::testing::Values("", " ", "   ", "-", "+", "12x", "1.5x", "1.5 x", "5 .", "6,28",
-                                           "- 5", "+-5", "1e", "1e+", "1e5.5", "1..5", "\t5", "0x10", "5-",
-                                           "e", ".e", "--5", "1 000", "\xef\xbc\x95"));
+INSTANTIATE_TEST_SUITE_P(
+    , Malformed,
+    ::testing::Values(NamedText{"Empty", ""}, NamedText{"Blank", " "}, NamedText{"Blanks", "   "},
+                      NamedText{"LoneMinus", "-"}, NamedText{"LonePlus", "+"},
+                      NamedText{"TrailingLetter", "12x"}, NamedText{"FractionThenLetter", "1.5x"},
+                      NamedText{"BlankThenLetter", "1.5 x"}, NamedText{"BlankThenPoint", "5 ."},
+                      NamedText{"DecimalComma", "6,28"}, NamedText{"BlankAfterSign", "- 5"},
+                      NamedText{"TwoSigns", "+-5"}, NamedText{"EmptyExponent", "1e"},
+                      NamedText{"SignedEmptyExponent", "1e+"}, NamedText{"FractionalExponent", "1e5.5"},
+                      NamedText{"TwoPoints", "1..5"}, NamedText{"LeadingTab", "\t5"},
+                      NamedText{"Hexadecimal", "0x10"}, NamedText{"TrailingMinus", "5-"},
+                      NamedText{"LoneE", "e"}, NamedText{"PointThenE", ".e"}, NamedText{"DoubleMinus", "--5"},
+                      NamedText{"DigitGroups", "1 000"}, NamedText{"FullWidthDigit", "\xef\xbc\x95"}),
+    kCaseName);
 
 TEST(MalformedMessage, QuotesALongTextShortened) {
     const std::string text = std::string(40, '7') + std::string(5000, 'x');
@@ -103,11 +137,11 @@ TEST(MalformedMessage, QuotesALongTextShortened) {
     }
 }
 
-class Overflow : public ::testing::TestWithParam<std::string> {};
+class Overflow : public ::testing::TestWithParam<NamedText> {};
 
 TEST_P(Overflow, RaisesTheOverflowError) {
     try {
-        ConvertEntry(GetParam(), "field");
+        ConvertEntry(GetParam().text, "field");
         FAIL() << "accepted";
     } catch (const MathError& e) {
         EXPECT_EQ(e.Fault(), MathFault::Overflow);
@@ -115,11 +149,17 @@ TEST_P(Overflow, RaisesTheOverflowError) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, Overflow,
-                         ::testing::Values("1.8e38", "1e39", "1e5000", "-1e39",
-                                           "1.7014118346040e38", // rounds up onto 2^127
-                                           "1" + std::string(5000, '0'), std::string(5000, '9') + ".5",
-                                           "1e99999999999999999999999", "0.5e4933"));
+INSTANTIATE_TEST_SUITE_P(, Overflow,
+                         ::testing::Values(NamedText{"JustAboveTheLargest", "1.8e38"},
+                                           NamedText{"TenToTheThirtyNine", "1e39"},
+                                           NamedText{"BeyondExtended", "1e5000"},
+                                           NamedText{"Negative", "-1e39"},
+                                           NamedText{"RoundsUpOntoTheLimit", "1.7014118346040e38"}, // 2^127
+                                           NamedText{"ThousandsOfDigits", "1" + std::string(5000, '0')},
+                                           NamedText{"ThousandsOfNines", std::string(5000, '9') + ".5"},
+                                           NamedText{"HugeExponent", "1e99999999999999999999999"},
+                                           NamedText{"JustBeyondExtended", "0.5e4933"}),
+                         kCaseName);
 
 TEST(StoreParameters, DefaultTexts) {
     TestView view;
@@ -136,7 +176,9 @@ struct StoreFailure {
     int field;
     const char* text;
     std::string message;
-    friend void PrintTo(const StoreFailure& c, std::ostream* os) { *os << '"' << c.name << '"'; }
+    friend void PrintTo(const StoreFailure& c, std::ostream* os) {
+        *os << kParameterFields[c.field].key << " = \"" << c.text << '"';
+    }
 };
 
 class StoreParametersStops : public ::testing::TestWithParam<StoreFailure> {};
@@ -163,13 +205,13 @@ TEST_P(StoreParametersStops, AtTheFailingField) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Fields, StoreParametersStops,
+    , StoreParametersStops,
     ::testing::Values(StoreFailure{"MalformedFiUpperBound", 11, "6,28",
                                    "fi upper bound: \"6,28\" is not a number"},
                       StoreFailure{"OverflowInXLeftEdge", 6, "1e39", "Floating point overflow"},
                       StoreFailure{"MalformedFirst", 0, "",
                                    std::string(kParameterFields[0].label) + ": \"\" is not a number"},
                       StoreFailure{"OverflowInLast", 13, "-2e38", "Floating point overflow"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    kCaseName);
 
 } // namespace

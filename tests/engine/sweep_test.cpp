@@ -30,12 +30,14 @@ struct BoundsCase {
     unsigned points2;
     double dFi, dPsi;
     double fiAfter, psiAfter;
-    friend void PrintTo(const BoundsCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
+    friend void PrintTo(const BoundsCase& c, std::ostream* os) {
+        *os << "fi " << c.fi1 << " to " << c.fi2 << ", psi " << c.psi1 << " to " << c.psi2;
+    }
 };
 
 class SweepBounds : public ::testing::TestWithParam<BoundsCase> {};
 
-TEST_P(SweepBounds, CurvesPointsStepsAndFinalValues) {
+TEST_P(SweepBounds, CountsAndFinalValues) {
     const BoundsCase& c = GetParam();
     TestView view;
     DrawTally tally;
@@ -67,7 +69,7 @@ TEST_P(SweepBounds, CurvesPointsStepsAndFinalValues) {
 // Where the running sums land decides 100 or 101 values in family 1 and 101 or
 // 102 in family 2. Equal bounds end a loop after its first pass.
 INSTANTIATE_TEST_SUITE_P(
-    Bounds, SweepBounds,
+    , SweepBounds,
     ::testing::Values(
         BoundsCase{"Defaults", "0", "6.28", "0", "6.28", 100, 100, 101, 101, 0.06279999999998837,
                    0.06279999999998837, 6.342799999998832, 6.342799999998832},
@@ -285,7 +287,11 @@ struct FailCase {
     ParameterTexts texts;
     MathFault fault;
     bool inSetWindow;
-    friend void PrintTo(const FailCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
+    friend void PrintTo(const FailCase& c, std::ostream* os) { // the fields changed from the defaults
+        const ParameterTexts defaults = DefaultParameterTexts();
+        for (int i = 0; i < kParameterCount; ++i)
+            if (c.texts[i] != defaults[i]) *os << kParameterFields[i].key << " = \"" << c.texts[i] << "\" ";
+    }
 };
 
 class SweepFailsBeforeAnyLine : public ::testing::TestWithParam<FailCase> {};
@@ -293,7 +299,7 @@ class SweepFailsBeforeAnyLine : public ::testing::TestWithParam<FailCase> {};
 // After a complete default run, a drawing that fails before its first line
 // leaves a white canvas; a failing SetWindow also leaves the colour, the steps
 // and the running values of the previous run.
-TEST_P(SweepFailsBeforeAnyLine, CanvasWhiteAndStateAsBefore) {
+TEST_P(SweepFailsBeforeAnyLine, WhiteCanvasOldState) {
     const FailCase& c = GetParam();
     TestView view;
     view.Store(DefaultTextsWith({{"fi2", "3"}, {"psi2", "2"}}));
@@ -321,7 +327,7 @@ TEST_P(SweepFailsBeforeAnyLine, CanvasWhiteAndStateAsBefore) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, SweepFailsBeforeAnyLine,
+INSTANTIATE_TEST_SUITE_P(, SweepFailsBeforeAnyLine,
                          ::testing::Values(FailCase{"EqualLeftAndRight", DefaultTextsWith({{"x2", "-5"}}),
                                                     MathFault::DivisionByZero, true},
                                            FailCase{"EqualBottomAndTop", DefaultTextsWith({{"y1", "3"}}),
@@ -337,14 +343,16 @@ struct NestedCase {
     int pressedAtStep;     // the progress step in which Start is pressed
     int stepsBefore;       // progress steps of the outer run before it
     int curvesAfterNested; // curves the outer run draws once the nested one returns
-    friend void PrintTo(const NestedCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
+    friend void PrintTo(const NestedCase& c, std::ostream* os) {
+        *os << "Start pressed in progress step " << c.pressedAtStep;
+    }
 };
 
 class NestedStart : public ::testing::TestWithParam<NestedCase> {};
 
 // A Start pressed inside a progress step runs a whole nested drawing there; the
 // interrupted run then goes on from the state the nested one left.
-TEST_P(NestedStart, InterruptedRunGoesOnFromTheNestedState) {
+TEST_P(NestedStart, RunGoesOnFromNestedState) {
     const NestedCase& c = GetParam();
     // Nested values with other counts than the defaults: 101 curves of 100
     // points, then 101 curves of 102 points.
@@ -374,8 +382,8 @@ TEST_P(NestedStart, InterruptedRunGoesOnFromTheNestedState) {
     EXPECT_EQ(view.Bytes(), PictureOf(nested));
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, NestedStart,
-                         ::testing::Values(NestedCase{"DuringFamilyOneFamilyTwoIsDrawnAgain", 3, 3, 101},
+INSTANTIATE_TEST_SUITE_P(, NestedStart,
+                         ::testing::Values(NestedCase{"InFamilyOneRedrawsFamilyTwo", 3, 3, 101},
                                            NestedCase{"AtTheLastRedCurve", 100, 100, 101},
                                            NestedCase{"DuringFamilyTwoTheRunEnds", 150, 150, 0},
                                            NestedCase{"AtTheLastGreenCurve", 201, 201, 0}),

@@ -38,7 +38,9 @@ struct WindowCase {
     const char* name;
     const char *x1, *x2, *y1, *y2; // as entered
     double scaleX, scaleY, offsetX, offsetY;
-    friend void PrintTo(const WindowCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
+    friend void PrintTo(const WindowCase& c, std::ostream* os) {
+        *os << "x " << c.x1 << " to " << c.x2 << ", y " << c.y1 << " to " << c.y2;
+    }
 };
 
 class SetWindowCases : public ::testing::TestWithParam<WindowCase> {};
@@ -57,7 +59,7 @@ TEST_P(SetWindowCases, Coefficients) {
 // OffsetX of the second case comes out as 172.11796246646125 when taken from
 // the unrounded quotient instead of the stored ScaleX.
 INSTANTIATE_TEST_SUITE_P(
-    Windows, SetWindowCases,
+    , SetWindowCases,
     ::testing::Values(WindowCase{"Defaults", "-5", "5", "-3", "3", 60, 83.33333333333333, 300, 250},
                       WindowCase{"OffsetFromStoredScale", "-1.07", "2.66", "-3", "3", 160.85790884720382,
                                  83.33333333333333, 172.11796246646128, 250},
@@ -71,7 +73,9 @@ struct WindowErrorCase {
     double x1, x2, y1, y2;
     MathFault fault;
     bool scaleXStored; // the failure comes after ScaleX
-    friend void PrintTo(const WindowErrorCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
+    friend void PrintTo(const WindowErrorCase& c, std::ostream* os) {
+        *os << "x " << c.x1 << " to " << c.x2 << ", y " << c.y1 << " to " << c.y2;
+    }
 };
 
 class SetWindowErrors : public ::testing::TestWithParam<WindowErrorCase> {};
@@ -89,12 +93,12 @@ TEST_P(SetWindowErrors, StopAtTheFailingQuotient) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Windows, SetWindowErrors,
-    ::testing::Values(WindowErrorCase{"EqualLeftAndRight", 2, 2, -3, 3, MathFault::DivisionByZero, false},
-                      WindowErrorCase{"EqualBottomAndTop", -5, 5, 1, 1, MathFault::DivisionByZero, true},
-                      WindowErrorCase{"ScaleBeyondDoubleRange", 0, 1e-320, -3, 3, MathFault::Overflow, false},
-                      WindowErrorCase{"VerticalScaleBeyondDoubleRange", -5, 5, 0, 1e-320, MathFault::Overflow,
-                                      true}),
+    , SetWindowErrors,
+    ::testing::Values(
+        WindowErrorCase{"EqualLeftAndRight", 2, 2, -3, 3, MathFault::DivisionByZero, false},
+        WindowErrorCase{"EqualBottomAndTop", -5, 5, 1, 1, MathFault::DivisionByZero, true},
+        WindowErrorCase{"ScaleXBeyondDoubleRange", 0, 1e-320, -3, 3, MathFault::Overflow, false},
+        WindowErrorCase{"ScaleYBeyondDoubleRange", -5, 5, 0, 1e-320, MathFault::Overflow, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MathError, CarriesTheExactMessages) {

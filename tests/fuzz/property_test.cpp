@@ -228,6 +228,7 @@ TEST_P(PropertyRun, EveryDrawingEndsAsTheLoopRulesSay) {
     EXPECT_GT(tally.overflow, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(SeededBlocks, PropertyRun, ::testing::Range(0, kBlocks));
+INSTANTIATE_TEST_SUITE_P(, PropertyRun, ::testing::Range(0, kBlocks),
+                         [](const auto& info) { return "Block" + std::to_string(info.param); });
 
 } // namespace

@@ -63,7 +63,7 @@ const Finding kFindings[] = {
 };
 
 void PrintTo(const Finding& f, std::ostream* os) {
-    *os << f.name;
+    *os << f.target << ' ' << testing::PrintToString(std::string(f.bytes));
 }
 
 class FuzzFinding : public ::testing::TestWithParam<Finding> {};
@@ -78,7 +78,7 @@ TEST_P(FuzzFinding, NowHolds) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, FuzzFinding, ::testing::ValuesIn(kFindings),
+INSTANTIATE_TEST_SUITE_P(, FuzzFinding, ::testing::ValuesIn(kFindings),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

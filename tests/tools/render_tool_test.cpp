@@ -152,8 +152,13 @@ struct PictureCase {
     const char* file;
 };
 
+void PrintArgs(const std::vector<std::string>& args, std::ostream* os) {
+    for (const std::string& arg : args)
+        *os << '"' << arg << "\" ";
+}
+
 void PrintTo(const PictureCase& c, std::ostream* os) {
-    *os << c.name;
+    PrintArgs(c.args, os);
 }
 
 class RenderToolPicture : public RenderTool, public testing::WithParamInterface<PictureCase> {};
@@ -191,7 +196,7 @@ const PictureCase kPictureCases[] = {
      "above.png"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Views, RenderToolPicture, testing::ValuesIn(kPictureCases),
+INSTANTIATE_TEST_SUITE_P(, RenderToolPicture, testing::ValuesIn(kPictureCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- an error while drawing
@@ -222,12 +227,12 @@ struct RefusedCase {
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os) {
-    *os << c.name;
+    PrintArgs(c.args, os);
 }
 
 class RenderToolRefused : public RenderTool, public testing::WithParamInterface<RefusedCase> {};
 
-TEST_P(RenderToolRefused, ExitsWithTwoAndWritesNothing) {
+TEST_P(RenderToolRefused, ExitsWithTwoWritingNothing) {
     const RefusedCase& c = GetParam();
     std::vector<std::string> args = c.args;
     if (!c.noOutput) args.insert(args.end(), {"-o", (out_ / "a.png").string()});
@@ -249,7 +254,7 @@ const RefusedCase kRefusedCases[] = {
     {"UnsupportedExtension", {"-o", "a.jpg"}, {"a.jpg", "usage:"}, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Inputs, RenderToolRefused, testing::ValuesIn(kRefusedCases),
+INSTANTIATE_TEST_SUITE_P(, RenderToolRefused, testing::ValuesIn(kRefusedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- files that cannot be written

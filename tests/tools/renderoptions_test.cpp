@@ -14,13 +14,18 @@ struct ValueCase {
     const char* expected; // its text
 };
 
+void PrintArgs(const std::vector<std::string_view>& args, std::ostream* os) {
+    for (std::string_view arg : args)
+        *os << '"' << arg << "\" ";
+}
+
 void PrintTo(const ValueCase& c, std::ostream* os) {
-    *os << c.name;
+    PrintArgs(c.args, os);
 }
 
 class RenderOptionsValue : public testing::TestWithParam<ValueCase> {};
 
-TEST_P(RenderOptionsValue, TakesTheTextAndLeavesTheOthers) {
+TEST_P(RenderOptionsValue, TakesTextLeavesOthers) {
     const ValueCase& c = GetParam();
     const RenderOptions options = ParseRenderOptions(c.args);
     ParameterTexts expected = DefaultParameterTexts();
@@ -38,7 +43,7 @@ const ValueCase kValueCases[] = {
     {"LastOneWins", {"--y2", "1", "-o", "a.png", "--y2=2"}, "y2", "2"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Forms, RenderOptionsValue, testing::ValuesIn(kValueCases),
+INSTANTIATE_TEST_SUITE_P(, RenderOptionsValue, testing::ValuesIn(kValueCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct OutputCase {
@@ -49,7 +54,7 @@ struct OutputCase {
 };
 
 void PrintTo(const OutputCase& c, std::ostream* os) {
-    *os << c.name;
+    PrintArgs(c.args, os);
 }
 
 class RenderOptionsOutput : public testing::TestWithParam<OutputCase> {};
@@ -69,7 +74,7 @@ const OutputCase kOutputCases[] = {
     {"DashedName", {"-o", "-x.ppm"}, "-x.ppm", ImageFormat::Ppm},
 };
 
-INSTANTIATE_TEST_SUITE_P(Forms, RenderOptionsOutput, testing::ValuesIn(kOutputCases),
+INSTANTIATE_TEST_SUITE_P(, RenderOptionsOutput, testing::ValuesIn(kOutputCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RenderOptions, HelpAndVersionNeedNoOutput) {

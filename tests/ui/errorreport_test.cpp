@@ -31,7 +31,8 @@ TEST(ErrorReport, AddsAPeriodAfterCharactersAboveIt) {
         EXPECT_EQ(ReportText(c.message), c.shown) << c.message;
 }
 
-TEST(ApplicationTitle, IsTheFileNameCutAtTheFirstDotWithTheRestInLowerCase) {
+// The file name, cut at its first dot, lower case after its first letter.
+TEST(ApplicationTitle, IsTheFileNameCutAtTheFirstDot) {
     const TextCase cases[] = {
         {"/usr/local/bin/torusplot", "torusplot"},
         {"/opt/TORUSPLOT.EXE", "Torusplot"},

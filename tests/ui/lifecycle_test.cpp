@@ -22,7 +22,7 @@ TEST(Lifecycle, ClosingTheViewWhileIdleEndsTheProgram) {
     EXPECT_EQ(program.progress.count, 0);
 }
 
-TEST(Lifecycle, ClosingTheViewDuringADrawingEndsTheProgramWhenTheDrawingIsDone) {
+TEST(Lifecycle, CloseDuringADrawingEndsTheProgramWhenItIsDone) {
     StartedProgram program;
     bool stillShownAfterClose = false;
     program.progress.atStep = [&](int step) {

@@ -67,14 +67,14 @@ struct BadEntry {
 };
 
 void PrintTo(const BadEntry& entry, std::ostream* os) {
-    *os << entry.name;
+    *os << entry.key << " = \"" << entry.text << '"';
 }
 
 class StartWithBadEntry : public testing::TestWithParam<BadEntry> {};
 
 // The Start ends before anything is drawn: the message is shown, the texts stay as
 // the user left them, and the previous picture stays on the canvas.
-TEST_P(StartWithBadEntry, ReportsAndLeavesFieldsAndCanvasAlone) {
+TEST_P(StartWithBadEntry, ReportsLeavesFieldsAndCanvas) {
     StartedProgram program;
     program.clickStart();
     const std::vector<std::uint8_t> picture = program.canvasCopy();
@@ -130,7 +130,9 @@ struct NestedStart {
 };
 
 void PrintTo(const NestedStart& nested, std::ostream* os) {
-    *os << nested.name;
+    *os << "in progress step " << nested.atStep << ":";
+    for (const auto& [key, text] : nested.texts)
+        *os << ' ' << key << " = \"" << text << '"';
 }
 
 class StartInsideADrawing : public testing::TestWithParam<NestedStart> {};
