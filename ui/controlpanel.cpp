@@ -120,6 +120,7 @@ void TControl_Panel::SetDrawCaption(QObject* /*Sender*/) {
     moveOuter(*Draw3D, kViewOuterTopLeft);
     Draw3D->setWindowTitle(QStringLiteral("Parametric Surface"));
     SetUpStartCanvas(Draw3D->engine());
+    Draw3D->Image->update();
     Draw3D->show();
 }
 

@@ -23,7 +23,13 @@ ViewWindow::~ViewWindow() = default;
 
 void ViewWindow::runDrawing() {
     ++drawingDepth_;
-    const auto leave = qScopeGuard([this] { --drawingDepth_; });
+    const auto leave = qScopeGuard([this] {
+        --drawingDepth_;
+        // However the drawing ended, the screen may not have seen the canvas since it
+        // changed: an error after the fill or within a curve. Qt serves uncovered parts
+        // from its backing store, so it must be told the image is out of date.
+        Image->update();
+    });
     engine_->DrawSurface();
 }
 

@@ -1,0 +1,109 @@
+// What the window system shows of the view: on the offscreen platform the
+// screen grab is the window's backing store, which is what an uncovered part of
+// the window is served from. A grab of the widget itself would paint afresh and
+// hide a stale screen.
+
+#include "uitest.h"
+
+#include <QEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool screenShowsCanvas(ViewWindow& view) {
+    const Bitmap& b = view.Image->Picture();
+    const QImage canvas(b.Bits(), b.Width(), b.Height(), b.BytesPerLine(), QImage::Format_BGR888);
+    const QImage screen = onScreen(view).convertToFormat(QImage::Format_RGB32);
+    return screen.copy(1, 1, 599, 499) == canvas.copy(0, 0, 599, 499).convertToFormat(QImage::Format_RGB32);
+}
+
+// Counts the paints of one widget.
+struct PaintCounter : QObject {
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+// The report box runs an event loop of its own; this recorder lets the pending
+// events in as the box would, then notes whether the screen showed the canvas.
+struct ReportsSeeingTheScreen {
+    explicit ReportsSeeingTheScreen(ViewWindow& view) {
+        previous = setErrorReporter([this, &view](const QString&, const QString& text) {
+            QCoreApplication::processEvents();
+            texts << text;
+            shownWhileOpen.push_back(screenShowsCanvas(view));
+        });
+    }
+    ~ReportsSeeingTheScreen() { setErrorReporter(previous); }
+    QStringList texts;
+    std::vector<bool> shownWhileOpen;
+    ErrorReporter previous;
+};
+
+// A torus is on screen; the next Start fills the canvas, then fails in the window map.
+// Both while the report is open and after it, the screen shows the white canvas.
+TEST(Screen, ShowsTheCanvasAsAFailingStartLeftIt) {
+    StartedProgram program;
+    ASSERT_TRUE(program.exposed);
+    program.clickStart();
+    ASSERT_TRUE(screenShowsCanvas(*program.view()));
+    program.setTexts({{"x2", "-5"}});
+    ReportsSeeingTheScreen reports(*program.view());
+
+    program.clickStart();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(reports.texts, QStringList{"Floating point division by zero."});
+    EXPECT_EQ(reports.shownWhileOpen, std::vector<bool>{true});
+    EXPECT_TRUE(screenShowsCanvas(*program.view()));
+}
+
+// A Start clicked inside a drawing fails after its fill; its report, shown from inside
+// the first drawing, sees the canvas on screen.
+TEST(Screen, ShowsTheCanvasWhenANestedStartFails) {
+    StartedProgram program;
+    ASSERT_TRUE(program.exposed);
+    program.progress.atStep = [&](int step) {
+        if (step != 30) return;
+        postToEventQueue([&] {
+            program.setTexts({{"y1", "3"}});
+            program.clickStart();
+        });
+    };
+    ReportsSeeingTheScreen reports(*program.view());
+
+    program.clickStart();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(reports.texts, QStringList{"Floating point division by zero."});
+    EXPECT_EQ(reports.shownWhileOpen, std::vector<bool>{true});
+    EXPECT_TRUE(screenShowsCanvas(*program.view()));
+}
+
+// The fix must not cost repaints: one per curve while drawing, and a single paint
+// of the image once the Start is over.
+TEST(Screen, PaintsTheImageOncePerCurveAndOnceAfterTheStart) {
+    StartedProgram program;
+    ASSERT_TRUE(program.exposed);
+    QCoreApplication::processEvents();
+    PaintCounter counter(program.view()->Image);
+    int paintsAtLastStep = -1;
+    program.progress.atStep = [&](int step) {
+        if (step == 201) paintsAtLastStep = counter.paints;
+    };
+
+    program.clickStart();
+    const int paintsDuringStart = counter.paints;
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(paintsAtLastStep, 200);
+    EXPECT_EQ(paintsDuringStart, 201);
+    EXPECT_LE(counter.paints, 202);
+    EXPECT_TRUE(screenShowsCanvas(*program.view()));
+}
+
+} // namespace
