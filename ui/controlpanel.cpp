@@ -4,6 +4,7 @@
 #include "errorreport.h"
 #include "windowplacement.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +23,22 @@ QFont sansSerif(int pixels) {
     font.setPixelSize(pixels);
     return font;
 }
+
+// Return and Enter click the focused button, as Space does. Buttons that are not
+// "default" in Qt's dialog sense ignore them otherwise.
+class ReturnClicksButton : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            key->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        static_cast<QPushButton*>(watched)->click();
+        return true;
+    }
+};
 
 } // namespace
 
@@ -85,6 +102,12 @@ TControl_Panel::TControl_Panel() {
         Draw3D->endIfRequested();
     });
     connect(Exit_Button, &QPushButton::clicked, this, [this] { runGuarded([this] { Exit(Exit_Button); }); });
+    auto* returnClicks = new ReturnClicksButton(this);
+    Start_Button->installEventFilter(returnClicks);
+    Exit_Button->installEventFilter(returnClicks);
+    // Return in a field is a click on Start: one path for every Start.
+    for (QLineEdit* edit : parameterEdits())
+        connect(edit, &QLineEdit::returnPressed, Start_Button, &QPushButton::click);
 
     runGuarded([this] { SetDrawCaption(this); });
 
@@ -92,6 +115,10 @@ TControl_Panel::TControl_Panel() {
     setOuterGeometry(*this, kPanelOuter);
     Start_Button->setFocus();
     show();
+    // Qt draws the focus frame only once the keyboard has moved the focus, and showing
+    // the window clears that mark; a user who starts with Return or Space should see
+    // where it goes.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     activateWindow();
 }
 
