@@ -96,6 +96,10 @@ TControl_Panel::TControl_Panel() {
 
     connect(Start_Button, &QPushButton::clicked, this, [this] {
         runGuarded([this] { Plocha(Start_Button); });
+        // Mouse gestures in the view during the drawing wrote the fields and asked for
+        // one more Start; it runs now that no drawing is left to nest it in.
+        while (navigator_ && !Draw3D->drawing() && !Draw3D->closing() && navigator_->takePendingStart())
+            runGuarded([this] { Plocha(Start_Button); });
         // A close of the view during the drawing waits for it. Here, after runGuarded: the
         // program then ends whether the drawing finished or failed, and only once the
         // failure's report has been dismissed.
@@ -110,6 +114,7 @@ TControl_Panel::TControl_Panel() {
         connect(edit, &QLineEdit::returnPressed, Start_Button, &QPushButton::click);
 
     runGuarded([this] { SetDrawCaption(this); });
+    if (Draw3D) connectViewGestures();
 
     // Shown after the view window, as the active window.
     setOuterGeometry(*this, kPanelOuter);
@@ -149,6 +154,21 @@ void TControl_Panel::SetDrawCaption(QObject* /*Sender*/) {
     SetUpStartCanvas(Draw3D->engine());
     Draw3D->Image->update();
     Draw3D->show();
+}
+
+void TControl_Panel::connectViewGestures() {
+    // A gesture's Start is a click on Start: the same path, reading the fields.
+    navigator_ = std::make_unique<ViewNavigator>(
+        parameterEdits(), QSize(CanvasWidth, CanvasHeight), [this] { return Draw3D->drawing(); },
+        [this] { Start_Button->click(); });
+    ViewNavigator* navigator = navigator_.get();
+    connect(Draw3D.get(), &ViewWindow::dragStarted, this,
+            [navigator](Qt::MouseButton button) { navigator->beginDrag(button); });
+    connect(Draw3D.get(), &ViewWindow::dragged, this,
+            [navigator](QPoint offset) { navigator->drag(offset); });
+    connect(Draw3D.get(), &ViewWindow::dragEnded, this, [navigator] { navigator->endDrag(); });
+    connect(Draw3D.get(), &ViewWindow::wheelTurned, this,
+            [navigator](QPointF point, double notches) { navigator->zoom(point, notches); });
 }
 
 void TControl_Panel::ReadParameters() {

@@ -4,6 +4,7 @@
 // Its creation builds the view window, which becomes the program's main window.
 
 #include "parameters.h"
+#include "viewnavigation.h"
 #include "viewwindow.h"
 
 #include <QWidget>
@@ -73,9 +74,12 @@ class TControl_Panel : public QWidget {
     static constexpr int kLabelFontPixels = 15;
 
   private:
+    void connectViewGestures();
     QPushButton* addButton(const char* name, const QRect& place, const QString& caption);
     QLabel* addLabel(const char* name, QPoint place, const QString& caption);
     QLineEdit* addEdit(const char* name, const QRect& place);
 
     QFont labelFont_;
+    // Turns and zooms with the mouse in the view by writing the fields.
+    std::unique_ptr<ViewNavigator> navigator_;
 };

@@ -1,8 +1,16 @@
 #include "viewwindow.h"
 
+#include "errorreport.h"
+#include "picturefile.h"
+
+#include <QAction>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QScopeGuard>
+#include <QWheelEvent>
 
 ViewWindow::ViewWindow() {
     setObjectName(QStringLiteral("Draw3D"));
@@ -17,6 +25,19 @@ ViewWindow::ViewWindow() {
     Image = new QtImage(Panel);
     Image->setObjectName(QStringLiteral("Image"));
     engine_ = std::make_unique<TDraw3D>(*Panel, *Image, events_);
+
+    // Key presses reach the window itself (it has no focusable child): Ctrl+S, Ctrl+C, Menu.
+    setFocusPolicy(Qt::ClickFocus);
+    saveAction_ = new QAction(tr("Save Picture As\u2026"), this);
+    saveAction_->setShortcut(QKeySequence::Save);
+    copyAction_ = new QAction(tr("Copy Picture"), this);
+    copyAction_->setShortcut(QKeySequence::Copy);
+    for (QAction* action : {saveAction_, copyAction_}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+    connect(saveAction_, &QAction::triggered, this, &ViewWindow::savePictureAs);
+    connect(copyAction_, &QAction::triggered, this, &ViewWindow::copyPicture);
 }
 
 ViewWindow::~ViewWindow() = default;
@@ -59,4 +80,48 @@ void ViewWindow::changeEvent(QEvent* event) {
         }
     }
     QWidget::changeEvent(event);
+}
+
+void ViewWindow::savePictureAs() {
+    runGuarded([this] { ::savePictureAs(this, Image->Picture()); });
+}
+
+void ViewWindow::copyPicture() {
+    runGuarded([this] { ::copyPicture(Image->Picture()); });
+}
+
+void ViewWindow::mousePressEvent(QMouseEvent* event) {
+    const Qt::MouseButton button = event->button();
+    if (dragButton_ != Qt::NoButton || (button != Qt::LeftButton && button != Qt::MiddleButton)) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    dragButton_ = button;
+    dragOrigin_ = event->position().toPoint();
+    emit dragStarted(button);
+}
+
+void ViewWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (dragButton_ == Qt::NoButton) return;
+    emit dragged(event->position().toPoint() - dragOrigin_);
+}
+
+void ViewWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != dragButton_ || dragButton_ == Qt::NoButton) return;
+    dragButton_ = Qt::NoButton;
+    emit dragEnded();
+}
+
+void ViewWindow::wheelEvent(QWheelEvent* event) {
+    const double notches = event->angleDelta().y() / 120.0;
+    if (notches == 0) return;
+    emit wheelTurned(Image->mapFrom(this, event->position()), notches);
+}
+
+void ViewWindow::contextMenuEvent(QContextMenuEvent* event) {
+    if (dragButton_ != Qt::NoButton) return;
+    QMenu menu(this);
+    menu.addAction(saveAction_);
+    menu.addAction(copyAction_);
+    menu.exec(event->globalPos());
 }

@@ -7,10 +7,14 @@
 #include "draw3d.h"
 #include "qtplatform.h"
 
+#include <QPoint>
+#include <QPointF>
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
+
+class QAction;
 
 class ViewWindow : public QWidget {
     Q_OBJECT
@@ -25,19 +29,43 @@ class ViewWindow : public QWidget {
     // Runs the engine's sweep. Nested calls (a Start from inside a drawing) are counted,
     // so that a close request waits for the outermost one.
     void runDrawing();
+    bool drawing() const { return drawingDepth_ > 0; }
+    // How many drawings run, one inside the other.
+    int drawingDepth() const { return drawingDepth_; }
     // Ends the event loop if the window was closed and no drawing runs any more.
     void endIfRequested();
+    // The window was closed: the program ends once the running drawing returns.
+    bool closing() const { return endRequested_; }
 
     // A window that is hidden while this one is minimised and shown again when it is
     // restored; a window the user has closed meanwhile stays hidden.
     void setCompanion(QWidget* companion) { companion_ = companion; }
 
+    // The context menu's actions, their shortcuts live while this window is active.
+    void savePictureAs();
+    void copyPicture();
+
     QtPanel* Panel;
     QtImage* Image;
+
+  signals:
+    // A drag with the left or middle button: where it began, then the pointer's offset
+    // from there after each move.
+    void dragStarted(Qt::MouseButton button);
+    void dragged(QPoint offset);
+    void dragEnded();
+    // The wheel turned by notches (120 units each; forward is positive) over the canvas
+    // pixel point.
+    void wheelTurned(QPointF point, double notches);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     QtEventPump events_;
@@ -46,4 +74,8 @@ class ViewWindow : public QWidget {
     bool companionHidden_ = false;
     int drawingDepth_ = 0;
     bool endRequested_ = false;
+    Qt::MouseButton dragButton_ = Qt::NoButton;
+    QPoint dragOrigin_;
+    QAction* saveAction_;
+    QAction* copyAction_;
 };
