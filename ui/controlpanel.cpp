@@ -159,7 +159,7 @@ void TControl_Panel::SetDrawCaption(QObject* /*Sender*/) {
 void TControl_Panel::connectViewGestures() {
     // A gesture's Start is a click on Start: the same path, reading the fields.
     navigator_ = std::make_unique<ViewNavigator>(
-        parameterEdits(), QSize(CanvasWidth, CanvasHeight), [this] { return Draw3D->drawing(); },
+        parameterEdits(), QSize(kCanvasWidth, kCanvasHeight), [this] { return Draw3D->drawing(); },
         [this] { Start_Button->click(); });
     ViewNavigator* navigator = navigator_.get();
     connect(Draw3D.get(), &ViewWindow::dragStarted, this,

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <string_view>
 #include <utility>
 
 namespace {
@@ -103,17 +102,13 @@ std::optional<std::array<QString, 4>> windowTexts(const PlaneWindow& w) {
     return std::nullopt; // zoomed in beyond what the fields' precision shows
 }
 
-ViewNavigator::ViewNavigator(const std::array<QLineEdit*, ParameterCount>& fields, QSize canvas,
+ViewNavigator::ViewNavigator(const std::array<QLineEdit*, kParameterCount>& fields, QSize canvas,
                              std::function<bool()> drawing, std::function<void()> clickStart)
-    : canvas_(canvas), drawing_(std::move(drawing)), clickStart_(std::move(clickStart)) {
-    for (int i = 0; i < ParameterCount; ++i) {
-        fields_[i] = fields[i];
-        const std::string_view key = ParameterFields[i].key;
-        for (int p = 0; p < 6; ++p)
-            if (key == kProjectionKeys[p]) projectionEdits_[p] = fields[i];
-        for (int w = 0; w < 4; ++w)
-            if (key == kWindowKeys[w]) windowEdits_[w] = fields[i];
-    }
+    : fields_(fields), canvas_(canvas), drawing_(std::move(drawing)), clickStart_(std::move(clickStart)) {
+    for (int p = 0; p < 6; ++p)
+        projectionEdits_[p] = fields[FieldIndex(kProjectionKeys[p])];
+    for (int w = 0; w < 4; ++w)
+        windowEdits_[w] = fields[FieldIndex(kWindowKeys[w])];
 }
 
 void ViewNavigator::beginDrag(Qt::MouseButton button) {
@@ -149,9 +144,9 @@ bool ViewNavigator::takePendingStart() {
     return std::exchange(startPending_, false);
 }
 
-std::optional<std::array<double, ParameterCount>> ViewNavigator::readFields() const {
-    std::array<double, ParameterCount> values;
-    for (int i = 0; i < ParameterCount; ++i) {
+std::optional<std::array<double, kParameterCount>> ViewNavigator::readFields() const {
+    std::array<double, kParameterCount> values;
+    for (int i = 0; i < kParameterCount; ++i) {
         const std::optional<double> value = fieldValue(fields_[i]);
         if (!value) return std::nullopt;
         values[i] = *value;

@@ -56,7 +56,7 @@ std::optional<std::array<QString, 4>> windowTexts(const PlaneWindow& window);
 class ViewNavigator {
   public:
     // fields: the panel's edit boxes in reading order.
-    ViewNavigator(const std::array<QLineEdit*, ParameterCount>& fields, QSize canvas,
+    ViewNavigator(const std::array<QLineEdit*, kParameterCount>& fields, QSize canvas,
                   std::function<bool()> drawing, std::function<void()> clickStart);
 
     void beginDrag(Qt::MouseButton button);
@@ -71,14 +71,14 @@ class ViewNavigator {
 
   private:
     // The values of the fields, nullopt unless all fourteen hold numbers.
-    std::optional<std::array<double, ParameterCount>> readFields() const;
+    std::optional<std::array<double, kParameterCount>> readFields() const;
     std::optional<Projection> readProjection() const;
     std::optional<PlaneWindow> readWindow() const;
     void write(const Projection& projection);
     bool write(const PlaneWindow& window);
     void requestStart();
 
-    std::array<QLineEdit*, ParameterCount> fields_;
+    std::array<QLineEdit*, kParameterCount> fields_;
     std::array<QLineEdit*, 6> projectionEdits_;
     std::array<QLineEdit*, 4> windowEdits_;
     QSize canvas_;

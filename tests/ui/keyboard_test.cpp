@@ -27,9 +27,9 @@ TEST(Keyboard, ReturnOrEnterInEveryFieldRunsStartWithTheFieldsAsTyped) {
     StartedProgram program;
     ASSERT_TRUE(program.exposed);
     const auto edits = program.panel->parameterEdits();
-    for (int i = 0; i < ParameterCount; ++i) {
+    for (int i = 0; i < kParameterCount; ++i) {
         for (Qt::Key key : kReturnKeys) {
-            SCOPED_TRACE(std::string(ParameterFields[i].key) + " " + QTest::toString(key));
+            SCOPED_TRACE(std::string(kParameterFields[i].key) + " " + QTest::toString(key));
             const int steps = program.progress.count;
             edits[i]->setFocus();
             QTest::keyClick(edits[i], key);
@@ -44,7 +44,7 @@ TEST(Keyboard, ReturnOrEnterInEveryFieldRunsStartWithTheFieldsAsTyped) {
     RecordedReports reports;
     QTest::keyClick(edits[5], Qt::Key_Return);
     HeadlessProgram reference;
-    reference.start(textsWith({{"k2", "0.8"}}));
+    reference.start(DefaultTextsWith({{"k2", "0.8"}}));
     EXPECT_TRUE(reports.reports.empty());
     EXPECT_TRUE(program.canvasCopy() == reference.canvas());
 }

@@ -110,7 +110,7 @@ void wheel(StartedProgram& program, QPoint at, int angle) {
 ParameterTexts fieldsOf(const StartedProgram& program) {
     ParameterTexts texts;
     const QStringList shown = program.fieldTexts();
-    for (int i = 0; i < ParameterCount; ++i)
+    for (int i = 0; i < kParameterCount; ++i)
         texts[i] = shown[i].toStdString();
     return texts;
 }
@@ -170,8 +170,8 @@ TEST(Navigation, WheelZoomsAboutThePointerAndMiddleDragMovesTheWindow) {
 
 // Any of the fourteen fields: the gesture's Start would only report the field.
 TEST(Navigation, FieldsThatAreNotNumbersMakeGesturesDoNothing) {
-    const TextChanges cases[] = {{{"k2", "one"}}, {{"x1", "5,0"}}, {{"y2", "1e39"}}, {{"psi1", ""}}};
-    for (const TextChanges& c : cases) {
+    const ParameterChanges cases[] = {{{"k2", "one"}}, {{"x1", "5,0"}}, {{"y2", "1e39"}}, {{"psi1", ""}}};
+    for (const ParameterChanges& c : cases) {
         SCOPED_TRACE(c[0].first);
         StartedProgram program;
         program.setTexts(c);
@@ -193,11 +193,11 @@ TEST(Navigation, FieldsThatAreNotNumbersMakeGesturesDoNothing) {
 }
 
 // The texts a left drag from the default projection writes.
-TextChanges turnedTexts(QPoint drag) {
+ParameterChanges turnedTexts(QPoint drag) {
     const Projection p = turned(kDefaultProjection, drag);
     const double values[] = {p.i1, p.i2, p.j1, p.j2, p.k1, p.k2};
     const char* keys[] = {"i1", "i2", "j1", "j2", "k1", "k2"};
-    TextChanges changes;
+    ParameterChanges changes;
     for (int i = 0; i < 6; ++i)
         changes.emplace_back(keys[i], projectionText(values[i]).toStdString());
     return changes;
@@ -225,9 +225,9 @@ TEST(Navigation, MovesDuringADrawingAreCoalescedIntoOneStartAfterIt) {
     EXPECT_EQ(deepest, 1);
     EXPECT_EQ(program.progress.count, 402);
     HeadlessProgram firstMove;
-    firstMove.start(textsWith(turnedTexts({20, 0})));
+    firstMove.start(DefaultTextsWith(turnedTexts({20, 0})));
     EXPECT_TRUE(canvasAtFirstEnd == firstMove.canvas());
-    ParameterTexts lastMove = textsWith(turnedTexts({60, 10}));
+    ParameterTexts lastMove = DefaultTextsWith(turnedTexts({60, 10}));
     EXPECT_EQ(fieldsOf(program), lastMove);
     expectPictureOfTheFields(program);
 }
@@ -235,7 +235,7 @@ TEST(Navigation, MovesDuringADrawingAreCoalescedIntoOneStartAfterIt) {
 // A click on Start during a drawing a drag began is a nested Start, as always: the
 // engine replaying the same Start nested at the same step gives the same picture.
 TEST(Navigation, StartClickedDuringADragsDrawingRunsNested) {
-    const ParameterTexts turnedFields = textsWith(turnedTexts({20, 0}));
+    const ParameterTexts turnedFields = DefaultTextsWith(turnedTexts({20, 0}));
     HeadlessProgram reference;
     reference.view.events.onProcess = [&] {
         if (reference.view.events.calls == 10) reference.start(turnedFields);
