@@ -25,19 +25,17 @@ const FileKind& kindOf(const QString& nameFilter) {
     return kFileKinds[0];
 }
 
+// By the extension when the writer knows it, else by the dialog's name filter.
+ImageFormat formatFor(const QString& path, const QString& nameFilter) {
+    return FormatForPath(QFile::encodeName(path).toStdString()).value_or(kindOf(nameFilter).format);
+}
+
 } // namespace
 
 QImage canvasImage(const Bitmap& canvas) {
     const QImage view(canvas.Bits(), canvas.Width(), canvas.Height(), canvas.BytesPerLine(),
                       QImage::Format_BGR888);
     return view.convertToFormat(QImage::Format_RGB32); // a copy of its own
-}
-
-std::optional<ImageFormat> formatFor(const QString& path, const QString& nameFilter) {
-    if (const auto format = FormatForPath(QFile::encodeName(path).toStdString())) return format;
-    for (const FileKind& kind : kFileKinds)
-        if (nameFilter == QLatin1String(kind.filter)) return kind.format;
-    return std::nullopt;
 }
 
 void savePictureAs(QWidget* parent, const Bitmap& canvas) {
@@ -58,8 +56,7 @@ void savePictureAs(QWidget* parent, const Bitmap& canvas) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
 
     const QString path = dialog.selectedFiles().constFirst();
-    const std::optional<ImageFormat> format = formatFor(path, dialog.selectedNameFilter());
-    WriteImage(canvas, QFile::encodeName(path).toStdString(), format.value_or(ImageFormat::Png));
+    WriteImage(canvas, QFile::encodeName(path).toStdString(), formatFor(path, dialog.selectedNameFilter()));
 }
 
 void copyPicture(const Bitmap& canvas) {

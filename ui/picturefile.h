@@ -9,17 +9,10 @@
 #include <QImage>
 #include <QString>
 
-#include <optional>
-
 class QWidget;
 
 // A copy of every canvas pixel, the last row and column included.
 QImage canvasImage(const Bitmap& canvas);
-
-// The file's format: by its extension when that is one the writer knows, else by
-// the file dialog's name filter (as QFileDialog::selectedNameFilter() gives it).
-// nullopt when neither says.
-std::optional<ImageFormat> formatFor(const QString& path, const QString& nameFilter);
 
 // Asks for a file in Qt's own dialog and writes the canvas as it is when the dialog is
 // accepted. A failure throws the writer's ImageWriteError and leaves no file behind.
