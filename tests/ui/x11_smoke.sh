@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Under a real X server (Xvfb): starts the program, finds both windows by their
-# exact captions and places, then ends it with a click on Exit, which must end
-# the process with status 0.
-# Usage: x11_smoke.sh path/to/torusplot
+# exact captions and places, draws with Return in a field, checks that the screen
+# shows the canvas after an error is reported, opens the view's menu with the
+# Menu key, then ends it with a click on Exit, which must end the process with
+# status 0.
+# Usage: x11_smoke.sh path/to/torusplot [path/to/torusplot-render]
 set -euo pipefail
 command -v xdotool >/dev/null || { echo "SKIP: xdotool is missing (scripts/deps.sh test installs it)"; exit 77; }
 program=$1
+renderer=${2:-}
+command -v convert >/dev/null || { echo "SKIP: ImageMagick is missing (scripts/deps.sh test installs it)"; exit 77; }
 . "$(dirname "$0")/xserver.sh"
 start_xserver
 
@@ -45,6 +49,68 @@ expect "view geometry" "$X,$Y ${WIDTH}x$HEIGHT" "200,155 600x500"
 eval "$(xdotool getwindowgeometry --shell "$panel")"
 expect "panel geometry" "$X,$Y ${WIDTH}x$HEIGHT" "202,8 429x146"
 
+shots=$(mktemp -d "${TMPDIR:-/tmp}/x11_smoke.XXXXXX")
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$shots"; stop_xserver' EXIT
+
+# What the view's client area shows of the canvas: client (1, 1) to (599, 499),
+# canvas columns 0..598 and rows 0..498 (the view's client corner is at 200,155).
+view_on_screen() { # file
+  import -window root "$shots/screen.png"
+  convert "$shots/screen.png" -crop 599x499+201+156 +repage "$1"
+}
+
+# Waits until the view shows a picture that has stopped changing.
+settle() {
+  local deadline=$((SECONDS + 30)) before="" now
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    sleep 0.3
+    view_on_screen "$shots/settle.png"
+    now=$(md5sum <"$shots/settle.png")
+    [ "$now" = "$before" ] && return 0
+    before=$now
+  done
+}
+
+# Return in EditX1 (189, 33, 39 x 21) runs Start: the screen shows the renderer's
+# picture of the default fields, pixel for pixel.
+xdotool mousemove --window "$panel" 208 43 click 1 key Return
+settle
+view_on_screen "$shots/drawn.png"
+if [ -n "$renderer" ]; then
+  "$renderer" -o "$shots/rendered.png"
+  convert "$shots/rendered.png" -crop 599x499+0+0 +repage "$shots/expected.png"
+  differing=$(compare -metric AE "$shots/drawn.png" "$shots/expected.png" null: 2>&1 || true)
+  expect "pixels differing from the renderer's picture after Return in a field" "$differing" 0
+else
+  expect "the view after Return in a field is white" "$(convert "$shots/drawn.png" -format '%[fx:mean==1]' info:)" 0
+fi
+
+# X2 = X1: Start fills the canvas white, then the window map divides by zero. Once
+# the report is closed, the whole view shows the white canvas, not the torus.
+xdotool mousemove --window "$panel" 260 43 click 1 key ctrl+a type -- -5
+xdotool key Return
+box=$(find_window torusplot)
+xdotool key Return # the box has the focus: OK
+deadline=$((SECONDS + 30))
+while xdotool search --onlyvisible --name '^torusplot$' >/dev/null 2>&1; do
+  if [ "$SECONDS" -ge "$deadline" ]; then echo "the error box $box stays open" >&2; exit 1; fi
+  sleep 0.1
+done
+settle
+view_on_screen "$shots/after_error.png"
+expect "the view shows the white canvas after the error report" \
+  "$(convert "$shots/after_error.png" -format '%[fx:mean==1]' info:)" 1
+
+# The Menu key in the view opens its menu; Escape closes it.
+windows=$(xdotool search --onlyvisible --classname torusplot | wc -l)
+xdotool mousemove --window "$view" 300 250 click 1 key Menu
+deadline=$((SECONDS + 30))
+until [ "$(xdotool search --onlyvisible --classname torusplot | wc -l)" -gt "$windows" ]; do
+  if [ "$SECONDS" -ge "$deadline" ]; then echo "the Menu key opened no menu" >&2; exit 1; fi
+  sleep 0.1
+done
+xdotool key Escape
+
 # The middle of Exit_Button (371, 91, 39 x 20).
 xdotool mousemove --window "$panel" 390 101 click 1
 deadline=$((SECONDS + 30))
@@ -54,6 +120,6 @@ while kill -0 "$pid" 2>/dev/null; do
 done
 status=0
 wait "$pid" || status=$?
-trap stop_xserver EXIT
+trap 'rm -rf "$shots"; stop_xserver' EXIT
 expect "exit status" "$status" 0
-echo "both windows found; Exit ended the program with status 0"
+echo "both windows found; Return in a field drew the picture; the canvas showed after an error; Exit ended the program with status 0"
