@@ -1,6 +1,8 @@
-// A Start with the control panel's defaults through the real widgets on Qt's
-// offscreen platform: from the click until the last curve is on screen, with
-// every repaint and all event processing of the drawing.
+// Through the real widgets on Qt's offscreen platform: a Start with the control
+// panel's defaults, from the click until the last curve is on screen, and one
+// step of turning the model with the mouse, from the drag's move until the last
+// curve of its picture is on screen. Both with every repaint and all event
+// processing of the drawing.
 
 #include "application.h"
 #include "controlpanel.h"
@@ -32,6 +34,36 @@ void BM_StartWithDefaults(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(progress.steps) / state.iterations());
 }
 BENCHMARK(BM_StartWithDefaults)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// A left drag in the view, one move per iteration: the fields are written and a
+// Start draws the turned picture. Each move goes one pixel further, so every step
+// draws a new picture.
+void BM_TurningStep(benchmark::State& state) {
+    TControl_Panel panel;
+    if (!QTest::qWaitForWindowExposed(panel.Draw3D.get())) {
+        state.SkipWithError("view window not exposed");
+        return;
+    }
+    ProgressCount progress;
+    panel.Draw3D->engine().Observer = &progress;
+    QWidget* image = panel.Draw3D->Image;
+    constexpr QPoint kDragStart{100, 250};
+    QTest::mousePress(image, Qt::LeftButton, {}, kDragStart);
+    int offset = 0;
+    for (auto _ : state) {
+        ++offset;
+        QTest::mouseMove(image, kDragStart + QPoint(offset % 400, offset % 7));
+    }
+    QTest::mouseRelease(image, Qt::LeftButton, {}, kDragStart);
+    state.counters["repaints/step"] =
+        benchmark::Counter(static_cast<double>(progress.steps) / state.iterations());
+}
+BENCHMARK(BM_TurningStep)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
