@@ -81,14 +81,14 @@ struct SaveCase {
 };
 
 void PrintTo(const SaveCase& c, std::ostream* os) {
-    *os << c.name;
+    *os << '"' << c.typed << "\" with filter \"" << c.filter << '"';
 }
 
 class SavePicture : public testing::TestWithParam<SaveCase> {};
 
 // Ctrl+S in the view: the whole canvas, every pixel, in the format of the extension
 // or, without one, of the chosen filter.
-TEST_P(SavePicture, WritesTheWholeCanvasInTheChosenFormat) {
+TEST_P(SavePicture, WritesTheWholeCanvas) {
     const SaveCase& c = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
