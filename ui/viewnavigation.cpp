@@ -16,21 +16,18 @@ constexpr const char* kWindowKeys[4] = {"x1", "x2", "y1", "y2"};
 // The largest edge written: the fields refuse 2^127 and more.
 constexpr double kLargestEdge = 1e38;
 
-std::optional<double> fieldValue(const QLineEdit* edit) {
-    try {
-        return ConvertEntry(edit->text().toStdString(), "");
-    } catch (const std::exception&) {
-        return std::nullopt; // not a number, or too large: the gesture does nothing
-    }
-}
-
-// The value a text is stored as, nullopt when the field would refuse it.
+// The value a text is stored as; nullopt when a field refuses it (not a number, or too
+// large), which makes a gesture do nothing.
 std::optional<double> storedValue(const QString& text) {
     try {
         return ConvertEntry(text.toStdString(), "");
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+std::optional<double> fieldValue(const QLineEdit* edit) {
+    return storedValue(edit->text());
 }
 
 } // namespace
