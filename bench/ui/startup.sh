@@ -20,7 +20,7 @@ for _ in $(seq "$runs"); do
   start=$(date +%s%N)
   "$program" &
   pid=$!
-  until shown 'Control Panel ' && shown 'Parametric Surface'; do :; done
+  until shown 'Control Panel ' && shown 'Parametric Surface'; do sleep 0.01; done
   end=$(date +%s%N)
   kill "$pid"
   wait "$pid" 2>/dev/null || true
