@@ -9,7 +9,10 @@ set -euo pipefail
 command -v xdotool >/dev/null || { echo "SKIP: xdotool is missing (scripts/deps.sh test installs it)"; exit 77; }
 program=$1
 renderer=${2:-}
-command -v convert >/dev/null || { echo "SKIP: ImageMagick is missing (scripts/deps.sh test installs it)"; exit 77; }
+# The picture checks need ImageMagick; without it they are left out, the rest runs.
+pictures=yes
+for tool in import convert compare; do command -v "$tool" >/dev/null || pictures=""; done
+[ -n "$pictures" ] || echo "NOTE: ImageMagick is missing: the screen is not compared with the canvas"
 . "$(dirname "$0")/xserver.sh"
 start_xserver
 
@@ -74,15 +77,17 @@ settle() {
 # Return in EditX1 (189, 33, 39 x 21) runs Start: the screen shows the renderer's
 # picture of the default fields, pixel for pixel.
 xdotool mousemove --window "$panel" 208 43 click 1 key Return
-settle
-view_on_screen "$shots/drawn.png"
-if [ -n "$renderer" ]; then
-  "$renderer" -o "$shots/rendered.png"
-  convert "$shots/rendered.png" -crop 599x499+0+0 +repage "$shots/expected.png"
-  differing=$(compare -metric AE "$shots/drawn.png" "$shots/expected.png" null: 2>&1 || true)
-  expect "pixels differing from the renderer's picture after Return in a field" "$differing" 0
-else
-  expect "the view after Return in a field is white" "$(convert "$shots/drawn.png" -format '%[fx:mean==1]' info:)" 0
+if [ -n "$pictures" ]; then
+  settle
+  view_on_screen "$shots/drawn.png"
+  if [ -n "$renderer" ]; then
+    "$renderer" -o "$shots/rendered.png"
+    convert "$shots/rendered.png" -crop 599x499+0+0 +repage "$shots/expected.png"
+    differing=$(compare -metric AE "$shots/drawn.png" "$shots/expected.png" null: 2>&1 || true)
+    expect "pixels differing from the renderer's picture after Return in a field" "$differing" 0
+  else
+    expect "the view after Return in a field is white" "$(convert "$shots/drawn.png" -format '%[fx:mean==1]' info:)" 0
+  fi
 fi
 
 # X2 = X1: Start fills the canvas white, then the window map divides by zero. Once
@@ -96,10 +101,12 @@ while xdotool search --onlyvisible --name '^torusplot$' >/dev/null 2>&1; do
   if [ "$SECONDS" -ge "$deadline" ]; then echo "the error box $box stays open" >&2; exit 1; fi
   sleep 0.1
 done
-settle
-view_on_screen "$shots/after_error.png"
-expect "the view shows the white canvas after the error report" \
-  "$(convert "$shots/after_error.png" -format '%[fx:mean==1]' info:)" 1
+if [ -n "$pictures" ]; then
+  settle
+  view_on_screen "$shots/after_error.png"
+  expect "the view shows the white canvas after the error report" \
+    "$(convert "$shots/after_error.png" -format '%[fx:mean==1]' info:)" 1
+fi
 
 # The Menu key in the view opens its menu; Escape closes it.
 windows=$(xdotool search --onlyvisible --classname torusplot | wc -l)
@@ -122,4 +129,8 @@ status=0
 wait "$pid" || status=$?
 trap 'rm -rf "$shots"; stop_xserver' EXIT
 expect "exit status" "$status" 0
-echo "both windows found; Return in a field drew the picture; the canvas showed after an error; Exit ended the program with status 0"
+if [ -n "$pictures" ]; then
+  echo "both windows found; Return in a field drew the picture; the canvas showed after an error; Exit ended the program with status 0"
+else
+  echo "both windows found; Exit ended the program with status 0 (pictures not checked)"
+fi
