@@ -165,6 +165,18 @@ TEST(CopyPicture, PutsTheWholeCanvasOnTheClipboard) {
     EXPECT_EQ(copied, canvasImage(program.canvas()));
 }
 
+// The shortcuts belong to the view: in the panel, Ctrl+C copies a field's text.
+TEST(CopyPicture, CtrlCInThePanelCopiesTheFieldsText) {
+    ProgramWithPicture program;
+    program.panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(program.panel.get()));
+    program.panel->EditX1->setFocus();
+    program.panel->EditX1->selectAll();
+    QTest::keyClick(program.panel->EditX1, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "-2");
+    EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
+}
+
 // The right button opens the menu. (The Menu key's context menu event comes from the
 // X11 platform; x11_smoke.sh checks it.)
 TEST(PictureMenu, OffersSaveAndCopyWithTheirShortcuts) {
