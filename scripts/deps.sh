@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(g++ cmake make qt6-base-dev)
 if [ "${1:-run}" = test ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils xdotool clang libclang-rt-14-dev clang-format desktop-file-utils dpkg-dev file groff-base)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils xdotool imagemagick clang libclang-rt-14-dev clang-format desktop-file-utils dpkg-dev file groff-base)
 fi
 
 missing=()
