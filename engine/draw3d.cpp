@@ -74,7 +74,7 @@ void TDraw3D::DrawLine(TPixel P1, TPixel P2, std::uint8_t red, std::uint8_t gree
     const std::int32_t H = Image->Height();
     const bool onCanvas =
         P1.X >= 0 && P1.X < W && P1.Y >= 0 && P1.Y < H && P2.X >= 0 && P2.X < W && P2.Y >= 0 && P2.Y < H;
-    if (Observer) Observer->LineHandled(onCanvas);
+    if (Observer) Observer->LineHandled(P1, P2, onCanvas);
     if (!onCanvas) return;
 
     // Always start at the left endpoint (a vertical line starts at P1).

@@ -40,8 +40,9 @@ class DrawObserver {
     // Before a curve is drawn: one of the given family (1 or 2) with count points goes to
     // DrawPolyline next.
     virtual void CurveStarting(int /*family*/, unsigned /*count*/) {}
-    // DrawLine was called; drawn is false when it refused an off-canvas endpoint.
-    virtual void LineHandled(bool /*drawn*/) {}
+    // DrawLine was called with the pixels P1 and P2, in that order; drawn is false when it
+    // refused an off-canvas endpoint.
+    virtual void LineHandled(TPixel /*P1*/, TPixel /*P2*/, bool /*drawn*/) {}
     // The progress step after a curve is about to repaint and process events.
     virtual void ProgressStep() {}
 };

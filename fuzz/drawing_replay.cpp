@@ -58,7 +58,7 @@ class Recorder : public DrawObserver {
         else
             badFamily = family;
     }
-    void LineHandled(bool) override { ++lines; }
+    void LineHandled(TPixel, TPixel, bool) override { ++lines; }
     void ProgressStep() override {
         // Far more curves than the loop rules allow: a loop that does not end.
         if (++progressSteps > kRunawaySteps) throw RunawayDrawing{};

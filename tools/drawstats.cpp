@@ -3,6 +3,8 @@
 #include "floatmath.h"
 #include "messages.h"
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 #include <cmath>
 
@@ -10,7 +12,7 @@ void DrawStats::CurveStarting(int family, unsigned count) {
     points[family == 1 ? 0 : 1].push_back(count);
 }
 
-void DrawStats::LineHandled(bool drawn) {
+void DrawStats::LineHandled(TPixel, TPixel, bool drawn) {
     ++segments;
     if (drawn) ++linesDrawn;
 }
@@ -19,63 +21,80 @@ void DrawStats::ProgressStep() {
     ++progressSteps;
 }
 
+void ObserverPair::CurveStarting(int family, unsigned count) {
+    if (first_) first_->CurveStarting(family, count);
+    if (second_) second_->CurveStarting(family, count);
+}
+
+void ObserverPair::LineHandled(TPixel P1, TPixel P2, bool drawn) {
+    if (first_) first_->LineHandled(P1, P2, drawn);
+    if (second_) second_->LineHandled(P1, P2, drawn);
+}
+
+void ObserverPair::ProgressStep() {
+    if (first_) first_->ProgressStep();
+    if (second_) second_->ProgressStep();
+}
+
 namespace {
 
-// The shortest text that reads back to the same double; JSON has no infinities or NaNs.
-void AppendDouble(std::string& out, double value) {
-    if (!std::isfinite(value)) {
-        out += "null";
-        return;
-    }
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
-}
+using Json = nlohmann::ordered_json; // keeps the keys in the order written
 
-void AppendString(std::string& out, std::string_view text) {
-    static const char hex[] = "0123456789abcdef";
-    out += '"';
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            out += "\\u00";
-            out += hex[u >> 4];
-            out += hex[u & 15];
-        } else {
-            out += c;
+// The document as nlohmann writes it, except that a double is written as the shortest
+// text that reads back to it (std::to_chars): nlohmann's Grisu2 gives one digit more for
+// about one double in two thousand, and "1.0" for 1. JSON has no infinities or NaNs.
+void Write(const Json& value, std::string& out) {
+    switch (value.type()) {
+    case Json::value_t::object: {
+        out += '{';
+        bool first = true;
+        for (const auto& [key, item] : value.items()) {
+            if (!first) out += ',';
+            first = false;
+            out += Json(key).dump();
+            out += ':';
+            Write(item, out);
         }
+        out += '}';
+        break;
     }
-    out += '"';
+    case Json::value_t::array:
+        out += '[';
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (i > 0) out += ',';
+            Write(value[i], out);
+        }
+        out += ']';
+        break;
+    case Json::value_t::number_float: {
+        const double number = value.get<double>();
+        if (!std::isfinite(number)) {
+            out += "null";
+            break;
+        }
+        char buffer[32];
+        out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, number).ptr);
+        break;
+    }
+    default:
+        out += value.dump();
+    }
 }
 
-void AppendFamily(std::string& out, const char* name, const std::vector<unsigned>& points) {
-    out += '"';
-    out += name;
-    out += "\":{\"curves\":" + std::to_string(points.size()) + ",\"points\":[";
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (i > 0) out += ',';
-        out += std::to_string(points[i]);
-    }
-    out += "]},";
+Json Family(const std::vector<unsigned>& points) {
+    return Json{{"curves", points.size()}, {"points", points}};
 }
 
 } // namespace
 
 std::string StatsJson(const DrawStats& stats, const TDraw3D& view, const std::optional<std::string>& error) {
-    std::string out = "{\"error\":";
-    if (error)
-        AppendString(out, ReportText(*error));
-    else
-        out += "null";
-    out += ',';
-    AppendFamily(out, "family1", stats.points[0]);
-    AppendFamily(out, "family2", stats.points[1]);
-    out += "\"segments\":" + std::to_string(stats.segments);
-    out += ",\"lines_drawn\":" + std::to_string(stats.linesDrawn);
-    out += ",\"progress_steps\":" + std::to_string(stats.progressSteps);
+    Json summary;
+    summary["error"] = error ? Json(ReportText(*error)) : Json(nullptr);
+    summary["family1"] = Family(stats.points[0]);
+    summary["family2"] = Family(stats.points[1]);
+    summary["segments"] = stats.segments;
+    summary["lines_drawn"] = stats.linesDrawn;
+    summary["progress_steps"] = stats.progressSteps;
 
     const struct {
         const char* name;
@@ -90,16 +109,15 @@ std::string StatsJson(const DrawStats& stats, const TDraw3D& view, const std::op
         {"ScaleX", view.ScaleX},   {"ScaleY", view.ScaleY}, {"OffsetX", view.OffsetX},
         {"OffsetY", view.OffsetY},
     };
-    out += ",\"state\":{";
-    for (const auto& d : doubles) {
-        AppendString(out, d.name);
-        out += ':';
-        AppendDouble(out, d.value);
-        out += ',';
-    }
-    out += "\"PenRed\":" + std::to_string(view.PenRed);
-    out += ",\"PenGreen\":" + std::to_string(view.PenGreen);
-    out += ",\"PenBlue\":" + std::to_string(view.PenBlue);
-    out += "}}\n";
+    Json& state = summary["state"];
+    for (const auto& d : doubles)
+        state[d.name] = d.value;
+    state["PenRed"] = view.PenRed;
+    state["PenGreen"] = view.PenGreen;
+    state["PenBlue"] = view.PenBlue;
+
+    std::string out;
+    Write(summary, out);
+    out += '\n';
     return out;
 }

@@ -1,25 +1,27 @@
 #include "imagefile.h"
 
-#include <QBuffer>
-#include <QCoreApplication>
-#include <QImage>
-#include <QImageWriter>
+#include "outputfile.h"
+
+#include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
+#include <csetjmp>
 #include <cstring>
+#include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-std::optional<ImageFormat> FormatForPath(std::string_view path) {
+std::string_view FileExtension(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
     const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0) return std::nullopt;
-    std::string extension(name.substr(dot + 1));
+    if (dot == std::string_view::npos || dot == 0) return {};
+    return name.substr(dot + 1);
+}
+
+std::optional<ImageFormat> FormatForPath(std::string_view path) {
+    std::string extension(FileExtension(path));
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (extension == "png") return ImageFormat::Png;
@@ -30,108 +32,238 @@ std::optional<ImageFormat> FormatForPath(std::string_view path) {
 
 namespace {
 
-constexpr int kPngQuality = 50;
+// ---------------------------------------------------------------- PNG
 
-const char* QtFormatName(ImageFormat format) {
-    switch (format) {
-    case ImageFormat::Png:
-        return "png";
-    case ImageFormat::Bmp:
-        return "bmp";
-    case ImageFormat::Ppm:
-        return "ppm";
-    }
-    return "png";
-}
-
-// The canvas as an 8-bit palette image when it holds at most 256 colours (a drawing has
-// three): the same pixels with a third of the data to compress. nullopt when there are more.
-std::optional<QImage> PaletteImage(const Bitmap& canvas) {
-    QImage image(canvas.Width(), canvas.Height(), QImage::Format_Indexed8);
-    QList<QRgb> palette;
-    std::uint32_t lastKey = 0xFFFFFFFF; // no pixel has this key, so the first one looks its colour up
-    uchar lastIndex = 0;
-    for (int y = 0; y < canvas.Height(); ++y) {
-        const std::uint8_t* pixel = canvas.ScanLine(y);
-        uchar* out = image.scanLine(y);
-        for (int x = 0; x < canvas.Width(); ++x, pixel += 3) {
-            const std::uint32_t key = pixel[0] | pixel[1] << 8 | pixel[2] << 16;
-            if (key != lastKey) {
-                const QRgb colour = qRgb(pixel[2], pixel[1], pixel[0]);
-                qsizetype index = palette.indexOf(colour);
-                if (index < 0) {
-                    if (palette.size() == 256) return std::nullopt;
-                    index = palette.size();
-                    palette.append(colour);
-                }
-                lastKey = key;
-                lastIndex = static_cast<uchar>(index);
+// The colours of a canvas that has at most 256, in the order met. A pixel finds its index
+// in a small table addressed by a hash of its colour; a drawing has a handful of colours, so
+// the test almost never fails and costs no mispredicted branch where one colour meets
+// another (those made the encoding twice as slow, measured with BM_EncodePng).
+class Palette {
+  public:
+    // False when the canvas has more than 256 colours.
+    bool Collect(const Bitmap& canvas) {
+        for (int y = 0; y < canvas.Height(); ++y) {
+            const std::uint8_t* pixel = canvas.ScanLine(y);
+            for (int x = 0; x < canvas.Width(); ++x, pixel += 3) {
+                const std::uint32_t key = Key(pixel);
+                if (slots_[Hash(key)].key != key && Look(key, true) < 0) return false;
             }
-            out[x] = lastIndex;
+        }
+        return true;
+    }
+
+    // One canvas row as palette indices; every colour has been collected.
+    void IndexRow(const std::uint8_t* pixel, int width, std::uint8_t* out) {
+        for (int x = 0; x < width; ++x, pixel += 3) {
+            const std::uint32_t key = Key(pixel);
+            const Slot& slot = slots_[Hash(key)];
+            out[x] = slot.key == key ? slot.index : static_cast<std::uint8_t>(Look(key, false));
         }
     }
-    image.setColorTable(palette);
-    return image;
-}
 
-[[noreturn]] void Fail(const std::string& path, const std::string& reason) {
-    throw ImageWriteError("cannot write \"" + path + "\": " + reason);
-}
+    const png_color* Colours() const { return colours_; }
+    int Size() const { return size_; }
 
-// Writes the bytes to a new file beside the target and renames it over the target: the
-// name shows either the old file or the complete new one, and a failure removes the
-// temporary file. No fsync: the rename alone keeps readers from a partial picture, and a
-// flush to disk would cost more than the whole drawing.
-void ReplaceFile(const std::string& path, const QByteArray& bytes) {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) Fail(path, std::strerror(errno));
+  private:
+    struct Slot {
+        std::uint32_t key = 0xFFFFFFFF; // no pixel has this key
+        std::uint8_t index = 0;
+    };
 
-    // mkstemp makes the file private; give it the permissions a new file would get.
-    const mode_t mask = umask(0);
-    umask(mask);
-    int error = fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
-    const char* data = bytes.constData();
-    std::size_t left = static_cast<std::size_t>(bytes.size());
-    while (error == 0 && left > 0) {
-        const ssize_t written = write(fd, data, left);
-        if (written < 0) {
-            if (errno != EINTR) error = errno;
-            continue;
+    static std::uint32_t Key(const std::uint8_t* pixel) { return pixel[0] | pixel[1] << 8 | pixel[2] << 16; }
+    static std::uint32_t Hash(std::uint32_t key) { return key * 0x9E3779B1u >> 24; }
+
+    // The colour's index, added when new and add is set, and noted in its slot; -1 for a
+    // colour that is not there and cannot be added.
+    int Look(std::uint32_t key, bool add) {
+        int index = 0;
+        while (index < size_ && keys_[index] != key)
+            ++index;
+        if (index == size_) {
+            if (!add || size_ == 256) return -1;
+            keys_[size_] = key;
+            colours_[size_] = {static_cast<png_byte>(key >> 16), static_cast<png_byte>(key >> 8),
+                               static_cast<png_byte>(key)};
+            ++size_;
         }
-        data += written;
-        left -= static_cast<std::size_t>(written);
+        slots_[Hash(key)] = {key, static_cast<std::uint8_t>(index)};
+        return index;
     }
-    if (close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-    if (error != 0) {
-        unlink(temporary.c_str());
-        Fail(path, std::strerror(error));
+
+    Slot slots_[256];
+    std::uint32_t keys_[256] = {};
+    png_color colours_[256] = {};
+    int size_ = 0;
+};
+
+int ZlibStrategy(PngCompression::Strategy strategy) {
+    switch (strategy) {
+    case PngCompression::Strategy::Default:
+        return Z_DEFAULT_STRATEGY;
+    case PngCompression::Strategy::Filtered:
+        return Z_FILTERED;
+    case PngCompression::Strategy::HuffmanOnly:
+        return Z_HUFFMAN_ONLY;
+    case PngCompression::Strategy::Rle:
+        return Z_RLE;
     }
+    return Z_DEFAULT_STRATEGY;
+}
+
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+void NoFlush(png_structp) {}
+
+extern "C" void StoreError(png_structp png, png_const_charp message) {
+    auto* text = static_cast<std::string*>(png_get_error_ptr(png));
+    text->assign(message); // room reserved beforehand: this cannot allocate and throw through libpng
+    png_longjmp(png, 1);
+}
+
+extern "C" void IgnoreWarning(png_structp, png_const_charp) {}
+
+// libpng reports errors by longjmp, so nothing here may need a destructor: every buffer is
+// made by the caller, out with room for the whole file. palette is null for 24-bit rows.
+// Row by row, so that no second copy of the picture is ever made.
+bool WritePng(const Bitmap& canvas, Palette* palette, std::uint8_t* row, PngCompression compression,
+              std::string& out, std::string& error) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, StoreError, IgnoreWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, &out, AppendBytes, NoFlush);
+    png_set_compression_level(png, compression.level);
+    png_set_compression_strategy(png, ZlibStrategy(compression.strategy));
+    png_set_compression_window_bits(png, compression.windowBits);
+    png_set_compression_mem_level(png, compression.memoryLevel);
+    png_set_IHDR(png, info, canvas.Width(), canvas.Height(), 8,
+                 palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (palette) {
+        png_set_PLTE(png, info, palette->Colours(), palette->Size());
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE); // the usual advice for palette images
+    } else {
+        png_set_bgr(png);
+    }
+    png_write_info(png, info);
+    for (int y = 0; y < canvas.Height(); ++y) {
+        if (palette) {
+            palette->IndexRow(canvas.ScanLine(y), canvas.Width(), row);
+            png_write_row(png, row);
+        } else {
+            // libpng copies the row before it transforms it: the canvas is only read.
+            png_write_row(png, const_cast<std::uint8_t*>(canvas.ScanLine(y)));
+        }
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+std::string EncodePng(const Bitmap& canvas, PngCompression compression) {
+    Palette palette;
+    const bool indexed = palette.Collect(canvas);
+    std::vector<std::uint8_t> row(canvas.Width());
+    // Room for the worst case, stored blocks: zlib's bound, a filter byte a row, the chunks.
+    // Only the pages written are ever touched.
+    const std::size_t rawSize =
+        static_cast<std::size_t>(canvas.Width() + 1) * (indexed ? 1 : 3) * canvas.Height();
+    std::string bytes;
+    bytes.reserve(compressBound(static_cast<uLong>(rawSize)) + rawSize / 8192 * 12 + 4096);
+    std::string error;
+    error.reserve(256);
+    if (!WritePng(canvas, indexed ? &palette : nullptr, row.data(), compression, bytes, error))
+        throw ImageWriteError("cannot encode the PNG picture: " + (error.empty() ? "out of memory" : error));
+    return bytes;
+}
+
+// ---------------------------------------------------------------- BMP and PPM
+
+void PutLittle(std::string& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
+std::string EncodeBmp(const Bitmap& canvas) {
+    constexpr std::uint32_t kHeaderSize = 14 + 40;
+    constexpr std::uint32_t kPixelsPerMetre = 3937; // 100 dots an inch, as the files have always said
+    const std::uint32_t rowSize = (3 * canvas.Width() + 3) & ~3u;
+    const std::uint32_t imageSize = rowSize * canvas.Height();
+    std::string out;
+    out.reserve(kHeaderSize + imageSize);
+    out += "BM";
+    PutLittle(out, kHeaderSize + imageSize, 4);
+    PutLittle(out, 0, 4); // reserved
+    PutLittle(out, kHeaderSize, 4);
+    PutLittle(out, 40, 4); // BITMAPINFOHEADER
+    PutLittle(out, canvas.Width(), 4);
+    PutLittle(out, canvas.Height(), 4); // positive: rows bottom up
+    PutLittle(out, 1, 2);               // planes
+    PutLittle(out, 24, 2);              // bits a pixel
+    PutLittle(out, 0, 4);               // no compression
+    PutLittle(out, imageSize, 4);
+    PutLittle(out, kPixelsPerMetre, 4);
+    PutLittle(out, kPixelsPerMetre, 4);
+    PutLittle(out, 0, 4); // colours used
+    PutLittle(out, 0, 4); // important colours
+    // The canvas rows are already blue-green-red; the padding is written as zeros whatever the canvas holds.
+    for (int y = canvas.Height() - 1; y >= 0; --y) {
+        out.append(reinterpret_cast<const char*>(canvas.ScanLine(y)),
+                   3 * static_cast<std::size_t>(canvas.Width()));
+        out.append(rowSize - 3 * canvas.Width(), '\0');
+    }
+    return out;
+}
+
+std::string EncodePpm(const Bitmap& canvas) {
+    std::string out =
+        "P6\n" + std::to_string(canvas.Width()) + ' ' + std::to_string(canvas.Height()) + "\n255\n";
+    const std::size_t header = out.size();
+    out.resize(header + 3 * static_cast<std::size_t>(canvas.Width()) * canvas.Height());
+    char* rgb = out.data() + header;
+    for (int y = 0; y < canvas.Height(); ++y) {
+        const std::uint8_t* bgr = canvas.ScanLine(y);
+        for (int x = 0; x < canvas.Width(); ++x, bgr += 3, rgb += 3) {
+            rgb[0] = static_cast<char>(bgr[2]);
+            rgb[1] = static_cast<char>(bgr[1]);
+            rgb[2] = static_cast<char>(bgr[0]);
+        }
+    }
+    return out;
+}
+
+std::string Quoted(std::string_view text) {
+    return '"' + std::string(text) + '"';
 }
 
 } // namespace
 
-void WriteImage(const Bitmap& canvas, const std::string& path, ImageFormat format) {
-    // The canvas memory as it is: rows top down, blue-green-red, padded to BytesPerLine().
-    QImage image(canvas.Bits(), canvas.Width(), canvas.Height(), canvas.BytesPerLine(),
-                 QImage::Format_BGR888);
-    if (format == ImageFormat::Png) {
-        if (std::optional<QImage> palette = PaletteImage(canvas)) image = std::move(*palette);
+std::string EncodeImage(const Bitmap& canvas, ImageFormat format, PngCompression compression) {
+    switch (format) {
+    case ImageFormat::Png:
+        return EncodePng(canvas, compression);
+    case ImageFormat::Bmp:
+        return EncodeBmp(canvas);
+    case ImageFormat::Ppm:
+        return EncodePpm(canvas);
     }
+    return {};
+}
 
+void WriteImage(const Bitmap& canvas, const std::string& path, ImageFormat format) {
     // Encoded in memory first, so that nothing touches the disk unless encoding succeeded.
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    // PNG, BMP and PPM are built into Qt: with no plugin paths, the writer skips scanning the
-    // plugin folder (milliseconds at start-up) and no plugin can take the place of the built-in one.
-    QCoreApplication::setLibraryPaths({});
-    QImageWriter writer(&buffer, QtFormatName(format));
-    // PNG's quality picks the zlib level (0 smallest and slowest, 100 stored). At 50 the default
-    // drawing compresses to about 40 KB in a few milliseconds; the default level takes three times
-    // as long for a file a tenth smaller.
-    if (format == ImageFormat::Png) writer.setQuality(kPngQuality);
-    if (!writer.write(image)) Fail(path, writer.errorString().toStdString());
-    ReplaceFile(path, bytes);
+    const std::string bytes = EncodeImage(canvas, format);
+    if (const int error = ReplaceFile(path, bytes))
+        throw ImageWriteError("cannot write " + Quoted(path) + ": " + std::strerror(error));
+}
+
+void WriteImage(const Bitmap& canvas, int fd, std::string_view name, ImageFormat format) {
+    const std::string bytes = EncodeImage(canvas, format);
+    if (const int error = WriteAll(fd, bytes))
+        throw ImageWriteError("cannot write " + std::string(name) + ": " + std::strerror(error));
 }

@@ -4,62 +4,144 @@
 #include "messages.h"
 #include "numbertext.h"
 
+#include <getopt.h>
+
+#include <algorithm>
+#include <cctype>
+
+std::optional<ImageFormat> RasterFormat(OutputFormat format) {
+    switch (format) {
+    case OutputFormat::Png:
+        return ImageFormat::Png;
+    case OutputFormat::Bmp:
+        return ImageFormat::Bmp;
+    case OutputFormat::Ppm:
+        return ImageFormat::Ppm;
+    case OutputFormat::Svg:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 namespace {
+
+// getopt_long's codes for the options without a letter; a value field's code is kFirstField + its index.
+enum OptionCode { kFormatOption = 256, kStatsOption, kVersionOption, kFirstField };
 
 std::string OptionName(int field) {
     return std::string("--") + kParameterFields[field].key;
 }
 
+std::string Quoted(std::string_view text) {
+    return '"' + std::string(text) + '"';
+}
+
+// "png", "bmp", "ppm" or "svg" in any letter case.
+std::optional<OutputFormat> FormatNamed(std::string_view name) {
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower == "png") return OutputFormat::Png;
+    if (lower == "bmp") return OutputFormat::Bmp;
+    if (lower == "ppm") return OutputFormat::Ppm;
+    if (lower == "svg") return OutputFormat::Svg;
+    return std::nullopt;
+}
+
+// The option as typed, without an attached value: "--z1" for "--z1=3".
+std::string TypedOption(const char* argument, int shortOption) {
+    std::string_view text = argument;
+    if (!text.starts_with("--") && shortOption > 0 && shortOption < 256)
+        return std::string("-") + static_cast<char>(shortOption);
+    return std::string(text.substr(0, text.find('=')));
+}
+
+// How many long options begin with the typed name: more than one makes it ambiguous.
+int PrefixMatches(const std::vector<option>& options, std::string_view typed) {
+    if (!typed.starts_with("--")) return 0;
+    typed.remove_prefix(2);
+    return static_cast<int>(std::count_if(options.begin(), options.end(), [typed](const option& o) {
+        return o.name && std::string_view(o.name).starts_with(typed);
+    }));
+}
+
 } // namespace
 
 RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args) {
+    // getopt_long permutes a writable argv: a copy with the program's name in front.
+    std::vector<std::string> texts(args.begin(), args.end());
+    std::vector<char*> argv{const_cast<char*>(kToolName)};
+    for (std::string& text : texts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(argv.size()) - 1;
+
+    std::vector<option> longOptions;
+    for (int i = 0; i < kParameterCount; ++i)
+        longOptions.push_back({kParameterFields[i].key, required_argument, nullptr, kFirstField + i});
+    longOptions.push_back({"output", required_argument, nullptr, 'o'});
+    longOptions.push_back({"format", required_argument, nullptr, kFormatOption});
+    longOptions.push_back({"stats", no_argument, nullptr, kStatsOption});
+    longOptions.push_back({"help", no_argument, nullptr, 'h'});
+    longOptions.push_back({"version", no_argument, nullptr, kVersionOption});
+    longOptions.push_back({nullptr, 0, nullptr, 0});
+
     RenderOptions options;
     bool haveOutput = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (arg == "-h" || arg == "--help") {
+    std::optional<OutputFormat> namedFormat;
+    opterr = 0; // the messages are ours, with the usage line
+    optind = 0; // a full restart: the tests parse many command lines in one process
+    for (int code; (code = getopt_long(argc, argv.data(), ":ho:", longOptions.data(), nullptr)) != -1;) {
+        switch (code) {
+        case 'h':
             options.action = RenderAction::Help;
             return options;
-        }
-        if (arg == "--version") {
+        case kVersionOption:
             options.action = RenderAction::Version;
             return options;
-        }
-        if (arg == "--stats") {
+        case kStatsOption:
             options.stats = true;
-            continue;
-        }
-        if (arg.size() < 2 || arg[0] != '-' || (arg != "-o" && arg[1] != '-'))
-            throw UsageError("unexpected argument \"" + std::string(arg) + "\"");
-
-        // An option that takes a value: "--name value", "--name=value" or "-o value".
-        std::string_view name = arg;
-        std::string_view value;
-        bool inlineValue = false;
-        if (const std::size_t eq = arg.find('='); eq != std::string_view::npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-            inlineValue = true;
-        }
-        const bool isOutput = name == "-o" || name == "--output";
-        const int field = isOutput ? -1 : FieldIndex(name.substr(2));
-        if (!isOutput && field < 0) throw UsageError("unknown option " + std::string(name));
-        if (!inlineValue) {
-            if (i + 1 == args.size()) throw UsageError("option " + std::string(name) + " needs a value");
-            value = args[++i];
-        }
-        if (isOutput) {
-            options.output = value;
+            break;
+        case 'o':
+            options.output = optarg;
             haveOutput = true;
-        } else {
-            options.texts[field] = value;
+            break;
+        case kFormatOption:
+            namedFormat = FormatNamed(optarg);
+            if (!namedFormat)
+                throw UsageError("unknown format " + Quoted(optarg) + " (png, bmp, ppm or svg)");
+            break;
+        case ':':
+            throw UsageError("option " + TypedOption(argv[optind - 1], optopt) + " needs a value");
+        case '?': {
+            const std::string typed = TypedOption(argv[optind - 1], optopt);
+            if (optopt >= kFormatOption) throw UsageError("option " + typed + " takes no value");
+            if (PrefixMatches(longOptions, typed) > 1) throw UsageError("ambiguous option " + typed);
+            throw UsageError("unknown option " + Quoted(typed));
+        }
+        default:
+            options.texts[code - kFirstField] = optarg;
         }
     }
+    if (optind < argc) throw UsageError("unexpected argument " + Quoted(argv[optind]));
 
     if (!haveOutput) throw UsageError("no output file given (-o FILE)");
-    const std::optional<ImageFormat> format = FormatForPath(options.output);
+    if (options.output == "-") {
+        if (options.stats) throw UsageError("--stats and -o - would both write to standard output");
+        if (!namedFormat) throw UsageError("-o - writes to standard output and needs --format");
+    }
+    if (namedFormat) {
+        options.format = *namedFormat;
+        return options;
+    }
+    const std::string_view extension = FileExtension(options.output);
+    if (extension.empty())
+        throw UsageError(Quoted(options.output) +
+                         " has no extension (.png, .bmp, .ppm or .svg; or use --format)");
+    const std::optional<OutputFormat> format = FormatNamed(extension);
     if (!format)
-        throw UsageError("\"" + options.output + "\": the output file must end in .png, .bmp or .ppm");
+        throw UsageError(Quoted(options.output) + ": unknown extension ." + std::string(extension) +
+                         " (.png, .bmp, .ppm or .svg; or use --format)");
     options.format = *format;
     return options;
 }
@@ -89,7 +171,9 @@ std::string HelpText() {
   --i1 TEXT --i2 TEXT --j1 TEXT --j2 TEXT --k1 TEXT --k2 TEXT   the images of the unit vectors
   --x1 TEXT --x2 TEXT --y1 TEXT --y2 TEXT                       the drawing window
   --fi1 TEXT --fi2 TEXT --psi1 TEXT --psi2 TEXT                 the parameter bounds
-  -o, --output FILE   the picture: .png, .bmp or .ppm, chosen by the extension
+  -o, --output FILE   the picture: .png, .bmp, .ppm or .svg, chosen by the extension;
+                      - for standard output (then --format is needed)
+  --format FORMAT     png, bmp, ppm or svg, whatever the extension
   --stats             print a summary of the drawing as one JSON object
   -h, --help          this text
   --version           the program's version

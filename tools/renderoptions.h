@@ -1,13 +1,15 @@
 #pragma once
 
-// The renderer's command line: fourteen value texts, the output file and the
-// switches. Parsing only collects texts; CheckValues converts them as the
-// control panel would, so that a bad value is reported before anything is drawn.
+// The renderer's command line: fourteen value texts, the output and the switches,
+// in the GNU convention (getopt_long). Parsing only collects texts; CheckValues
+// converts them as the control panel would, so that a bad value is reported before
+// anything is drawn.
 
 #include "imagefile.h"
 
 #include "parameters.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,17 +31,24 @@ class ValueError : public std::runtime_error {
 
 enum class RenderAction { Render, Help, Version };
 
+// The image formats, and the drawing as an SVG picture.
+enum class OutputFormat { Png, Bmp, Ppm, Svg };
+
+// The raster format, or nullopt for SVG.
+std::optional<ImageFormat> RasterFormat(OutputFormat format);
+
 struct RenderOptions {
     RenderAction action = RenderAction::Render;
     ParameterTexts texts = DefaultParameterTexts(); // a value left out keeps the panel's initial text
-    std::string output;
-    ImageFormat format = ImageFormat::Png;
+    std::string output;                             // "-" for standard output
+    OutputFormat format = OutputFormat::Png;
     bool stats = false;
 };
 
 // Parses the arguments after the program name. An option's value is always the next
 // argument (so "--x1 -5" works) or follows "=" ("--x1=-5"); the last of repeated options wins.
-// -h/--help and --version end the parsing at once. Throws UsageError.
+// -h/--help and --version end the parsing at once. The format is --format's, else the
+// output name's extension; "-o -" needs --format and excludes --stats. Throws UsageError.
 RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args);
 
 // Converts every text with the control panel's conversion; throws ValueError for the first bad one.

@@ -93,7 +93,7 @@ class DrawTally : public DrawObserver {
         f.maxPoints = std::max(f.maxPoints, count);
         if (keepLog) log.push_back({family, count});
     }
-    void LineHandled(bool drawn) override { ++(drawn ? linesDrawn : linesRefused); }
+    void LineHandled(TPixel, TPixel, bool drawn) override { ++(drawn ? linesDrawn : linesRefused); }
     void ProgressStep() override { ++progressSteps; }
 
     Family families[3]; // indexed by family 1 and 2

@@ -281,7 +281,7 @@ TEST_F(Polyline, APointOffTheCanvasRemovesBothSegmentsAtIt) {
 // while it draws (here from the observer, on the first line) must not reach the drawing.
 TEST_F(Polyline, ReadsEveryPointBeforeItsFirstLine) {
     struct Scrambler : DrawObserver {
-        void LineHandled(bool) override {
+        void LineHandled(TPixel, TPixel, bool) override {
             if (!done)
                 for (TPoint3D& p : draw->Points)
                     p = {0, 1e6, 0};

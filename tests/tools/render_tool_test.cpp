@@ -1,147 +1,27 @@
 // The built renderer run as a separate process: exit status, messages, and the
 // written picture compared pixel for pixel with the engine drawn in this process.
 
-#include "drawstats.h"
+#include "rendertool.h"
 
-#include "draw3d.h"
-#include "floatmath.h"
-#include "headless.h"
-#include "parameters.h"
-
-#include <QImage>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
-
-namespace fs = std::filesystem;
-
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The engine drawn directly, as the tool should draw it: a fresh view, one Start.
-struct Reference {
-    std::unique_ptr<HeadlessDrawing> drawing = std::make_unique<HeadlessDrawing>();
-    TDraw3D* draw = &drawing->draw;
-    DrawStats stats;
-    bool failed = false;
-
-    explicit Reference(const ParameterChanges& values = {}) {
-        draw->Observer = &stats;
-        StoreParameters(*draw, DefaultTextsWith(values));
-        try {
-            draw->DrawSurface();
-        } catch (const MathError&) {
-            failed = true;
-        }
-    }
-    const Bitmap& Canvas() const { return drawing->platform.image.Picture(); }
-};
-
-// Every pixel of the file against the canvas, the last row and column included.
-testing::AssertionResult SamePicture(const fs::path& file, const Bitmap& canvas) {
-    const QImage image = QImage(QString::fromStdString(file.string())).convertToFormat(QImage::Format_RGB888);
-    if (image.width() != canvas.Width() || image.height() != canvas.Height())
-        return testing::AssertionFailure() << file << " is " << image.width() << " x " << image.height();
-    int differences = 0;
-    std::string first;
-    for (int y = 0; y < canvas.Height(); ++y) {
-        const uchar* got = image.constScanLine(y);
-        const std::uint8_t* want = canvas.ScanLine(y);
-        for (int x = 0; x < canvas.Width(); ++x) {
-            const uchar* g = got + 3 * x;
-            const std::uint8_t* w = want + 3 * x; // blue, green, red
-            if (g[0] != w[2] || g[1] != w[1] || g[2] != w[0]) {
-                if (differences++ == 0) first = std::to_string(x) + ", " + std::to_string(y);
-            }
-        }
-    }
-    if (differences == 0) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << differences << " pixels differ, the first at (" << first << ")";
-}
-
-bool HasColour(const Bitmap& canvas, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    for (int y = 0; y < canvas.Height(); ++y)
-        for (int x = 0; x < canvas.Width(); ++x) {
-            const std::uint8_t* p = canvas.ScanLine(y) + 3 * x;
-            if (p[0] == blue && p[1] == green && p[2] == red) return true;
-        }
-    return false;
-}
-
-class RenderTool : public testing::Test {
-  protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "render-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        out_ = root_ / "out";
-        fs::create_directory(out_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
-    // Runs the tool with its standard output and error captured beside (not in) the output folder.
-    RunResult Run(const std::vector<std::string>& args) {
-        std::vector<char*> argv{const_cast<char*>(RENDER_TOOL)};
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        const std::string outPath = (root_ / "stdout").string(), errPath = (root_ / "stderr").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        RunResult result;
-        if (posix_spawn(&pid, RENDER_TOOL, &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        result.out = ReadFile(outPath);
-        result.err = ReadFile(errPath);
-        return result;
-    }
-
-    std::vector<std::string> OutputFiles() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(out_))
-            names.push_back(entry.path().filename().string());
-        return names;
-    }
-
-    fs::path root_;
-    fs::path out_;
-};
+using namespace rendertest;
+using Json = nlohmann::json;
 
 // ---------------------------------------------------------------- complete pictures
 
@@ -212,9 +92,9 @@ TEST_F(RenderTool, ErrorMidwayWritesThePartialPicture) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("Invalid floating point operation."), std::string::npos) << run.err;
     EXPECT_TRUE(SamePicture(out_ / "partial.png", reference.Canvas()));
-    const QJsonObject stats = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
-    EXPECT_EQ(stats["error"].toString().toStdString(), "Invalid floating point operation.");
-    EXPECT_EQ(stats["progress_steps"].toInt(), 1);
+    const Json stats = Json::parse(run.out);
+    EXPECT_EQ(stats["error"], "Invalid floating point operation.");
+    EXPECT_EQ(stats["progress_steps"], 1);
 }
 
 // ---------------------------------------------------------------- refused before drawing
@@ -280,31 +160,29 @@ TEST_F(RenderTool, UnwritableFileExitsWithThreeAndLeavesNothing) {
 TEST_F(RenderTool, StatsForTheDefaultsDescribeTheSweepAndReadBackExactly) {
     const RunResult run = Run({"--stats", "-o", (out_ / "a.ppm").string()});
     ASSERT_EQ(run.status, 0) << run.err;
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &parseError);
-    ASSERT_EQ(parseError.error, QJsonParseError::NoError) << run.out;
-    const QJsonObject stats = document.object();
+    ASSERT_TRUE(Json::accept(run.out)) << run.out;
+    const Json stats = Json::parse(run.out);
 
-    EXPECT_TRUE(stats["error"].isNull());
+    EXPECT_TRUE(stats["error"].is_null());
     const struct {
         const char* name;
         int curves;
         int points;
     } families[] = {{"family1", 100, 100}, {"family2", 101, 101}};
     for (const auto& family : families) {
-        const QJsonObject f = stats[family.name].toObject();
-        EXPECT_EQ(f["curves"].toInt(), family.curves) << family.name;
-        const QJsonArray points = f["points"].toArray();
-        ASSERT_EQ(points.size(), family.curves) << family.name;
-        for (const QJsonValue& count : points)
-            EXPECT_EQ(count.toInt(), family.points) << family.name;
+        const Json& f = stats[family.name];
+        EXPECT_EQ(f["curves"], family.curves) << family.name;
+        const Json& points = f["points"];
+        ASSERT_EQ(points.size(), static_cast<std::size_t>(family.curves)) << family.name;
+        for (const Json& count : points)
+            EXPECT_EQ(count, family.points) << family.name;
     }
-    EXPECT_EQ(stats["segments"].toInt(), 20000);
-    EXPECT_EQ(stats["progress_steps"].toInt(), 201);
+    EXPECT_EQ(stats["segments"], 20000);
+    EXPECT_EQ(stats["progress_steps"], 201);
 
     const Reference reference;
-    EXPECT_EQ(stats["lines_drawn"].toInt(), reference.stats.linesDrawn);
-    const QJsonObject state = stats["state"].toObject();
+    EXPECT_EQ(stats["lines_drawn"], reference.stats.linesDrawn);
+    const Json& state = stats["state"];
     const TDraw3D& d = *reference.draw;
     const std::map<std::string, double> doubles = {
         {"I1", d.I1},           {"I2", d.I2},           {"J1", d.J1},         {"J2", d.J2},
@@ -314,15 +192,19 @@ TEST_F(RenderTool, StatsForTheDefaultsDescribeTheSweepAndReadBackExactly) {
         {"Fi", d.Fi},           {"Psi", d.Psi},         {"ScaleX", d.ScaleX}, {"ScaleY", d.ScaleY},
         {"OffsetX", d.OffsetX}, {"OffsetY", d.OffsetY},
     };
-    EXPECT_EQ(state.size(), static_cast<qsizetype>(doubles.size() + 3));
+    EXPECT_EQ(state.size(), doubles.size() + 3);
     for (const auto& [name, value] : doubles) {
-        ASSERT_TRUE(state[QString::fromStdString(name)].isDouble()) << name;
-        EXPECT_EQ(state[QString::fromStdString(name)].toDouble(), value) << name; // bit for bit
+        ASSERT_TRUE(state[name].is_number()) << name;
+        EXPECT_EQ(state[name].get<double>(), value) << name; // bit for bit
+        // The shortest text that reads back to the value, as std::to_chars writes it.
+        char shortest[32];
+        const std::string text(shortest, std::to_chars(shortest, shortest + sizeof shortest, value).ptr);
+        EXPECT_NE(run.out.find('"' + name + "\":" + text + ','), std::string::npos) << name << " " << text;
     }
-    EXPECT_EQ(state["Fi"].toDouble(), 6.342799999998832);
-    EXPECT_EQ(state["PenRed"].toInt(), 0);
-    EXPECT_EQ(state["PenGreen"].toInt(), 180);
-    EXPECT_EQ(state["PenBlue"].toInt(), 0);
+    EXPECT_EQ(state["Fi"].get<double>(), 6.342799999998832);
+    EXPECT_EQ(state["PenRed"], 0);
+    EXPECT_EQ(state["PenGreen"], 180);
+    EXPECT_EQ(state["PenBlue"], 0);
 }
 
 TEST_F(RenderTool, HelpAndVersion) {
@@ -335,6 +217,198 @@ TEST_F(RenderTool, HelpAndVersion) {
     for (const ParameterField& field : kParameterFields)
         EXPECT_NE(run.out.find(std::string("--") + field.key + " "), std::string::npos) << field.key;
     EXPECT_TRUE(OutputFiles().empty());
+}
+
+// ---------------------------------------------------------------- file layouts and formats
+
+// The layouts the files have always had, to the byte: a BMP header as Qt's writer made it,
+// rows bottom up; a binary PPM. A PNG has an 8-bit palette.
+TEST_F(RenderTool, FilesKeepTheirByteLayout) {
+    const Reference reference;
+    const Bitmap& canvas = reference.Canvas();
+    ASSERT_EQ(Run({"-o", (out_ / "a.bmp").string()}).status, 0);
+    ASSERT_EQ(Run({"-o", (out_ / "a.ppm").string()}).status, 0);
+    ASSERT_EQ(Run({"-o", (out_ / "a.png").string()}).status, 0);
+
+    const unsigned char kBmpHeader[54] = {0x42, 0x4d, 0xd6, 0xbb, 0x0d, 0x00, 0x00, 0x00, 0x00, 0x00, 0x36,
+                                          0x00, 0x00, 0x00, 0x28, 0x00, 0x00, 0x00, 0x58, 0x02, 0x00, 0x00,
+                                          0xf4, 0x01, 0x00, 0x00, 0x01, 0x00, 0x18, 0x00, 0x00, 0x00, 0x00,
+                                          0x00, 0xa0, 0xbb, 0x0d, 0x00, 0x61, 0x0f, 0x00, 0x00, 0x61, 0x0f,
+                                          0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    std::string bmp(reinterpret_cast<const char*>(kBmpHeader), sizeof kBmpHeader);
+    for (int y = canvas.Height() - 1; y >= 0; --y)
+        bmp.append(reinterpret_cast<const char*>(canvas.ScanLine(y)), 3 * canvas.Width());
+    EXPECT_TRUE(ReadFile(out_ / "a.bmp") == bmp);
+
+    std::string ppm = "P6\n600 500\n255\n";
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < canvas.Width(); ++x)
+            for (int c = 2; c >= 0; --c)
+                ppm += static_cast<char>(canvas.ScanLine(y)[3 * x + c]);
+    EXPECT_TRUE(ReadFile(out_ / "a.ppm") == ppm);
+
+    const std::string png = ReadFile(out_ / "a.png");
+    ASSERT_GT(png.size(), 26u);
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_EQ(png[24], 8) << "bit depth";
+    EXPECT_EQ(png[25], 3) << "colour type: palette";
+    EXPECT_TRUE(SamePicture(out_ / "a.png", canvas));
+}
+
+TEST_F(RenderTool, StandardOutputCarriesTheFileBytes) {
+    for (const std::string format : {"png", "bmp", "ppm", "svg"}) {
+        const fs::path file = out_ / ("a." + format);
+        ASSERT_EQ(Run({"--x1=-4", "-o", file.string()}).status, 0) << format;
+        const RunResult run = Run({"--x1=-4", "-o", "-", "--format", format});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(run.out == ReadFile(file)) << format;
+    }
+    EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"a.bmp", "a.png", "a.ppm", "a.svg"}));
+}
+
+TEST_F(RenderTool, FormatOverridesTheExtension) {
+    const RunResult run = Run({"-o", (out_ / "picture.png").string(), "--format=ppm"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(ReadFile(out_ / "picture.png").starts_with("P6\n"));
+    EXPECT_TRUE(SamePicture(out_ / "picture.png", Reference().Canvas()));
+}
+
+// ---------------------------------------------------------------- SVG
+
+struct Polyline {
+    std::array<int, 3> colour;
+    std::vector<TPixel> points;
+    bool operator==(const Polyline& o) const {
+        if (colour != o.colour || points.size() != o.points.size()) return false;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            if (points[i].X != o.points[i].X || points[i].Y != o.points[i].Y) return false;
+        return true;
+    }
+};
+
+void PrintTo(const Polyline& p, std::ostream* os) {
+    *os << "rgb(" << p.colour[0] << ',' << p.colour[1] << ',' << p.colour[2] << ") " << p.points.size()
+        << " points from " << p.points.front().X << ',' << p.points.front().Y;
+}
+
+// The polylines of the file, each point back to its pixel; a point that is not a pixel's
+// centre fails the test.
+std::vector<Polyline> ParsePolylines(const std::string& svg) {
+    static const std::regex polyline(R"re(<polyline stroke="rgb\((\d+),(\d+),(\d+)\)" points="([^"]*)"/>)re");
+    std::vector<Polyline> result;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), polyline); it != std::sregex_iterator();
+         ++it) {
+        const std::smatch& m = *it;
+        Polyline p{{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3])}, {}};
+        std::istringstream points(m[4]);
+        double x = 0, y = 0;
+        char comma = 0;
+        while (points >> x >> comma >> y) {
+            EXPECT_EQ(comma, ',');
+            EXPECT_EQ(x - 0.5, std::floor(x)) << x;
+            EXPECT_EQ(y - 0.5, std::floor(y)) << y;
+            p.points.push_back(
+                {static_cast<std::int32_t>(std::floor(x)), static_cast<std::int32_t>(std::floor(y))});
+        }
+        result.push_back(std::move(p));
+    }
+    return result;
+}
+
+// What the picture should hold: the drawn segments in order, consecutive ones of one curve
+// joined, a segment left out ending the run.
+std::vector<Polyline> ExpectedPolylines(const std::vector<Segment>& segments) {
+    std::vector<Polyline> result;
+    bool inRun = false;
+    int curve = -1;
+    for (const Segment& s : segments) {
+        if (!s.drawn) {
+            inRun = false;
+            continue;
+        }
+        const TPixel last = inRun ? result.back().points.back() : TPixel{};
+        if (!inRun || s.curve != curve || s.P1.X != last.X || s.P1.Y != last.Y) {
+            result.push_back({s.colour, {s.P1}});
+            inRun = true;
+        }
+        result.back().points.push_back(s.P2);
+        curve = s.curve;
+    }
+    return result;
+}
+
+struct SvgCase {
+    const char* name;
+    ParameterChanges values;
+    bool error = false;
+};
+
+void PrintTo(const SvgCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RenderToolSvg : public RenderTool, public testing::WithParamInterface<SvgCase> {};
+
+TEST_P(RenderToolSvg, HoldsTheSegmentsTheRasterDrew) {
+    const SvgCase& c = GetParam();
+    const Reference reference(c.values);
+    ASSERT_EQ(reference.failed, c.error);
+    std::vector<std::string> args;
+    for (const auto& [key, value] : c.values)
+        args.push_back("--" + key + "=" + value);
+    args.insert(args.end(), {"-o", (out_ / "a.svg").string()});
+    const RunResult run = Run(args);
+    EXPECT_EQ(run.status, c.error ? 1 : 0) << run.err;
+    const std::string svg = ReadFile(out_ / "a.svg");
+
+    EXPECT_NE(svg.find(R"(<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="600" height="500" )"
+                       R"(viewBox="0 0 600 500">)"),
+              std::string::npos);
+    EXPECT_NE(svg.find(R"svg(<rect width="600" height="500" fill="rgb(255,255,255)"/>)svg"),
+              std::string::npos);
+    EXPECT_NE(svg.find(R"(<g fill="none" stroke-width="1")"), std::string::npos);
+    const std::vector<Polyline> polylines = ParsePolylines(svg);
+    EXPECT_EQ(polylines, ExpectedPolylines(reference.recorder.segments));
+
+    // The same segments through the rasterizer give the raster picture.
+    const auto redraw = std::make_unique<HeadlessDrawing>();
+    for (const Polyline& p : polylines)
+        for (std::size_t i = 0; i + 1 < p.points.size(); ++i)
+            redraw->draw.DrawLine(p.points[i], p.points[i + 1], p.colour[0], p.colour[1], p.colour[2]);
+    const Bitmap& got = redraw->platform.image.Picture();
+    const Bitmap& want = reference.Canvas();
+    EXPECT_TRUE(std::equal(got.Bits(), got.Bits() + got.BytesPerLine() * got.Height(), want.Bits()));
+
+    // A real SVG renderer reads it.
+    const fs::path png = root_ / "svg.png";
+    const std::string command = "rsvg-convert '" + (out_ / "a.svg").string() + "' -o '" + png.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::optional<RgbImage> converted = ReadImage(png);
+    ASSERT_TRUE(converted);
+    EXPECT_EQ(converted->width, 600);
+    EXPECT_EQ(converted->height, 500);
+}
+
+const SvgCase kSvgCases[] = {
+    {"Defaults", {}},
+    {"MirroredWindowLeavesSegmentsOut", {{"x1", "4.5"}, {"x2", "-1.5"}, {"y1", "-2"}, {"y2", "3"}}},
+    {"FromAbove", {{"i1", "1"}, {"i2", "0"}, {"j1", "0"}, {"j2", "1"}, {"k2", "0"}}},
+    {"ErrorMidway", {{"i1", "1e30"}}, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Views, RenderToolSvg, testing::ValuesIn(kSvgCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The mirrored case above must really leave segments out inside a curve and go on drawing
+// after them, or it would not test the break.
+TEST(RenderToolSvgCase, MirroredWindowBreaksCurves) {
+    const Reference reference({{"x1", "4.5"}, {"x2", "-1.5"}, {"y1", "-2"}, {"y2", "3"}});
+    const std::vector<Segment>& s = reference.recorder.segments;
+    int resumed = 0;
+    for (std::size_t i = 1; i < s.size(); ++i)
+        resumed += !s[i - 1].drawn && s[i].drawn && s[i - 1].curve == s[i].curve;
+    EXPECT_GT(resumed, 10);
 }
 
 } // namespace

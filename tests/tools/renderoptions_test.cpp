@@ -50,7 +50,7 @@ struct OutputCase {
     const char* name;
     std::vector<std::string_view> args;
     const char* output;
-    ImageFormat format;
+    OutputFormat format;
 };
 
 void PrintTo(const OutputCase& c, std::ostream* os) {
@@ -67,11 +67,16 @@ TEST_P(RenderOptionsOutput, ChoosesTheFormatByExtension) {
 }
 
 const OutputCase kOutputCases[] = {
-    {"ShortOption", {"-o", "out/a.png"}, "out/a.png", ImageFormat::Png},
-    {"LongOption", {"--output", "a.b.bmp"}, "a.b.bmp", ImageFormat::Bmp},
-    {"LongOptionEquals", {"--output=a.ppm"}, "a.ppm", ImageFormat::Ppm},
-    {"UpperCaseExtension", {"-o", "A.PNG"}, "A.PNG", ImageFormat::Png},
-    {"DashedName", {"-o", "-x.ppm"}, "-x.ppm", ImageFormat::Ppm},
+    {"ShortOption", {"-o", "out/a.png"}, "out/a.png", OutputFormat::Png},
+    {"LongOption", {"--output", "a.b.bmp"}, "a.b.bmp", OutputFormat::Bmp},
+    {"LongOptionEquals", {"--output=a.ppm"}, "a.ppm", OutputFormat::Ppm},
+    {"UpperCaseExtension", {"-o", "A.PNG"}, "A.PNG", OutputFormat::Png},
+    {"DashedName", {"-o", "-x.ppm"}, "-x.ppm", OutputFormat::Ppm},
+    {"Svg", {"-o", "a.svg"}, "a.svg", OutputFormat::Svg},
+    {"FormatOverridesTheExtension", {"--format", "bmp", "-o", "a.png"}, "a.png", OutputFormat::Bmp},
+    {"FormatForANameWithoutExtension", {"-o", "picture", "--format=svg"}, "picture", OutputFormat::Svg},
+    {"StandardOutput", {"-o", "-", "--format", "ppm"}, "-", OutputFormat::Ppm},
+    {"LastFormatWins", {"--format", "png", "-o", "-", "--format", "SVG"}, "-", OutputFormat::Svg},
 };
 
 INSTANTIATE_TEST_SUITE_P(, RenderOptionsOutput, testing::ValuesIn(kOutputCases),
@@ -86,6 +91,42 @@ TEST(RenderOptions, HelpAndVersionNeedNoOutput) {
 TEST(RenderOptions, RejectsOutputNamesWithoutAKnownExtension) {
     for (const char* name : {"a.jpg", "a", "dir.png/", "a.png.tmp"})
         EXPECT_THROW(ParseRenderOptions({"-o", name}), UsageError) << name;
+}
+
+// Each refused command line with a part of its message.
+TEST(RenderOptions, UsageErrorsSayWhatIsWrong) {
+    const struct {
+        std::vector<std::string_view> args;
+        const char* message;
+    } cases[] = {
+        {{"-o", "a.jpg"}, "\"a.jpg\": unknown extension .jpg"},
+        {{"-o", "out.d/.ppm"}, "\"out.d/.ppm\" has no extension"},
+        {{"-o", "a"}, "\"a\" has no extension"},
+        {{"-o", "-"}, "needs --format"},
+        {{"--stats", "-o", "-", "--format", "png"}, "--stats and -o - would both write to standard output"},
+        {{"--format", "gif", "-o", "a.png"}, "unknown format \"gif\""},
+        {{"--fi", "1", "-o", "a.png"}, "ambiguous option --fi"},
+        {{"--stats=yes", "-o", "a.png"}, "option --stats takes no value"},
+        {{"-o", "a.png", "stray"}, "unexpected argument \"stray\""},
+        {{"-q", "-o", "a.png"}, "unknown option \"-q\""},
+        {{"-o"}, "option -o needs a value"},
+        {{"-o", "a.png", "--format"}, "option --format needs a value"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ParseRenderOptions(c.args);
+            ADD_FAILURE() << "accepted: " << c.message;
+        } catch (const UsageError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+// getopt_long keeps state between calls; each parse must start afresh.
+TEST(RenderOptions, ParsesManyCommandLinesInOneProcess) {
+    EXPECT_THROW(ParseRenderOptions({"--x1"}), UsageError);
+    EXPECT_EQ(ParseRenderOptions({"-o", "b.bmp"}).format, OutputFormat::Bmp);
+    EXPECT_EQ(ParseRenderOptions({"--x2", "7", "-o", "c.ppm"}).texts[FieldIndex("x2")], "7");
 }
 
 } // namespace

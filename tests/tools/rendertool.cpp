@@ -1,0 +1,180 @@
+#include "rendertool.h"
+
+#include <png.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace rendertest {
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Reference::Reference(const ParameterChanges& values) {
+    draw->Observer = &observers;
+    StoreParameters(*draw, DefaultTextsWith(values));
+    try {
+        draw->DrawSurface();
+    } catch (const MathError&) {
+        failed = true;
+    }
+}
+
+namespace {
+
+std::optional<RgbImage> ReadPng(const fs::path& file) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return std::nullopt;
+    image.format = PNG_FORMAT_RGB;
+    RgbImage result;
+    result.width = static_cast<int>(image.width);
+    result.height = static_cast<int>(image.height);
+    result.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, result.rgb.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    return result;
+}
+
+std::uint32_t Little(const std::string& bytes, std::size_t at, int count) {
+    std::uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = value << 8 | static_cast<std::uint8_t>(bytes[at + i]);
+    return value;
+}
+
+// 24-bit, uncompressed, bottom-up: all the renderer writes.
+std::optional<RgbImage> ReadBmp(const std::string& bytes) {
+    if (bytes.size() < 54 || Little(bytes, 28, 2) != 24 || Little(bytes, 30, 4) != 0) return std::nullopt;
+    RgbImage image;
+    image.width = static_cast<int>(Little(bytes, 18, 4));
+    image.height = static_cast<int>(Little(bytes, 22, 4));
+    const std::size_t offset = Little(bytes, 10, 4);
+    const std::size_t rowSize = (3 * static_cast<std::size_t>(image.width) + 3) & ~std::size_t{3};
+    if (bytes.size() < offset + rowSize * image.height) return std::nullopt;
+    for (int y = 0; y < image.height; ++y) {
+        const char* row = bytes.data() + offset + rowSize * (image.height - 1 - y);
+        for (int x = 0; x < image.width; ++x)
+            for (int c = 2; c >= 0; --c)
+                image.rgb.push_back(static_cast<std::uint8_t>(row[3 * x + c]));
+    }
+    return image;
+}
+
+std::optional<RgbImage> ReadPpm(const std::string& bytes) {
+    std::istringstream in(bytes);
+    std::string magic;
+    int maximum = 0;
+    RgbImage image;
+    in >> magic >> image.width >> image.height >> maximum;
+    if (magic != "P6" || maximum != 255 || in.get() != '\n') return std::nullopt;
+    const std::size_t start = static_cast<std::size_t>(in.tellg());
+    if (bytes.size() - start != 3 * static_cast<std::size_t>(image.width) * image.height) return std::nullopt;
+    image.rgb.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end());
+    return image;
+}
+
+} // namespace
+
+std::optional<RgbImage> ReadImage(const fs::path& file) {
+    const std::string bytes = ReadFile(file);
+    if (bytes.starts_with("\x89PNG")) return ReadPng(file);
+    if (bytes.starts_with("BM")) return ReadBmp(bytes);
+    if (bytes.starts_with("P6")) return ReadPpm(bytes);
+    return std::nullopt;
+}
+
+testing::AssertionResult SamePicture(const fs::path& file, const Bitmap& canvas) {
+    const std::optional<RgbImage> image = ReadImage(file);
+    if (!image) return testing::AssertionFailure() << file << " is not a picture";
+    if (image->width != canvas.Width() || image->height != canvas.Height())
+        return testing::AssertionFailure() << file << " is " << image->width << " x " << image->height;
+    int differences = 0;
+    std::string first;
+    for (int y = 0; y < canvas.Height(); ++y) {
+        const std::uint8_t* got = image->rgb.data() + 3 * static_cast<std::size_t>(y) * image->width;
+        const std::uint8_t* want = canvas.ScanLine(y);
+        for (int x = 0; x < canvas.Width(); ++x) {
+            const std::uint8_t* g = got + 3 * x;
+            const std::uint8_t* w = want + 3 * x; // blue, green, red
+            if (g[0] != w[2] || g[1] != w[1] || g[2] != w[0]) {
+                if (differences++ == 0) first = std::to_string(x) + ", " + std::to_string(y);
+            }
+        }
+    }
+    if (differences == 0) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << differences << " pixels differ, the first at (" << first << ")";
+}
+
+bool HasColour(const Bitmap& canvas, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < canvas.Width(); ++x) {
+            const std::uint8_t* p = canvas.ScanLine(y) + 3 * x;
+            if (p[0] == blue && p[1] == green && p[2] == red) return true;
+        }
+    return false;
+}
+
+void RenderTool::SetUp() {
+    std::string pattern = (fs::temp_directory_path() / "render-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    out_ = root_ / "out";
+    fs::create_directory(out_);
+}
+
+void RenderTool::TearDown() {
+    fs::remove_all(root_);
+}
+
+RunResult RenderTool::Run(const std::vector<std::string>& args, Stdout out) {
+    std::vector<char*> argv{const_cast<char*>(RENDER_TOOL)};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const std::string outPath = (root_ / "stdout").string(), errPath = (root_ / "stderr").string();
+    fs::remove(outPath);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (out == Stdout::File)
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    else if (out == Stdout::Full)
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_addclose(&actions, 1);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    RunResult result;
+    if (posix_spawn(&pid, RENDER_TOOL, &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    result.out = ReadFile(outPath);
+    result.err = ReadFile(errPath);
+    return result;
+}
+
+std::vector<std::string> RenderTool::OutputFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(out_))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace rendertest

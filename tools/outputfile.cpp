@@ -1,0 +1,239 @@
+#include "outputfile.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+constexpr int kMaxLinkHops = 40; // the kernel's own limit for a path
+constexpr char kTemporaryPrefix[] = ".torusplot-";
+constexpr int kRandomLetters = 6;
+
+// The named temporary file that the signal handler removes: a folder descriptor and a
+// short name in it, valid while temporaryExists is set.
+int temporaryFolder = -1;
+char temporaryName[sizeof kTemporaryPrefix + kRandomLetters];
+volatile sig_atomic_t temporaryExists = 0;
+
+extern "C" void RemoveTemporaryAndEnd(int signal) {
+    if (temporaryExists) unlinkat(temporaryFolder, temporaryName, 0);
+    // The default action once the handler returns: the process ends as if never caught.
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// Holds the cleanup signals back for its lifetime: what happens meanwhile (creating or
+// renaming the temporary file and noting it) cannot be cut in half.
+class SignalsHeld {
+  public:
+    SignalsHeld() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int s : kCleanupSignals)
+            sigaddset(&set, s);
+        pthread_sigmask(SIG_BLOCK, &set, &saved_);
+    }
+    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+  private:
+    sigset_t saved_;
+};
+
+// Catches the cleanup signals for its lifetime, where nobody else does: a signal that is
+// ignored (nohup) or has a handler of the program's own is left as it is.
+class CleanupHandlers {
+  public:
+    CleanupHandlers() {
+        struct sigaction action {};
+        action.sa_handler = RemoveTemporaryAndEnd;
+        sigemptyset(&action.sa_mask);
+        for (int s : kCleanupSignals)
+            sigaddset(&action.sa_mask, s);
+        for (int i = 0; i < kCount; ++i) {
+            installed_[i] = sigaction(kCleanupSignals[i], nullptr, &saved_[i]) == 0 &&
+                            saved_[i].sa_handler == SIG_DFL && !(saved_[i].sa_flags & SA_SIGINFO) &&
+                            sigaction(kCleanupSignals[i], &action, nullptr) == 0;
+        }
+    }
+    ~CleanupHandlers() {
+        for (int i = 0; i < kCount; ++i)
+            if (installed_[i]) sigaction(kCleanupSignals[i], &saved_[i], nullptr);
+    }
+    CleanupHandlers(const CleanupHandlers&) = delete;
+    CleanupHandlers& operator=(const CleanupHandlers&) = delete;
+
+  private:
+    static constexpr int kCount = sizeof kCleanupSignals / sizeof kCleanupSignals[0];
+    struct sigaction saved_[kCount];
+    bool installed_[kCount] = {};
+};
+
+// A fresh random name for the temporary file, in temporaryName.
+void ChooseTemporaryName() {
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[kRandomLetters] = {};
+    if (getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+        // No entropy yet (early boot): the clock and the process id still make a clash
+        // unlikely, and a clash only costs another try.
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::uint64_t mix = static_cast<std::uint64_t>(now.tv_nsec) ^ static_cast<std::uint64_t>(getpid())
+                                                                          << 32;
+        for (unsigned char& r : random) {
+            mix = mix * 6364136223846793005ULL + 1442695040888963407ULL;
+            r = static_cast<unsigned char>(mix >> 56);
+        }
+    }
+    std::memcpy(temporaryName, kTemporaryPrefix, sizeof kTemporaryPrefix - 1);
+    for (int i = 0; i < kRandomLetters; ++i)
+        temporaryName[sizeof kTemporaryPrefix - 1 + i] = letters[random[i] % (sizeof letters - 1)];
+    temporaryName[sizeof temporaryName - 1] = '\0';
+}
+
+// The path with every symbolic link at its end followed; a link's relative text is read
+// from the link's own folder. Links in the folders above are the kernel's to follow.
+int FollowLinks(std::string& path) {
+    for (int hops = 0;; ++hops) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+        if (hops == kMaxLinkHops) return ELOOP;
+        std::string text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t length = readlink(path.c_str(), text.data(), text.size());
+        if (length < 0) return errno;
+        if (static_cast<std::size_t>(length) == text.size()) return ENAMETOOLONG; // grew meanwhile
+        text.resize(static_cast<std::size_t>(length));
+        const std::size_t slash = path.rfind('/');
+        if (text.front() == '/' || slash == std::string::npos)
+            path = text;
+        else
+            path = path.substr(0, slash + 1) + text;
+    }
+}
+
+mode_t NewFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// Gives the unnamed file opened with O_TMPFILE the temporary name.
+int LinkUnnamed(int fd, int folder) {
+    char procPath[32];
+    std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd);
+    for (int tries = 0; tries < 100; ++tries) {
+        ChooseTemporaryName();
+        if (linkat(AT_FDCWD, procPath, folder, temporaryName, AT_SYMLINK_FOLLOW) == 0) return 0;
+        if (errno != EEXIST) return errno;
+    }
+    return EEXIST;
+}
+
+// Makes a named temporary file; signals are held so that it is noted before any can arrive.
+int CreateNamed(int folder, int& fd) {
+    for (int tries = 0; tries < 100; ++tries) {
+        ChooseTemporaryName();
+        SignalsHeld held;
+        fd = openat(folder, temporaryName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            temporaryFolder = folder;
+            temporaryExists = 1;
+            return 0;
+        }
+        if (errno != EEXIST) return errno;
+    }
+    return EEXIST;
+}
+
+} // namespace
+
+int WriteAll(int fd, std::string_view bytes) {
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
+int ReplaceFile(const std::string& path, std::string_view bytes, TemporaryFile how) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) return EISDIR;
+        // A device, pipe or socket (/dev/null, /dev/stdout, a fifo) is written in place: a
+        // rename would put a regular file in its stead.
+        const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) return errno;
+        int error = WriteAll(fd, bytes);
+        if (close(fd) != 0 && error == 0) error = errno;
+        return error;
+    }
+
+    std::string target = path;
+    if (int error = FollowLinks(target)) return error;
+    const std::size_t slash = target.rfind('/');
+    const std::string folderPath = slash == std::string::npos ? "."
+                                   : slash == 0               ? "/"
+                                                              : target.substr(0, slash);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (name.empty()) return EISDIR;
+
+    const int folder = open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return errno;
+    struct stat existing;
+    const bool replacing =
+        fstatat(folder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode);
+
+    CleanupHandlers handlers;
+    // Private while written; the final owner and mode are set once the bytes are in.
+    bool named = false;
+    int fd = how == TemporaryFile::Named ? -1 : openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    int error = 0;
+    if (fd < 0) {
+        error = CreateNamed(folder, fd);
+        named = error == 0;
+    }
+    if (error == 0) error = WriteAll(fd, bytes);
+    if (error == 0 && replacing && (existing.st_uid != geteuid() || existing.st_gid != getegid())) {
+        // Only a privileged user may give the file away; an owner may still pass on the group.
+        const bool ownerKept =
+            fchown(fd, existing.st_uid, existing.st_gid) == 0 || fchown(fd, -1, existing.st_gid) == 0;
+        (void)ownerKept; // otherwise the file stays the writer's, as a new one would
+    }
+    if (error == 0 && fchmod(fd, replacing ? existing.st_mode & 0777 : NewFileMode()) != 0) error = errno;
+    {
+        SignalsHeld held; // from naming to renaming, a signal waits until the target is complete
+        if (error == 0 && !named) {
+            error = LinkUnnamed(fd, folder);
+            if (error == 0) {
+                named = true;
+                temporaryFolder = folder;
+                temporaryExists = 1;
+            }
+        }
+        if (fd >= 0 && close(fd) != 0 && error == 0) error = errno;
+        if (error == 0 && renameat(folder, temporaryName, folder, name.c_str()) != 0) error = errno;
+        if (named && error != 0) unlinkat(folder, temporaryName, 0);
+        temporaryExists = 0;
+    }
+    close(folder);
+    return error;
+}

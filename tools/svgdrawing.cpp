@@ -1,0 +1,59 @@
+#include "svgdrawing.h"
+
+namespace {
+
+// A pixel's centre: column + 0.5, row + 0.5.
+void AppendCentre(std::string& out, TPixel p) {
+    out += std::to_string(p.X);
+    out += ".5,";
+    out += std::to_string(p.Y);
+    out += ".5";
+}
+
+} // namespace
+
+void SvgDrawing::CurveStarting(int, unsigned) {
+    EndRun();
+    // The pen is set before the curve's first segment and stays for the whole curve.
+    colour_ = "rgb(" + std::to_string(view_.PenRed) + ',' + std::to_string(view_.PenGreen) + ',' +
+              std::to_string(view_.PenBlue) + ')';
+}
+
+void SvgDrawing::LineHandled(TPixel P1, TPixel P2, bool drawn) {
+    if (!drawn) {
+        EndRun();
+        return;
+    }
+    // A polyline's segments share their points; one that does not start where the last
+    // ended begins a new run.
+    if (inRun_ && (P1.X != last_.X || P1.Y != last_.Y)) EndRun();
+    if (!inRun_) {
+        polylines_ += "<polyline stroke=\"" + colour_ + "\" points=\"";
+        AppendCentre(polylines_, P1);
+        inRun_ = true;
+    }
+    polylines_ += ' ';
+    AppendCentre(polylines_, P2);
+    last_ = P2;
+}
+
+void SvgDrawing::EndRun() {
+    if (inRun_) polylines_ += "\"/>\n";
+    inRun_ = false;
+}
+
+std::string SvgDrawing::Document() const {
+    const std::string width = std::to_string(view_.Image->Width());
+    const std::string height = std::to_string(view_.Image->Height());
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
+                      width + "\" height=\"" + height + "\" viewBox=\"0 0 " + width + ' ' + height + "\">\n";
+    out += "<rect width=\"" + width + "\" height=\"" + height + "\" fill=\"rgb(255,255,255)\"/>\n";
+    // Square caps cover the end pixels whole, as the raster does, and show a one-pixel segment.
+    out += "<g fill=\"none\" stroke-width=\"1\" stroke-linecap=\"square\">\n";
+    out.reserve(out.size() + polylines_.size() + 32);
+    out += polylines_;
+    if (inRun_) out += "\"/>\n";
+    out += "</g>\n</svg>\n";
+    return out;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+// The drawing as an SVG picture for documents: every segment that the rasterizer drew,
+// in the order drawn, between the centres of its two end pixels.
+
+#include "draw3d.h"
+
+#include <string>
+
+class SvgDrawing : public DrawObserver {
+  public:
+    // Reads the pen colour of each curve and, for the document, the canvas size from view.
+    explicit SvgDrawing(const TDraw3D& view) : view_(view) {}
+
+    void CurveStarting(int family, unsigned count) override;
+    void LineHandled(TPixel P1, TPixel P2, bool drawn) override;
+
+    // The picture of everything drawn so far: after an arithmetic error, what the canvas
+    // shows. A white background, then one polyline for each run of consecutive drawn
+    // segments of one curve; a segment left out (an endpoint off the canvas) ends a run.
+    std::string Document() const;
+
+  private:
+    void EndRun();
+
+    const TDraw3D& view_;
+    std::string polylines_;
+    std::string colour_ = "rgb(0,0,0)";
+    bool inRun_ = false;
+    TPixel last_{};
+};
