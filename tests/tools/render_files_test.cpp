@@ -1,0 +1,142 @@
+// The built renderer's files and streams: names, modes and links of the target, standard
+// output that is full or closed, and kills at any moment of a run.
+
+#include "rendertool.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using namespace rendertest;
+
+mode_t ModeOf(const fs::path& path) {
+    struct stat st {};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+TEST_F(RenderTool, WritesTheLongestValidName) {
+    const std::string name = std::string(251, 'n') + ".png"; // 255 bytes, the most a name may have
+    const RunResult run = Run({"-o", (out_ / name).string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(OutputFiles(), std::vector<std::string>{name});
+    EXPECT_TRUE(SamePicture(out_ / name, Reference().Canvas()));
+}
+
+TEST_F(RenderTool, ReplacedTargetKeepsItsModeAndANewOneFollowsTheUmask) {
+    const fs::path target = out_ / "private.png";
+    std::ofstream(target) << "old";
+    ASSERT_EQ(chmod(target.c_str(), 0600), 0);
+    RunResult run = Run({"-o", target.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ModeOf(target), 0600u);
+    EXPECT_TRUE(SamePicture(target, Reference().Canvas()));
+
+    const mode_t mask = umask(0); // the tool inherits the test's umask
+    umask(mask);
+    run = Run({"-o", (out_ / "new.bmp").string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ModeOf(out_ / "new.bmp"), 0666u & ~mask);
+    EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"new.bmp", "private.png"}));
+}
+
+TEST_F(RenderTool, LinkTargetReceivesThePictureAndTheLinkStays) {
+    fs::create_directory(root_ / "pictures");
+    std::ofstream(root_ / "pictures" / "real.svg") << "old";
+    fs::create_symlink("../pictures/real.svg", out_ / "link.svg");
+    const RunResult run = Run({"-o", (out_ / "link.svg").string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(fs::read_symlink(out_ / "link.svg"), "../pictures/real.svg");
+    EXPECT_TRUE(ReadFile(root_ / "pictures" / "real.svg").starts_with("<?xml"));
+    EXPECT_EQ(OutputFiles(), std::vector<std::string>{"link.svg"});
+}
+
+// A summary, picture, help or version text that does not reach standard output is a failed
+// write: exit 3 and the reason on standard error. The picture file is written all the same,
+// and a closed standard output is never mistaken for the file.
+TEST_F(RenderTool, StandardOutputThatCannotBeWrittenEndsWithThree) {
+    const struct {
+        std::vector<std::string> args;
+        Stdout out;
+        const char* reason;
+    } cases[] = {
+        {{"--stats"}, Stdout::Full, "No space left on device"},
+        {{"--stats"}, Stdout::Closed, "Bad file descriptor"},
+        {{"--help"}, Stdout::Full, "No space left on device"},
+        {{"--version"}, Stdout::Closed, "Bad file descriptor"},
+        {{"-o", "-", "--format", "png"}, Stdout::Full, "No space left on device"},
+        {{"-o", "-", "--format", "svg"}, Stdout::Closed, "Bad file descriptor"},
+    };
+    const Reference reference;
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        const bool toFile = args.front() == "--stats";
+        if (toFile) args.insert(args.end(), {"-o", (out_ / "a.ppm").string()});
+        const RunResult run = Run(args, c.out);
+        EXPECT_EQ(run.status, 3) << args.front();
+        EXPECT_EQ(run.err, std::string("torusplot-render: cannot write standard output: ") + c.reason + "\n");
+        if (toFile) {
+            EXPECT_TRUE(SamePicture(out_ / "a.ppm", reference.Canvas())) << args.front();
+        }
+    }
+}
+
+// The tool is killed with each of the four signals at moments spread over a whole run;
+// the folder then holds the old file or the complete new picture, and nothing else.
+TEST_F(RenderTool, KillAtAnyMomentLeavesNoTemporaryFile) {
+    const fs::path target = out_ / "a.bmp";
+    ASSERT_EQ(Run({"-o", target.string()}).status, 0);
+    const std::string picture = ReadFile(target);
+
+    const auto spawn = [&] {
+        const std::string path = target.string();
+        char* argv[] = {const_cast<char*>(RENDER_TOOL), const_cast<char*>("-o"),
+                        const_cast<char*>(path.c_str()), nullptr};
+        pid_t pid = 0;
+        EXPECT_EQ(posix_spawn(&pid, RENDER_TOOL, nullptr, nullptr, argv, environ), 0);
+        return pid;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    waitpid(spawn(), &status, 0);
+    const auto length = std::chrono::steady_clock::now() - start;
+
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+    std::mt19937 random(8);
+    constexpr int kTries = 120;
+    int killed = 0;
+    for (int i = 0; i < kTries; ++i) {
+        std::ofstream(target) << "old";
+        const pid_t pid = spawn();
+        std::this_thread::sleep_for(length * (i + random() % 100 / 100.0) / kTries * 1.2);
+        kill(pid, signals[i % 4]);
+        waitpid(pid, &status, 0);
+        if (WIFSIGNALED(status)) {
+            EXPECT_EQ(WTERMSIG(status), signals[i % 4]);
+            ++killed;
+        } else {
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+        }
+        ASSERT_EQ(OutputFiles(), std::vector<std::string>{"a.bmp"}) << "try " << i;
+        const std::string now = ReadFile(target);
+        ASSERT_TRUE(now == "old" || now == picture) << "try " << i << ": " << now.size() << " bytes";
+    }
+    EXPECT_GT(killed, kTries / 4);
+}
+
+} // namespace
