@@ -2,6 +2,8 @@
 
 #include "outputfile.h"
 
+#include "messages.h"
+
 #include <png.h>
 #include <zlib.h>
 
@@ -237,10 +239,6 @@ std::string EncodePpm(const Bitmap& canvas) {
     return out;
 }
 
-std::string Quoted(std::string_view text) {
-    return '"' + std::string(text) + '"';
-}
-
 } // namespace
 
 std::string EncodeImage(const Bitmap& canvas, ImageFormat format, PngCompression compression) {
@@ -259,7 +257,7 @@ void WriteImage(const Bitmap& canvas, const std::string& path, ImageFormat forma
     // Encoded in memory first, so that nothing touches the disk unless encoding succeeded.
     const std::string bytes = EncodeImage(canvas, format);
     if (const int error = ReplaceFile(path, bytes))
-        throw ImageWriteError("cannot write " + Quoted(path) + ": " + std::strerror(error));
+        throw ImageWriteError("cannot write " + QuotedText(path) + ": " + std::strerror(error));
 }
 
 void WriteImage(const Bitmap& canvas, int fd, std::string_view name, ImageFormat format) {

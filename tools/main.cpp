@@ -51,7 +51,7 @@ void WritePicture(const RenderOptions& options, const Bitmap& canvas, const SvgD
     if (error != 0)
         throw ImageWriteError(
             "cannot write " +
-            (toStandardOutput ? std::string("standard output") : '"' + options.output + '"') + ": " +
+            (toStandardOutput ? std::string("standard output") : QuotedText(options.output)) + ": " +
             std::strerror(error));
 }
 

@@ -32,10 +32,6 @@ std::string OptionName(int field) {
     return std::string("--") + kParameterFields[field].key;
 }
 
-std::string Quoted(std::string_view text) {
-    return '"' + std::string(text) + '"';
-}
-
 // "png", "bmp", "ppm" or "svg" in any letter case.
 std::optional<OutputFormat> FormatNamed(std::string_view name) {
     std::string lower(name);
@@ -109,7 +105,7 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args) {
         case kFormatOption:
             namedFormat = FormatNamed(optarg);
             if (!namedFormat)
-                throw UsageError("unknown format " + Quoted(optarg) + " (png, bmp, ppm or svg)");
+                throw UsageError("unknown format " + QuotedText(optarg) + " (png, bmp, ppm or svg)");
             break;
         case ':':
             throw UsageError("option " + TypedOption(argv[optind - 1], optopt) + " needs a value");
@@ -117,13 +113,13 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args) {
             const std::string typed = TypedOption(argv[optind - 1], optopt);
             if (optopt >= kFormatOption) throw UsageError("option " + typed + " takes no value");
             if (PrefixMatches(longOptions, typed) > 1) throw UsageError("ambiguous option " + typed);
-            throw UsageError("unknown option " + Quoted(typed));
+            throw UsageError("unknown option " + QuotedText(typed));
         }
         default:
             options.texts[code - kFirstField] = optarg;
         }
     }
-    if (optind < argc) throw UsageError("unexpected argument " + Quoted(argv[optind]));
+    if (optind < argc) throw UsageError("unexpected argument " + QuotedText(argv[optind]));
 
     if (!haveOutput) throw UsageError("no output file given (-o FILE)");
     if (options.output == "-") {
@@ -136,11 +132,11 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args) {
     }
     const std::string_view extension = FileExtension(options.output);
     if (extension.empty())
-        throw UsageError(Quoted(options.output) +
+        throw UsageError(QuotedText(options.output) +
                          " has no extension (.png, .bmp, .ppm or .svg; or use --format)");
     const std::optional<OutputFormat> format = FormatNamed(extension);
     if (!format)
-        throw UsageError(Quoted(options.output) + ": unknown extension ." + std::string(extension) +
+        throw UsageError(QuotedText(options.output) + ": unknown extension ." + EscapedText(extension) +
                          " (.png, .bmp, .ppm or .svg; or use --format)");
     options.format = *format;
     return options;

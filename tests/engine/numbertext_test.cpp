@@ -121,9 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NamedText{"DecimalComma", "6,28"}, NamedText{"BlankAfterSign", "- 5"},
                       NamedText{"TwoSigns", "+-5"}, NamedText{"EmptyExponent", "1e"},
                       NamedText{"SignedEmptyExponent", "1e+"}, NamedText{"FractionalExponent", "1e5.5"},
-                      NamedText{"TwoPoints", "1..5"}, NamedText{"LeadingTab", "\t5"},
-                      NamedText{"Hexadecimal", "0x10"}, NamedText{"TrailingMinus", "5-"},
-                      NamedText{"LoneE", "e"}, NamedText{"PointThenE", ".e"}, NamedText{"DoubleMinus", "--5"},
+                      NamedText{"TwoPoints", "1..5"}, NamedText{"Hexadecimal", "0x10"},
+                      NamedText{"TrailingMinus", "5-"}, NamedText{"LoneE", "e"},
+                      NamedText{"PointThenE", ".e"}, NamedText{"DoubleMinus", "--5"},
                       NamedText{"DigitGroups", "1 000"}, NamedText{"FullWidthDigit", "\xef\xbc\x95"}),
     kCaseName);
 
@@ -134,6 +134,32 @@ TEST(MalformedMessage, QuotesALongTextShortened) {
         FAIL() << "accepted";
     } catch (const NumberFormatError& e) {
         EXPECT_EQ(std::string(e.what()), "x left edge: \"" + std::string(40, '7') + "...\" is not a number");
+    }
+}
+
+// Control characters are quoted as escapes, so that a text can neither steer the terminal nor
+// fake a second message line; everything else, a backslash or UTF-8 included, stays as typed.
+TEST(MalformedMessage, ShowsControlCharactersEscaped) {
+    const struct {
+        std::string text;
+        const char* quoted;
+    } cases[] = {
+        {"\t5", "\\t5"},
+        {"\x1b[31m5", "\\x1b[31m5"},
+        {"1\n2", "1\\n2"},
+        {"5\r", "5\\r"},
+        {std::string("1\0e", 3), "1\\x00e"},
+        {"\x7f\x01", "\\x7f\\x01"},
+        {"\xc3\xa9\\n", "\xc3\xa9\\n"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ConvertEntry(c.text, "fi upper bound");
+            ADD_FAILURE() << c.quoted << " was accepted";
+        } catch (const NumberFormatError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      std::string("fi upper bound: \"") + c.quoted + "\" is not a number");
+        }
     }
 }
 

@@ -137,6 +137,34 @@ const RefusedCase kRefusedCases[] = {
 INSTANTIATE_TEST_SUITE_P(, RenderToolRefused, testing::ValuesIn(kRefusedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A value or a name with control characters is quoted with them escaped: one message line
+// that cannot steer the terminal.
+TEST_F(RenderTool, MessagesShowControlCharactersEscaped) {
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--x1", "\x1b[2J5", "-o", "a.png"}, "--x1: \"\\x1b[2J5\" is not a number\n"},
+        {{"--psi2=1\ntorusplot-render: fake", "-o", "a.png"},
+         "--psi2: \"1\\ntorusplot-render: fake\" is not a number\n"},
+        {{"-o", "pic.j\rpg"}, "\"pic.j\\rpg\": unknown extension .j\\rpg"},
+        {{"-o", "a.png", "\x7f"}, "unexpected argument \"\\x7f\""},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = Run(c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        const bool clean = std::none_of(run.err.begin(), run.err.end(), [](char ch) {
+            return (static_cast<unsigned char>(ch) < 0x20 && ch != '\n') || ch == 0x7F;
+        });
+        EXPECT_TRUE(clean) << run.err;
+    }
+    // The file name in a failure to write, too.
+    const RunResult run = Run({"-o", (out_ / "no\x1b" / "a.png").string()});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.err.find("no\\x1b/a.png\": No such file or directory"), std::string::npos) << run.err;
+}
+
 // ---------------------------------------------------------------- files that cannot be written
 
 TEST_F(RenderTool, UnwritableFileExitsWithThreeAndLeavesNothing) {
