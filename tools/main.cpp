@@ -2,6 +2,7 @@
 // or to standard output.
 
 #include "drawstats.h"
+#include "hugeheap.h"
 #include "imagefile.h"
 #include "outputfile.h"
 #include "renderoptions.h"
@@ -17,6 +18,8 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -58,6 +61,7 @@ void WritePicture(const RenderOptions& options, const Bitmap& canvas, const SvgD
 } // namespace
 
 int main(int argc, char* argv[]) {
+    PutTheHeapOnAHugePage();
     HoldStandardDescriptors();
     RenderOptions options;
     try {
