@@ -123,12 +123,6 @@ int FollowLinks(std::string& path) {
     }
 }
 
-mode_t NewFileMode() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
 // Gives the unnamed file opened with O_TMPFILE the temporary name.
 int LinkUnnamed(int fd, int folder) {
     char procPath[32];
@@ -142,11 +136,11 @@ int LinkUnnamed(int fd, int folder) {
 }
 
 // Makes a named temporary file; signals are held so that it is noted before any can arrive.
-int CreateNamed(int folder, int& fd) {
+int CreateNamed(int folder, mode_t mode, int& fd) {
     for (int tries = 0; tries < 100; ++tries) {
         ChooseTemporaryName();
         SignalsHeld held;
-        fd = openat(folder, temporaryName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        fd = openat(folder, temporaryName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
             temporaryFolder = folder;
             temporaryExists = 1;
@@ -203,22 +197,27 @@ int ReplaceFile(const std::string& path, std::string_view bytes, TemporaryFile h
         fstatat(folder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode);
 
     CleanupHandlers handlers;
-    // Private while written; the final owner and mode are set once the bytes are in.
+    // A new file's mode comes from the umask (and a default ACL) as for any file made; a
+    // replacement is private until it gets the old file's owner and mode, once the bytes are in.
+    const mode_t createMode = replacing ? 0600 : 0666;
     bool named = false;
-    int fd = how == TemporaryFile::Named ? -1 : openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    int fd =
+        how == TemporaryFile::Named ? -1 : openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
     int error = 0;
     if (fd < 0) {
-        error = CreateNamed(folder, fd);
+        error = CreateNamed(folder, createMode, fd);
         named = error == 0;
     }
     if (error == 0) error = WriteAll(fd, bytes);
-    if (error == 0 && replacing && (existing.st_uid != geteuid() || existing.st_gid != getegid())) {
-        // Only a privileged user may give the file away; an owner may still pass on the group.
-        const bool ownerKept =
-            fchown(fd, existing.st_uid, existing.st_gid) == 0 || fchown(fd, -1, existing.st_gid) == 0;
-        (void)ownerKept; // otherwise the file stays the writer's, as a new one would
+    if (error == 0 && replacing) {
+        if (existing.st_uid != geteuid() || existing.st_gid != getegid()) {
+            // Only a privileged user may give the file away; an owner may still pass on the group.
+            const bool ownerKept =
+                fchown(fd, existing.st_uid, existing.st_gid) == 0 || fchown(fd, -1, existing.st_gid) == 0;
+            (void)ownerKept; // otherwise the file stays the writer's, as a new one would
+        }
+        if (fchmod(fd, existing.st_mode & 0777) != 0) error = errno;
     }
-    if (error == 0 && fchmod(fd, replacing ? existing.st_mode & 0777 : NewFileMode()) != 0) error = errno;
     {
         SignalsHeld held; // from naming to renaming, a signal waits until the target is complete
         if (error == 0 && !named) {
