@@ -24,12 +24,8 @@ const Bitmap& DefaultPicture() {
     return drawing->platform.image.Picture();
 }
 
-// Arguments: zlib level, strategy (PngCompression::Strategy as an int).
-void BM_EncodePng(benchmark::State& state) {
+void EncodePng(benchmark::State& state, const PngCompression& compression) {
     const Bitmap& picture = DefaultPicture();
-    PngCompression compression;
-    compression.level = static_cast<int>(state.range(0));
-    compression.strategy = static_cast<PngCompression::Strategy>(state.range(1));
     std::size_t bytes = 0;
     for (auto _ : state) {
         const std::string file = EncodeImage(picture, ImageFormat::Png, compression);
@@ -38,9 +34,36 @@ void BM_EncodePng(benchmark::State& state) {
     }
     state.counters["bytes"] = static_cast<double>(bytes);
 }
+
+// Arguments: zlib level, strategy (PngCompression::Strategy as an int); zlib's own window
+// and memory level (15, 8).
+void BM_EncodePng(benchmark::State& state) {
+    PngCompression compression;
+    compression.level = static_cast<int>(state.range(0));
+    compression.strategy = static_cast<PngCompression::Strategy>(state.range(1));
+    compression.windowBits = 15;
+    compression.memoryLevel = 8;
+    EncodePng(state, compression);
+}
 BENCHMARK(BM_EncodePng)
     ->ArgNames({"level", "strategy"})
     ->ArgsProduct({{1, 3, 6, 9}, {0, 1, 2, 3}}) // Default, Filtered, HuffmanOnly, Rle
+    ->Unit(benchmark::kMillisecond);
+
+// Arguments: window bits, memory level, with the default level and strategy. The last pair
+// is the default.
+void BM_EncodePngWindow(benchmark::State& state) {
+    PngCompression compression;
+    compression.windowBits = static_cast<int>(state.range(0));
+    compression.memoryLevel = static_cast<int>(state.range(1));
+    EncodePng(state, compression);
+}
+BENCHMARK(BM_EncodePngWindow)
+    ->ArgNames({"window", "memory"})
+    ->Args({15, 8})
+    ->Args({13, 8})
+    ->Args({15, 6})
+    ->Args({13, 6})
     ->Unit(benchmark::kMillisecond);
 
 void BM_EncodeRaw(benchmark::State& state) {

@@ -27,10 +27,11 @@ class ImageWriteError : public std::runtime_error {
 };
 
 // zlib's settings for a PNG. The defaults are what WriteImage uses, chosen with
-// bench/image_bench on the default picture (8-bit palette): run-length matching gives the
-// smallest file of the fast settings (35 KB in about 4 ms; zlib's own default, level 6,
-// 37 KB in 18 ms), and with it the level does not matter. A small window and hash table
-// are as good for runs and save a millisecond of fresh memory in a short-lived process.
+// bench/image_bench on the default picture (8-bit palette, rows unfiltered): run-length
+// matching gives the smallest file of the fast settings, 35 KB in 3.5 ms at any level
+// (zlib's default strategy: 48 KB in 3.4 ms at level 1, 37 KB in 16 ms at level 6). Runs
+// need no big window or hash table; the small ones cost a 1% larger file and save about
+// a millisecond of a whole run (perf stat, 10.8 against 11.8 ms task-clock).
 struct PngCompression {
     enum class Strategy { Default, Filtered, HuffmanOnly, Rle };
     int level = 6;
