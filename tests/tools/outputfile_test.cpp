@@ -167,7 +167,7 @@ TEST_P(ReplaceFileTest, KillAtAnyMomentLeavesNoTemporaryFile) {
     EXPECT_GT(killed, kTries / 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Temporaries, ReplaceFileTest,
+INSTANTIATE_TEST_SUITE_P(, ReplaceFileTest,
                          testing::Values(TemporaryFile::UnnamedWherePossible, TemporaryFile::Named),
                          [](const auto& info) {
                              return info.param == TemporaryFile::Named ? std::string("Named")

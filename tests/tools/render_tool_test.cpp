@@ -425,7 +425,7 @@ const SvgCase kSvgCases[] = {
     {"ErrorMidway", {{"i1", "1e30"}}, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Views, RenderToolSvg, testing::ValuesIn(kSvgCases),
+INSTANTIATE_TEST_SUITE_P(, RenderToolSvg, testing::ValuesIn(kSvgCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The mirrored case above must really leave segments out inside a curve and go on drawing
