@@ -18,7 +18,8 @@ void PutTheHeapOnAHugePage() {
     // next allocations go.
     const auto low = reinterpret_cast<std::uintptr_t>(sbrk(0));
     const std::uintptr_t aligned = (low + kHuge - 1) & ~(kHuge - 1);
-    void* spacer = std::malloc(aligned - low > 64 ? aligned - low - 64 : 1); // kept: it holds the place
+    // The spacer holds its place for the life of the process.
+    static void* spacer = std::malloc(aligned - low > 64 ? aligned - low - 64 : 1);
     void* block = std::malloc(2 * kHuge);
     asm volatile("" ::"r"(spacer), "r"(block) : "memory"); // the pair must not be optimised away
     const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(sbrk(0)) & ~(kHuge - 1);

@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -323,13 +323,20 @@ void PrintTo(const Polyline& p, std::ostream* os) {
 // The polylines of the file, each point back to its pixel; a point that is not a pixel's
 // centre fails the test.
 std::vector<Polyline> ParsePolylines(const std::string& svg) {
-    static const std::regex polyline(R"re(<polyline stroke="rgb\((\d+),(\d+),(\d+)\)" points="([^"]*)"/>)re");
+    const std::string head = "<polyline stroke=\"rgb(";
     std::vector<Polyline> result;
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), polyline); it != std::sregex_iterator();
-         ++it) {
-        const std::smatch& m = *it;
-        Polyline p{{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3])}, {}};
-        std::istringstream points(m[4]);
+    for (std::size_t at = svg.find(head); at != std::string::npos; at = svg.find(head, at + 1)) {
+        Polyline p{};
+        int used = 0;
+        if (std::sscanf(svg.c_str() + at + head.size(), "%d,%d,%d)\" points=\"%n", &p.colour[0], &p.colour[1],
+                        &p.colour[2], &used) != 3 ||
+            used == 0) {
+            ADD_FAILURE() << "unreadable polyline at " << at;
+            break;
+        }
+        const std::size_t start = at + head.size() + used;
+        const std::size_t end = svg.find("\"/>", start);
+        std::istringstream points(svg.substr(start, end - start));
         double x = 0, y = 0;
         char comma = 0;
         while (points >> x >> comma >> y) {
