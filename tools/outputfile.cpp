@@ -201,8 +201,9 @@ int ReplaceFile(const std::string& path, std::string_view bytes, TemporaryFile h
     // replacement is private until it gets the old file's owner and mode, once the bytes are in.
     const mode_t createMode = replacing ? 0600 : 0666;
     bool named = false;
-    int fd =
-        how == TemporaryFile::Named ? -1 : openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
+    // An unnamed file gets its name through /proc; without /proc only a named one will do.
+    const bool unnamed = how == TemporaryFile::UnnamedWherePossible && access("/proc/self/fd", X_OK) == 0;
+    int fd = unnamed ? openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode) : -1;
     int error = 0;
     if (fd < 0) {
         error = CreateNamed(folder, createMode, fd);
