@@ -74,18 +74,12 @@ TEST(Keyboard, StartShowsItsFocusFrameFromStartUp) {
     EXPECT_EQ(atStartUp, start->grab().toImage());
 }
 
-TControl_Panel* exitingPanel = nullptr;
-
 TEST(KeyboardDeathTest, ReturnOnTheFocusedExitEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             StartedProgram program;
-            exitingPanel = program.panel.get();
-            setProgramEnd([] {
-                std::fprintf(stderr, "end, view %s\n",
-                             exitingPanel->Draw3D->isVisible() ? "shown" : "hidden");
-            });
+            noteTheEnd(program);
             program.panel->Exit_Button->setFocus();
             QTest::keyClick(program.panel->Exit_Button, Qt::Key_Return);
             std::fprintf(stderr, "still running\n");

@@ -73,8 +73,6 @@ TEST(Lifecycle, MinimisingTheViewTakesThePanelAlong) {
     EXPECT_FALSE(program.view()->isMinimized());
 }
 
-TControl_Panel* exitingPanel = nullptr;
-
 // The real Exit ends the process, so it runs in a child process of its own. The
 // drawing notes each progress step; the end notes whether the view was hidden first.
 TEST(LifecycleDeathTest, ExitDuringADrawingEndsTheProgramAtOnce) {
@@ -82,16 +80,8 @@ TEST(LifecycleDeathTest, ExitDuringADrawingEndsTheProgramAtOnce) {
     EXPECT_EXIT(
         {
             StartedProgram program;
-            exitingPanel = program.panel.get();
-            setProgramEnd([] {
-                std::fprintf(stderr, "end, view %s\n",
-                             exitingPanel->Draw3D->isVisible() ? "shown" : "hidden");
-            });
-            program.progress.atStep = [&](int step) {
-                std::fprintf(stderr, "step %d\n", step);
-                if (step == 5)
-                    postToEventQueue([&] { QTest::mouseClick(program.panel->Exit_Button, Qt::LeftButton); });
-            };
+            noteTheEnd(program);
+            clickExitAtStep(program, 5);
             program.clickStart();
             std::fprintf(stderr, "drawing returned\n");
         },

@@ -258,23 +258,13 @@ TEST(Navigation, StartClickedDuringADragsDrawingRunsNested) {
     EXPECT_TRUE(program.canvasCopy() == reference.canvas());
 }
 
-TControl_Panel* exitingPanel = nullptr;
-
 TEST(NavigationDeathTest, ExitClickedDuringADragsDrawingEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             StartedProgram program;
-            exitingPanel = program.panel.get();
-            setProgramEnd([] {
-                std::fprintf(stderr, "end, view %s\n",
-                             exitingPanel->Draw3D->isVisible() ? "shown" : "hidden");
-            });
-            program.progress.atStep = [&](int step) {
-                std::fprintf(stderr, "step %d\n", step);
-                if (step == 5)
-                    postToEventQueue([&] { QTest::mouseClick(program.panel->Exit_Button, Qt::LeftButton); });
-            };
+            noteTheEnd(program);
+            clickExitAtStep(program, 5);
             press(program, Qt::LeftButton, {300, 250});
             moveTo(program, {320, 250});
             std::fprintf(stderr, "drawing returned\n");

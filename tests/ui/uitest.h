@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -124,3 +125,22 @@ struct StartedProgram {
     ProgressSteps progress;
     bool exposed = false;
 };
+
+// For death tests of Exit, whose real end would end the test too: the end notes on standard
+// error whether the view was hidden before it.
+inline TControl_Panel* endingPanel = nullptr;
+inline void noteTheEnd(StartedProgram& program) {
+    endingPanel = program.panel.get();
+    setProgramEnd([] {
+        std::fprintf(stderr, "end, view %s\n", endingPanel->Draw3D->isVisible() ? "shown" : "hidden");
+    });
+}
+
+// Notes every progress step on standard error and clicks Exit at the given one.
+inline void clickExitAtStep(StartedProgram& program, int exitStep) {
+    program.progress.atStep = [&program, exitStep](int step) {
+        std::fprintf(stderr, "step %d\n", step);
+        if (step == exitStep)
+            postToEventQueue([&program] { QTest::mouseClick(program.panel->Exit_Button, Qt::LeftButton); });
+    };
+}
