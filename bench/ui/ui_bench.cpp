@@ -20,14 +20,21 @@ struct ProgressCount : DrawObserver {
     long steps = 0;
 };
 
-void BM_StartWithDefaults(benchmark::State& state) {
-    TControl_Panel panel;
+// The program on screen, with its progress steps counted; false (the benchmark skipped)
+// when the view never showed.
+bool Watch(benchmark::State& state, TControl_Panel& panel, ProgressCount& progress) {
     if (!QTest::qWaitForWindowExposed(panel.Draw3D.get())) {
         state.SkipWithError("view window not exposed");
-        return;
+        return false;
     }
-    ProgressCount progress;
     panel.Draw3D->engine().Observer = &progress;
+    return true;
+}
+
+void BM_StartWithDefaults(benchmark::State& state) {
+    TControl_Panel panel;
+    ProgressCount progress;
+    if (!Watch(state, panel, progress)) return;
     for (auto _ : state)
         QTest::mouseClick(panel.Start_Button, Qt::LeftButton);
     state.counters["repaints/start"] =
@@ -45,12 +52,8 @@ BENCHMARK(BM_StartWithDefaults)
 // draws a new picture.
 void BM_TurningStep(benchmark::State& state) {
     TControl_Panel panel;
-    if (!QTest::qWaitForWindowExposed(panel.Draw3D.get())) {
-        state.SkipWithError("view window not exposed");
-        return;
-    }
     ProgressCount progress;
-    panel.Draw3D->engine().Observer = &progress;
+    if (!Watch(state, panel, progress)) return;
     QWidget* image = panel.Draw3D->Image;
     constexpr QPoint kDragStart{100, 250};
     QTest::mousePress(image, Qt::LeftButton, {}, kDragStart);

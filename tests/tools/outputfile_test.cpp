@@ -2,18 +2,14 @@
 // target becomes, what is left beside it, and what a kill at any moment leaves.
 
 #include "outputfile.h"
+#include "rendertool.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -24,12 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using rendertest::KillAtSpreadMoments;
+using rendertest::ReadFile;
 
 void WriteFile(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -137,33 +129,14 @@ TEST_P(ReplaceFileTest, KillAtAnyMomentLeavesNoTemporaryFile) {
         if (pid == 0) _exit(Replace(target, bytes) == 0 ? 0 : 1);
         return pid;
     };
-    // The length of an undisturbed run sets the range of the kill moments.
-    const auto start = std::chrono::steady_clock::now();
-    int status = 0;
-    waitpid(runChild(), &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const auto length = std::chrono::steady_clock::now() - start;
-
-    const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
-    std::mt19937 random(8);
-    int killed = 0;
     constexpr int kTries = 60;
-    for (int i = 0; i < kTries; ++i) {
-        WriteFile(target, "old");
-        const pid_t pid = runChild();
-        std::this_thread::sleep_for(length * (i + random() % 100 / 100.0) / kTries * 1.2);
-        kill(pid, signals[i % 4]);
-        waitpid(pid, &status, 0);
-        if (WIFSIGNALED(status)) {
-            EXPECT_EQ(WTERMSIG(status), signals[i % 4]);
-            ++killed;
-        } else {
-            EXPECT_EQ(WEXITSTATUS(status), 0);
-        }
-        ASSERT_EQ(Names(root_), std::vector<std::string>{"a.png"}) << "try " << i;
-        const std::string now = ReadFile(target);
-        ASSERT_TRUE(now == "old" || now == bytes) << "try " << i << ": " << now.size() << " bytes";
-    }
+    const int killed = KillAtSpreadMoments(
+        kTries, [&] { WriteFile(target, "old"); }, runChild,
+        [&](int i) {
+            ASSERT_EQ(Names(root_), std::vector<std::string>{"a.png"}) << "try " << i;
+            const std::string now = ReadFile(target);
+            ASSERT_TRUE(now == "old" || now == bytes) << "try " << i << ": " << now.size() << " bytes";
+        });
     EXPECT_GT(killed, kTries / 4);
 }
 

@@ -5,12 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <fstream>
-#include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <spawn.h>
@@ -111,31 +107,14 @@ TEST_F(RenderTool, KillAtAnyMomentLeavesNoTemporaryFile) {
         EXPECT_EQ(posix_spawn(&pid, RENDER_TOOL, nullptr, nullptr, argv, environ), 0);
         return pid;
     };
-    const auto start = std::chrono::steady_clock::now();
-    int status = 0;
-    waitpid(spawn(), &status, 0);
-    const auto length = std::chrono::steady_clock::now() - start;
-
-    const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
-    std::mt19937 random(8);
     constexpr int kTries = 120;
-    int killed = 0;
-    for (int i = 0; i < kTries; ++i) {
-        std::ofstream(target) << "old";
-        const pid_t pid = spawn();
-        std::this_thread::sleep_for(length * (i + random() % 100 / 100.0) / kTries * 1.2);
-        kill(pid, signals[i % 4]);
-        waitpid(pid, &status, 0);
-        if (WIFSIGNALED(status)) {
-            EXPECT_EQ(WTERMSIG(status), signals[i % 4]);
-            ++killed;
-        } else {
-            EXPECT_EQ(WEXITSTATUS(status), 0);
-        }
-        ASSERT_EQ(OutputFiles(), std::vector<std::string>{"a.bmp"}) << "try " << i;
-        const std::string now = ReadFile(target);
-        ASSERT_TRUE(now == "old" || now == picture) << "try " << i << ": " << now.size() << " bytes";
-    }
+    const int killed = KillAtSpreadMoments(
+        kTries, [&] { std::ofstream(target) << "old"; }, spawn,
+        [&](int i) {
+            ASSERT_EQ(OutputFiles(), std::vector<std::string>{"a.bmp"}) << "try " << i;
+            const std::string now = ReadFile(target);
+            ASSERT_TRUE(now == "old" || now == picture) << "try " << i << ": " << now.size() << " bytes";
+        });
     EXPECT_GT(killed, kTries / 4);
 }
 

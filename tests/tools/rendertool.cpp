@@ -2,9 +2,13 @@
 
 #include <png.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <thread>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -175,6 +179,35 @@ std::vector<std::string> RenderTool::OutputFiles() const {
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+int KillAtSpreadMoments(int tries, const std::function<void()>& prepare, const std::function<pid_t()>& start,
+                        const std::function<void(int)>& check) {
+    prepare();
+    const auto begin = std::chrono::steady_clock::now();
+    int status = 0;
+    waitpid(start(), &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the undisturbed run failed";
+    const auto length = std::chrono::steady_clock::now() - begin;
+
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+    std::mt19937 random(8);
+    int killed = 0;
+    for (int i = 0; i < tries && !testing::Test::HasFailure(); ++i) {
+        prepare();
+        const pid_t pid = start();
+        std::this_thread::sleep_for(length * (i + random() % 100 / 100.0) / tries * 1.2);
+        kill(pid, signals[i % 4]);
+        waitpid(pid, &status, 0);
+        if (WIFSIGNALED(status)) {
+            EXPECT_EQ(WTERMSIG(status), signals[i % 4]) << "try " << i;
+            ++killed;
+        } else {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "try " << i;
+        }
+        check(i);
+    }
+    return killed;
 }
 
 } // namespace rendertest

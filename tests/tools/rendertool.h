@@ -15,10 +15,13 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace rendertest {
 
@@ -83,6 +86,13 @@ std::optional<RgbImage> ReadImage(const fs::path& file);
 
 // Every pixel of the file against the canvas, the last row and column included.
 testing::AssertionResult SamePicture(const fs::path& file, const Bitmap& canvas);
+
+// Runs a writer once undisturbed (start() launches it and returns its process), then tries
+// times more with a kill at moments spread over that run's length: SIGINT, SIGTERM, SIGHUP
+// and SIGPIPE in turn. prepare() runs before each start, check(i) after each try; a writer
+// that finished before its signal must have succeeded. Returns how many the signal ended.
+int KillAtSpreadMoments(int tries, const std::function<void()>& prepare, const std::function<pid_t()>& start,
+                        const std::function<void(int)>& check);
 
 bool HasColour(const Bitmap& canvas, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 
