@@ -11,13 +11,6 @@
 
 namespace {
 
-bool screenShowsCanvas(ViewWindow& view) {
-    const Bitmap& b = view.Image->Picture();
-    const QImage canvas(b.Bits(), b.Width(), b.Height(), b.BytesPerLine(), QImage::Format_BGR888);
-    const QImage screen = onScreen(view).convertToFormat(QImage::Format_RGB32);
-    return screen.copy(1, 1, 599, 499) == canvas.copy(0, 0, 599, 499).convertToFormat(QImage::Format_RGB32);
-}
-
 // Counts the paints of one widget.
 struct PaintCounter : QObject {
     explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }

@@ -6,15 +6,6 @@
 
 namespace {
 
-// Whether the view's client area shows the canvas, at offset (1, 1) inside the bevel:
-// client columns 1..599 and rows 1..499 hold canvas columns 0..598 and rows 0..498.
-bool screenShowsCanvas(ViewWindow& view) {
-    const Bitmap& b = view.Image->Picture();
-    const QImage canvas(b.Bits(), b.Width(), b.Height(), b.BytesPerLine(), QImage::Format_BGR888);
-    const QImage screen = onScreen(view).convertToFormat(QImage::Format_RGB32);
-    return screen.copy(1, 1, 599, 499) == canvas.copy(0, 0, 599, 499).convertToFormat(QImage::Format_RGB32);
-}
-
 // Stands between the engine and the real event processing: notes, at every progress
 // step, whether the screen was already up to date when the events were let in.
 struct ScreenCheckingEvents : EventPump {

@@ -38,6 +38,15 @@ inline QImage onScreen(QWidget& window) {
     return QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage();
 }
 
+// Whether the view's client area shows the canvas, at offset (1, 1) inside the bevel:
+// client columns 1..599 and rows 1..499 hold canvas columns 0..598 and rows 0..498.
+inline bool screenShowsCanvas(ViewWindow& view) {
+    const Bitmap& b = view.Image->Picture();
+    const QImage canvas(b.Bits(), b.Width(), b.Height(), b.BytesPerLine(), QImage::Format_BGR888);
+    const QImage screen = onScreen(view).convertToFormat(QImage::Format_RGB32);
+    return screen.copy(1, 1, 599, 499) == canvas.copy(0, 0, 599, 499).convertToFormat(QImage::Format_RGB32);
+}
+
 // The engine on the headless platform, set up as the view window sets itself up.
 struct HeadlessProgram {
     // A Start: returns the error message, empty when it drew to the end.
