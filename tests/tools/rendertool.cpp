@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -183,12 +184,17 @@ std::vector<std::string> RenderTool::OutputFiles() const {
 
 int KillAtSpreadMoments(int tries, const std::function<void()>& prepare, const std::function<pid_t()>& start,
                         const std::function<void(int)>& check) {
-    prepare();
-    const auto begin = std::chrono::steady_clock::now();
+    // The fastest of a few undisturbed runs: the first one, with cold caches, can take many
+    // times as long as the others, and kills timed by it would mostly come too late.
     int status = 0;
-    waitpid(start(), &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the undisturbed run failed";
-    const auto length = std::chrono::steady_clock::now() - begin;
+    auto length = std::chrono::steady_clock::duration::max();
+    for (int run = 0; run < 3; ++run) {
+        prepare();
+        const auto begin = std::chrono::steady_clock::now();
+        waitpid(start(), &status, 0);
+        length = std::min(length, std::chrono::steady_clock::now() - begin);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the undisturbed run failed";
+    }
 
     const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
     std::mt19937 random(8);
