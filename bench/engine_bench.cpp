@@ -2,7 +2,7 @@
 // the conversion of the fourteen entered texts.
 
 #include "draw3d.h"
-#include "headless.h"
+#include "headlessplatform.h"
 #include "parameters.h"
 
 #include <benchmark/benchmark.h>
@@ -16,9 +16,9 @@ namespace {
 constexpr int kDefaultSegments = 20000;
 constexpr int kLineMixSize = 4096;
 
-// A view on the headless platform, set up as the program does it.
+// A plot object on the headless platform, set up as the program does it, the defaults read.
 struct BenchView : HeadlessDrawing {
-    BenchView() { StoreParameters(draw, DefaultParameterTexts()); }
+    BenchView() : HeadlessDrawing(DefaultParameterTexts()) {}
 };
 
 // Start pressed on a freshly set-up view: DrawSurface fills the canvas white and
@@ -28,7 +28,7 @@ void BM_DefaultDrawing(benchmark::State& state) {
         state.PauseTiming();
         auto view = std::make_unique<BenchView>();
         state.ResumeTiming();
-        view->draw.DrawSurface();
+        view->draw3d.DrawSurface();
         benchmark::DoNotOptimize(view->platform.image.Picture().Bits());
         benchmark::ClobberMemory();
         state.PauseTiming();
@@ -43,7 +43,7 @@ BENCHMARK(BM_DefaultDrawing)->Unit(benchmark::kMicrosecond);
 void BM_DefaultDrawingRepeated(benchmark::State& state) {
     BenchView view;
     for (auto _ : state) {
-        view.draw.DrawSurface();
+        view.draw3d.DrawSurface();
         benchmark::DoNotOptimize(view.platform.image.Picture().Bits());
         benchmark::ClobberMemory();
     }
@@ -83,7 +83,7 @@ void BM_DrawLineMix(benchmark::State& state) {
     const auto mix = LineMix();
     for (auto _ : state) {
         for (const auto& [p1, p2] : mix)
-            view.draw.DrawLine(p1, p2, 200, 0, 0);
+            view.draw3d.DrawLine(p1, p2, 200, 0, 0);
         benchmark::DoNotOptimize(view.platform.image.Picture().Bits());
         benchmark::ClobberMemory();
     }
@@ -96,8 +96,8 @@ void BM_StoreDefaultTexts(benchmark::State& state) {
     BenchView view;
     const ParameterTexts texts = DefaultParameterTexts();
     for (auto _ : state) {
-        StoreParameters(view.draw, texts);
-        benchmark::DoNotOptimize(view.draw.Psi2);
+        ReadParameters(view.draw3d, texts);
+        benchmark::DoNotOptimize(view.draw3d.Psi2);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kParameterCount);

@@ -4,7 +4,7 @@
 #include "imagefile.h"
 
 #include "draw3d.h"
-#include "headless.h"
+#include "headlessplatform.h"
 #include "parameters.h"
 
 #include <benchmark/benchmark.h>
@@ -16,12 +16,11 @@ namespace {
 // The default picture, drawn once.
 const Bitmap& DefaultPicture() {
     static const std::unique_ptr<HeadlessDrawing> drawing = [] {
-        auto d = std::make_unique<HeadlessDrawing>();
-        StoreParameters(d->draw, DefaultParameterTexts());
-        d->draw.DrawSurface();
+        auto d = std::make_unique<HeadlessDrawing>(DefaultParameterTexts());
+        d->draw3d.DrawSurface();
         return d;
     }();
-    return drawing->platform.image.Picture();
+    return drawing->Canvas();
 }
 
 void EncodePng(benchmark::State& state, const PngCompression& compression) {

@@ -11,7 +11,7 @@ class Bitmap {
   public:
     // Empties the bitmap: no pixels, size 0 x 0.
     void Reset();
-    // Resizes; pixel contents afterwards are unspecified (zero here).
+    // Resizes; every byte of the new rows is zero (the tests of a fresh canvas rely on it).
     void SetSize(int width, int height);
 
     int Width() const { return width_; }

@@ -1,8 +1,9 @@
 #pragma once
 
 // The plotting engine: the plot state of the view and every drawing operation,
-// from the torus sweep down to the line rasterizer. Standard library only; it
-// reaches the windowing platform through platform.h.
+// from the torus sweep (sweep.cpp) through the projection and window map
+// (projection.cpp) down to the canvas and its line rasterizer (canvas.cpp).
+// Standard library only; it reaches the windowing platform through platform.h.
 
 #include "platform.h"
 
@@ -33,19 +34,8 @@ inline constexpr int CurveCapacity = 801;
 // from the y axis towards the x axis, psi around the tube.
 TPoint3D TorusPoint(double R, double r, double fi, double psi);
 
-// Sees what a drawing does; the engine pays one pointer test per call site when none is set.
-class DrawObserver {
-  public:
-    virtual ~DrawObserver() = default;
-    // Before a curve is drawn: one of the given family (1 or 2) with count points goes to
-    // DrawPolyline next.
-    virtual void CurveStarting(int /*family*/, unsigned /*count*/) {}
-    // DrawLine was called with the pixels P1 and P2, in that order; drawn is false when it
-    // refused an off-canvas endpoint.
-    virtual void LineHandled(TPixel /*P1*/, TPixel /*P2*/, bool /*drawn*/) {}
-    // The progress step after a curve is about to repaint and process events.
-    virtual void ProgressStep() {}
-};
+// Sees what a drawing does (drawobserver.h).
+class DrawObserver;
 
 class TDraw3D;
 
@@ -53,7 +43,7 @@ class TDraw3D;
 inline constexpr int kCanvasWidth = 600;
 inline constexpr int kCanvasHeight = 500;
 // Sizes the canvas to kCanvasWidth x kCanvasHeight and fills it white.
-void SetUpStartCanvas(TDraw3D& view);
+void SetUpStartCanvas(TDraw3D& draw3d);
 
 class TDraw3D {
   public:
@@ -80,7 +70,7 @@ class TDraw3D {
     // The sweep of both families of torus curves, with a progress step after each curve.
     void DrawSurface();
 
-    // Components of the view.
+    // The platform controls it draws on.
     PanelControl* Panel;
     ImageControl* Image;
 

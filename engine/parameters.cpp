@@ -1,5 +1,7 @@
 #include "parameters.h"
 
+#include "floatmath.h"
+#include "messages.h"
 #include "numbertext.h"
 
 #include <stdexcept>
@@ -44,7 +46,64 @@ ParameterTexts DefaultTextsWith(const ParameterChanges& changes) {
     return texts;
 }
 
-void StoreParameters(TDraw3D& view, const ParameterTexts& texts) {
+const std::array<PlotStateValue, 22> kPlotStateValues = {{
+    {"I1", &TDraw3D::I1},           {"I2", &TDraw3D::I2},         {"J1", &TDraw3D::J1},
+    {"J2", &TDraw3D::J2},           {"K1", &TDraw3D::K1},         {"K2", &TDraw3D::K2},
+    {"X1", &TDraw3D::X1},           {"X2", &TDraw3D::X2},         {"Y1", &TDraw3D::Y1},
+    {"Y2", &TDraw3D::Y2},           {"Fi1", &TDraw3D::Fi1},       {"Fi2", &TDraw3D::Fi2},
+    {"Psi1", &TDraw3D::Psi1},       {"Psi2", &TDraw3D::Psi2},     {"DFi", &TDraw3D::DFi},
+    {"DPsi", &TDraw3D::DPsi},       {"Fi", &TDraw3D::Fi},         {"Psi", &TDraw3D::Psi},
+    {"ScaleX", &TDraw3D::ScaleX},   {"ScaleY", &TDraw3D::ScaleY}, {"OffsetX", &TDraw3D::OffsetX},
+    {"OffsetY", &TDraw3D::OffsetY},
+}};
+
+namespace {
+
+// The one conversion loop. Field by field into values, so that after a failure the
+// fields before it are converted and the others untouched.
+void ConvertInto(const ParameterTexts& texts, FieldNames names, ParameterValues& values) {
+    for (int i = 0; i < kParameterCount; ++i) {
+        if (names == FieldNames::PanelLabels) {
+            values[i] = ConvertEntry(texts[i], kParameterFields[i].label);
+            continue;
+        }
+        const std::string option = std::string("--") + kParameterFields[i].key;
+        try {
+            values[i] = ConvertEntry(texts[i], option);
+        } catch (const MathError& e) {
+            // The same quoting as for a text that is not a number, with the overflow's message.
+            throw NumberFormatError(QuotedEntry(texts[i], option) + ": " + e.what());
+        }
+    }
+}
+
+ParameterValues ValuesOf(const TDraw3D& draw3d) {
+    ParameterValues values;
     for (int i = 0; i < kParameterCount; ++i)
-        view.*kParameterFields[i].value = ConvertEntry(texts[i], kParameterFields[i].label);
+        values[i] = draw3d.*kParameterFields[i].value;
+    return values;
+}
+
+} // namespace
+
+ParameterValues ConvertParameters(const ParameterTexts& texts, FieldNames names) {
+    ParameterValues values{};
+    ConvertInto(texts, names, values);
+    return values;
+}
+
+void StoreParameters(TDraw3D& draw3d, const ParameterValues& values) {
+    for (int i = 0; i < kParameterCount; ++i)
+        draw3d.*kParameterFields[i].value = values[i];
+}
+
+void ReadParameters(TDraw3D& draw3d, const ParameterTexts& texts) {
+    ParameterValues values = ValuesOf(draw3d);
+    try {
+        ConvertInto(texts, FieldNames::PanelLabels, values);
+    } catch (...) {
+        StoreParameters(draw3d, values);
+        throw;
+    }
+    StoreParameters(draw3d, values);
 }

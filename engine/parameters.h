@@ -33,7 +33,28 @@ ParameterTexts DefaultParameterTexts();
 // The initial texts with the given fields changed; an unknown key throws std::invalid_argument.
 ParameterTexts DefaultTextsWith(const ParameterChanges& changes);
 
-// Converts and stores the texts in reading order. The first failure throws
-// (NumberFormatError or MathError): the fields before it hold their new values,
-// it and the later ones keep theirs.
-void StoreParameters(TDraw3D& view, const ParameterTexts& texts);
+using ParameterValues = std::array<double, kParameterCount>;
+
+// How messages name a field: as the panel labels it ("fi upper bound"), or as the
+// renderer's option ("--fi2"), for which either failure is a bad value: a value too large
+// is then a NumberFormatError too, its text quoted as for one that is not a number.
+enum class FieldNames { PanelLabels, RendererOptions };
+
+// Converts the fourteen texts in reading order, each once. The first failure throws
+// (NumberFormatError or MathError) naming its field.
+ParameterValues ConvertParameters(const ParameterTexts& texts, FieldNames names = FieldNames::PanelLabels);
+
+// Stores the values into the plot state.
+void StoreParameters(TDraw3D& draw3d, const ParameterValues& values);
+
+// The panel's Start: converts the texts and stores them in reading order. The first failure
+// throws as ConvertParameters does: the fields before it hold their new values, it and the
+// later ones keep theirs.
+void ReadParameters(TDraw3D& draw3d, const ParameterTexts& texts);
+
+// The plot-state values by name, in the order the renderer's summary lists them.
+struct PlotStateValue {
+    const char* name;
+    double TDraw3D::*value;
+};
+extern const std::array<PlotStateValue, 22> kPlotStateValues;

@@ -3,8 +3,9 @@
 #include "conversion_check.h"
 #include "doublebits.h"
 #include "draw3d.h"
+#include "drawobserver.h"
 #include "floatmath.h"
-#include "headless.h"
+#include "headlessplatform.h"
 #include "numbertext.h"
 
 #include <cmath>
@@ -50,42 +51,21 @@ constexpr long kRunawaySteps = 4L * CurveCapacity;
 
 struct RunawayDrawing {};
 
-class Recorder : public DrawObserver {
+// The engine's tally, ending a drawing that runs away.
+class Recorder : public DrawTally {
   public:
-    void CurveStarting(int family, unsigned count) override {
-        if (family == 1 || family == 2)
-            curves[family - 1].push_back(count);
-        else
-            badFamily = family;
-    }
-    void LineHandled(TPixel, TPixel, bool) override { ++lines; }
     void ProgressStep() override {
+        DrawTally::ProgressStep();
         // Far more curves than the loop rules allow: a loop that does not end.
-        if (++progressSteps > kRunawaySteps) throw RunawayDrawing{};
+        if (progressSteps > kRunawaySteps) throw RunawayDrawing{};
     }
-    void Reset() {
-        curves[0].clear();
-        curves[1].clear();
-        lines = progressSteps = 0;
-        badFamily = 0;
+    long Lines() const { return linesDrawn + linesRefused; }
+    // A family other than 1 and 2 among the curves, or 0.
+    int BadFamily() const {
+        for (const Curve& curve : curves)
+            if (curve.family != 1 && curve.family != 2) return curve.family;
+        return 0;
     }
-
-    std::vector<unsigned> curves[2];
-    long lines = 0;
-    long progressSteps = 0;
-    int badFamily = 0;
-};
-
-struct StateField {
-    const char* name;
-    double TDraw3D::*member;
-};
-
-// Everything a drawing writes, besides the canvas and the fourteen entered values.
-constexpr StateField kRunningState[] = {
-    {"ScaleX", &TDraw3D::ScaleX},   {"ScaleY", &TDraw3D::ScaleY}, {"OffsetX", &TDraw3D::OffsetX},
-    {"OffsetY", &TDraw3D::OffsetY}, {"DFi", &TDraw3D::DFi},       {"DPsi", &TDraw3D::DPsi},
-    {"Fi", &TDraw3D::Fi},           {"Psi", &TDraw3D::Psi},
 };
 
 // What the replay expects a drawing to do.
@@ -302,24 +282,24 @@ std::string DescribeDrawingInput(const DrawingInput& input) {
 }
 
 struct DrawingChecker::View {
-    HeadlessView platform;
+    HeadlessPlatform platform;
     Recorder recorder;
-    std::unique_ptr<TDraw3D> draw;
+    std::unique_ptr<TDraw3D> draw3d;
 
     View() {
         Renew();
-        SetUpStartCanvas(*draw);
+        SetUpStartCanvas(*draw3d);
     }
     // A view object as at start-up, on the same platform and canvas.
     void Renew() {
-        draw = std::make_unique<TDraw3D>(platform.panel, platform.image, platform.events);
-        draw->Observer = &recorder;
+        draw3d = std::make_unique<TDraw3D>(platform.panel, platform.image, platform.events);
+        draw3d->Observer = &recorder;
     }
     const Bitmap& Canvas() const { return platform.image.Picture(); }
     std::array<double, kParameterCount> Entered() const {
         std::array<double, kParameterCount> values;
         for (int i = 0; i < kParameterCount; ++i)
-            values[i] = (*draw).*kParameterFields[i].value;
+            values[i] = (*draw3d).*kParameterFields[i].value;
         return values;
     }
 };
@@ -331,7 +311,7 @@ DrawingChecker::~DrawingChecker() = default;
 void DrawingChecker::Reset() {
     for (View* view : {actual_.get(), reference_.get()}) {
         view->Renew();
-        view->draw->FillCanvas(255, 255, 255);
+        view->draw3d->FillCanvas(255, 255, 255);
     }
 }
 
@@ -364,7 +344,7 @@ std::string DrawingChecker::CheckFailedStore(const ParameterTexts& texts, const 
             return std::string("after a failed read ") + kParameterFields[i].key + " holds " +
                    Show(fields[i]) + ", expected " + Show(expected);
     }
-    if (actual_->recorder.progressSteps != 0 || actual_->recorder.lines != 0)
+    if (actual_->recorder.progressSteps != 0 || actual_->recorder.Lines() != 0)
         return "a failed read still drew";
     return CompareCanvas(actual_->Canvas(), canvasBefore, "a failed read changed the canvas");
 }
@@ -372,8 +352,8 @@ std::string DrawingChecker::CheckFailedStore(const ParameterTexts& texts, const 
 std::string DrawingChecker::Run(const DrawingInput& input) {
     View& actual = *actual_;
     View& reference = *reference_;
-    TDraw3D& a = *actual.draw;
-    TDraw3D& r = *reference.draw;
+    TDraw3D& a = *actual.draw3d;
+    TDraw3D& r = *reference.draw3d;
     last_ = DrawingRecord{};
     actual.recorder.Reset();
     reference.recorder.Reset();
@@ -385,7 +365,7 @@ std::string DrawingChecker::Run(const DrawingInput& input) {
         const Bitmap& canvasBefore = reference.Canvas();
         const std::array<double, kParameterCount> fieldsBefore = actual.Entered();
         try {
-            StoreParameters(a, input.texts);
+            ReadParameters(a, input.texts);
         } catch (const NumberFormatError& e) {
             last_.failed = true;
             last_.message = e.what();
@@ -414,14 +394,14 @@ std::string DrawingChecker::Run(const DrawingInput& input) {
     } catch (const std::exception& e) {
         return std::string("the drawing threw an unexpected exception: ") + e.what();
     }
-    last_.curves[0] = actual.recorder.curves[0];
-    last_.curves[1] = actual.recorder.curves[1];
-    last_.linesHandled = actual.recorder.lines;
+    last_.curves[0] = actual.recorder.Points(1);
+    last_.curves[1] = actual.recorder.Points(2);
+    last_.linesHandled = actual.recorder.Lines();
     last_.progressSteps = actual.recorder.progressSteps;
 
     if (last_.failed && !IsFloatLayerMessage(last_.message))
         return "an error that is not one of the float layer's messages: " + last_.message;
-    if (actual.recorder.badFamily) return "a curve of family " + std::to_string(actual.recorder.badFamily);
+    if (const int bad = actual.recorder.BadFamily()) return "a curve of family " + std::to_string(bad);
     for (const auto& family : last_.curves)
         for (unsigned count : family)
             if (count < 1 || count > CurveCapacity) return "a curve of " + std::to_string(count) + " points";
@@ -433,19 +413,19 @@ std::string DrawingChecker::Run(const DrawingInput& input) {
                ", the replay with " + (expected.error ? "\"" + *expected.error + "\"" : "success");
     if (std::string s = CompareCurves("family 1", last_.curves[0], expected.curves[0]); !s.empty()) return s;
     if (std::string s = CompareCurves("family 2", last_.curves[1], expected.curves[1]); !s.empty()) return s;
-    if (last_.linesHandled != reference.recorder.lines)
+    if (last_.linesHandled != reference.recorder.Lines())
         return std::to_string(last_.linesHandled) + " lines handed to DrawLine, expected " +
-               std::to_string(reference.recorder.lines);
+               std::to_string(reference.recorder.Lines());
     if (last_.progressSteps != expected.progressSteps)
         return std::to_string(last_.progressSteps) + " progress steps, expected " +
                std::to_string(expected.progressSteps);
     if (actual.platform.image.repaints - repaintsBefore != last_.progressSteps ||
         actual.platform.events.calls - eventCallsBefore != last_.progressSteps)
         return "a progress step without its repaint or its event processing";
-    for (const StateField& field : kRunningState)
-        if (!SameBits(a.*field.member, r.*field.member))
-            return std::string(field.name) + " is " + Show(a.*field.member) +
-                   " after the drawing, expected " + Show(r.*field.member);
+    for (const PlotStateValue& field : kPlotStateValues)
+        if (!SameBits(a.*field.value, r.*field.value))
+            return std::string(field.name) + " is " + Show(a.*field.value) + " after the drawing, expected " +
+                   Show(r.*field.value);
     if (a.PenRed != r.PenRed || a.PenGreen != r.PenGreen || a.PenBlue != r.PenBlue)
         return "the pen colour after the drawing differs from the replay's";
     if (std::string s =

@@ -14,10 +14,8 @@ jobs=${FUZZ_JOBS:-1}
 targets=${FUZZ_TARGETS:-numbertext drawing}
 build=build-fuzz
 
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTORUSPLOT_FUZZ=ON -DTORUSPLOT_BUILD_UI=OFF -DTORUSPLOT_BUILD_TOOLS=OFF \
-  -DTORUSPLOT_BUILD_TESTS=OFF -DTORUSPLOT_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target $(printf 'fuzz-%s ' $targets)
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$(nproc)" --target $(printf 'fuzz-%s ' $targets)
 
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

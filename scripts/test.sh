@@ -6,11 +6,11 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh test
 
 # The house format (.clang-format) holds for every C++ file; a difference fails the run.
-find engine ui tools tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
+find engine imagefile ui tools tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
   xargs -0 clang-format --dry-run --Werror
 echo "format: every C++ file follows .clang-format"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTORUSPLOT_BUILD_TESTS=ON -DTORUSPLOT_BUILD_BENCH=ON >/dev/null
-cmake --build build -j"$(nproc)"
+cmake --preset default >/dev/null
+cmake --build --preset default -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
 # Further suites (fuzzing, sanitizer build) live in scripts of their own; the

@@ -2,39 +2,12 @@
 
 #include "floatmath.h"
 #include "messages.h"
+#include "parameters.h"
 
 #include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <cmath>
-
-void DrawStats::CurveStarting(int family, unsigned count) {
-    points[family == 1 ? 0 : 1].push_back(count);
-}
-
-void DrawStats::LineHandled(TPixel, TPixel, bool drawn) {
-    ++segments;
-    if (drawn) ++linesDrawn;
-}
-
-void DrawStats::ProgressStep() {
-    ++progressSteps;
-}
-
-void ObserverPair::CurveStarting(int family, unsigned count) {
-    if (first_) first_->CurveStarting(family, count);
-    if (second_) second_->CurveStarting(family, count);
-}
-
-void ObserverPair::LineHandled(TPixel P1, TPixel P2, bool drawn) {
-    if (first_) first_->LineHandled(P1, P2, drawn);
-    if (second_) second_->LineHandled(P1, P2, drawn);
-}
-
-void ObserverPair::ProgressStep() {
-    if (first_) first_->ProgressStep();
-    if (second_) second_->ProgressStep();
-}
 
 namespace {
 
@@ -81,40 +54,29 @@ void Write(const Json& value, std::string& out) {
     }
 }
 
-Json Family(const std::vector<unsigned>& points) {
+Json Family(const DrawTally& tally, int family) {
+    const std::vector<unsigned> points = tally.Points(family);
     return Json{{"curves", points.size()}, {"points", points}};
 }
 
 } // namespace
 
-std::string StatsJson(const DrawStats& stats, const TDraw3D& view, const std::optional<std::string>& error) {
+std::string StatsJson(const DrawTally& tally, const TDraw3D& draw3d,
+                      const std::optional<std::string>& error) {
     Json summary;
     summary["error"] = error ? Json(ReportText(*error)) : Json(nullptr);
-    summary["family1"] = Family(stats.points[0]);
-    summary["family2"] = Family(stats.points[1]);
-    summary["segments"] = stats.segments;
-    summary["lines_drawn"] = stats.linesDrawn;
-    summary["progress_steps"] = stats.progressSteps;
+    summary["family1"] = Family(tally, 1);
+    summary["family2"] = Family(tally, 2);
+    summary["segments"] = tally.linesDrawn + tally.linesRefused;
+    summary["lines_drawn"] = tally.linesDrawn;
+    summary["progress_steps"] = tally.progressSteps;
 
-    const struct {
-        const char* name;
-        double value;
-    } doubles[] = {
-        {"I1", view.I1},           {"I2", view.I2},         {"J1", view.J1},
-        {"J2", view.J2},           {"K1", view.K1},         {"K2", view.K2},
-        {"X1", view.X1},           {"X2", view.X2},         {"Y1", view.Y1},
-        {"Y2", view.Y2},           {"Fi1", view.Fi1},       {"Fi2", view.Fi2},
-        {"Psi1", view.Psi1},       {"Psi2", view.Psi2},     {"DFi", view.DFi},
-        {"DPsi", view.DPsi},       {"Fi", view.Fi},         {"Psi", view.Psi},
-        {"ScaleX", view.ScaleX},   {"ScaleY", view.ScaleY}, {"OffsetX", view.OffsetX},
-        {"OffsetY", view.OffsetY},
-    };
     Json& state = summary["state"];
-    for (const auto& d : doubles)
-        state[d.name] = d.value;
-    state["PenRed"] = view.PenRed;
-    state["PenGreen"] = view.PenGreen;
-    state["PenBlue"] = view.PenBlue;
+    for (const PlotStateValue& field : kPlotStateValues)
+        state[field.name] = draw3d.*field.value;
+    state["PenRed"] = draw3d.PenRed;
+    state["PenGreen"] = draw3d.PenGreen;
+    state["PenBlue"] = draw3d.PenBlue;
 
     std::string out;
     Write(summary, out);

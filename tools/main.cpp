@@ -1,109 +1,12 @@
 // torusplot-render: the picture that Start draws, without a display, written to a file
 // or to standard output.
 
-#include "drawstats.h"
 #include "hugeheap.h"
-#include "imagefile.h"
-#include "outputfile.h"
-#include "renderoptions.h"
+#include "render.h"
 #include "standardstreams.h"
-#include "svgdrawing.h"
-
-#include "draw3d.h"
-#include "floatmath.h"
-#include "headless.h"
-#include "messages.h"
-#include "parameters.h"
-
-#include <cstring>
-#include <memory>
-#include <optional>
-
-#include <unistd.h>
-
-namespace {
-
-enum ExitStatus { Complete = 0, DrawingError = 1, BadInput = 2, WriteFailed = 3 };
-
-void Report(const std::string& message) {
-    WriteStandardError(std::string(kToolName) + ": " + message + '\n');
-}
-
-// Help, version or summary to standard output; a failed write is a failed run.
-int Print(const std::string& text) {
-    if (const int error = WriteStandardOutput(text)) {
-        Report(std::string("cannot write standard output: ") + std::strerror(error));
-        return WriteFailed;
-    }
-    return Complete;
-}
-
-// The picture to its file or to standard output. Throws ImageWriteError.
-void WritePicture(const RenderOptions& options, const Bitmap& canvas, const SvgDrawing& svg) {
-    const bool toStandardOutput = options.output == "-";
-    if (const std::optional<ImageFormat> raster = RasterFormat(options.format)) {
-        if (toStandardOutput)
-            WriteImage(canvas, STDOUT_FILENO, "standard output", *raster);
-        else
-            WriteImage(canvas, options.output, *raster);
-        return;
-    }
-    const std::string document = svg.Document();
-    const int error =
-        toStandardOutput ? WriteStandardOutput(document) : ReplaceFile(options.output, document);
-    if (error != 0)
-        throw ImageWriteError(
-            "cannot write " +
-            (toStandardOutput ? std::string("standard output") : QuotedText(options.output)) + ": " +
-            std::strerror(error));
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     PutTheHeapOnAHugePage();
     HoldStandardDescriptors();
-    RenderOptions options;
-    try {
-        options = ParseRenderOptions({argv + 1, argv + argc});
-        if (options.action == RenderAction::Render) CheckValues(options.texts);
-    } catch (const UsageError& e) {
-        WriteStandardError(std::string(kToolName) + ": " + e.what() + '\n' + UsageLine());
-        return BadInput;
-    } catch (const ValueError& e) {
-        Report(e.what());
-        return BadInput;
-    }
-    if (options.action == RenderAction::Help) return Print(HelpText());
-    if (options.action == RenderAction::Version)
-        return Print(std::string(kToolName) + ' ' + TORUSPLOT_VERSION + '\n');
-
-    // The view as the program sets it up at start-up, then one Start.
-    auto drawing = std::make_unique<HeadlessDrawing>();
-    TDraw3D* draw = &drawing->draw;
-    DrawStats stats;
-    SvgDrawing svg(*draw);
-    ObserverPair observers(options.stats ? &stats : nullptr,
-                           options.format == OutputFormat::Svg ? &svg : nullptr);
-    draw->Observer = &observers;
-    StoreParameters(*draw, options.texts); // cannot fail: CheckValues has converted every text
-
-    int status = Complete;
-    std::optional<std::string> error;
-    try {
-        draw->DrawSurface();
-    } catch (const MathError& e) {
-        // The partial picture is what the window would show: it is still written.
-        error = e.what();
-        Report(ReportText(*error));
-        status = DrawingError;
-    }
-    try {
-        WritePicture(options, drawing->platform.image.Picture(), svg);
-    } catch (const ImageWriteError& e) {
-        Report(e.what());
-        status = WriteFailed;
-    }
-    if (options.stats && Print(StatsJson(stats, *draw, error)) != Complete) status = WriteFailed;
-    return status;
+    return RunRenderer({argv + 1, argv + argc});
 }

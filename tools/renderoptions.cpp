@@ -9,40 +9,10 @@
 #include <algorithm>
 #include <cctype>
 
-std::optional<ImageFormat> RasterFormat(OutputFormat format) {
-    switch (format) {
-    case OutputFormat::Png:
-        return ImageFormat::Png;
-    case OutputFormat::Bmp:
-        return ImageFormat::Bmp;
-    case OutputFormat::Ppm:
-        return ImageFormat::Ppm;
-    case OutputFormat::Svg:
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
-
 namespace {
 
 // getopt_long's codes for the options without a letter; a value field's code is kFirstField + its index.
 enum OptionCode { kFormatOption = 256, kStatsOption, kVersionOption, kFirstField };
-
-std::string OptionName(int field) {
-    return std::string("--") + kParameterFields[field].key;
-}
-
-// "png", "bmp", "ppm" or "svg" in any letter case.
-std::optional<OutputFormat> FormatNamed(std::string_view name) {
-    std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (lower == "png") return OutputFormat::Png;
-    if (lower == "bmp") return OutputFormat::Bmp;
-    if (lower == "ppm") return OutputFormat::Ppm;
-    if (lower == "svg") return OutputFormat::Svg;
-    return std::nullopt;
-}
 
 // The option as typed, without an attached value: "--z1" for "--z1=3".
 std::string TypedOption(const char* argument, int shortOption) {
@@ -84,7 +54,7 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args) {
 
     RenderOptions options;
     bool haveOutput = false;
-    std::optional<OutputFormat> namedFormat;
+    std::optional<ImageFormat> namedFormat;
     opterr = 0; // the messages are ours, with the usage line
     optind = 0; // a full restart: the tests parse many command lines in one process
     for (int code; (code = getopt_long(argc, argv.data(), ":ho:", longOptions.data(), nullptr)) != -1;) {
@@ -105,7 +75,7 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args) {
         case kFormatOption:
             namedFormat = FormatNamed(optarg);
             if (!namedFormat)
-                throw UsageError("unknown format " + QuotedText(optarg) + " (png, bmp, ppm or svg)");
+                throw UsageError("unknown format " + QuotedText(optarg) + " (" + FormatNames() + ")");
             break;
         case ':':
             throw UsageError("option " + TypedOption(argv[optind - 1], optopt) + " needs a value");
@@ -132,27 +102,21 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args) {
     }
     const std::string_view extension = FileExtension(options.output);
     if (extension.empty())
-        throw UsageError(QuotedText(options.output) +
-                         " has no extension (.png, .bmp, .ppm or .svg; or use --format)");
-    const std::optional<OutputFormat> format = FormatNamed(extension);
+        throw UsageError(QuotedText(options.output) + " has no extension (" + FormatNames(".") +
+                         "; or use --format)");
+    const std::optional<ImageFormat> format = FormatNamed(extension);
     if (!format)
         throw UsageError(QuotedText(options.output) + ": unknown extension ." + EscapedText(extension) +
-                         " (.png, .bmp, .ppm or .svg; or use --format)");
+                         " (" + FormatNames(".") + "; or use --format)");
     options.format = *format;
     return options;
 }
 
-void CheckValues(const ParameterTexts& texts) {
-    for (int i = 0; i < kParameterCount; ++i) {
-        const std::string option = OptionName(i);
-        try {
-            ConvertEntry(texts[i], option);
-        } catch (const NumberFormatError& e) {
-            throw ValueError(e.what()); // names the option and quotes the text
-        } catch (const MathError& e) {
-            // The same quoting as for a text that is not a number, with the overflow's message.
-            throw ValueError(QuotedEntry(texts[i], option) + ": " + e.what());
-        }
+ParameterValues ConvertValues(const ParameterTexts& texts) {
+    try {
+        return ConvertParameters(texts, FieldNames::RendererOptions);
+    } catch (const NumberFormatError& e) {
+        throw ValueError(e.what()); // names the option and quotes the text
     }
 }
 
@@ -167,9 +131,11 @@ std::string HelpText() {
   --i1 TEXT --i2 TEXT --j1 TEXT --j2 TEXT --k1 TEXT --k2 TEXT   the images of the unit vectors
   --x1 TEXT --x2 TEXT --y1 TEXT --y2 TEXT                       the drawing window
   --fi1 TEXT --fi2 TEXT --psi1 TEXT --psi2 TEXT                 the parameter bounds
-  -o, --output FILE   the picture: .png, .bmp, .ppm or .svg, chosen by the extension;
+  -o, --output FILE   the picture: )" +
+            FormatNames(".") + R"(, chosen by the extension;
                       - for standard output (then --format is needed)
-  --format FORMAT     png, bmp, ppm or svg, whatever the extension
+  --format FORMAT     )" +
+            FormatNames() + R"(, whatever the extension
   --stats             print a summary of the drawing as one JSON object
   -h, --help          this text
   --version           the program's version

@@ -1,7 +1,7 @@
 #pragma once
 
 // The renderer's command line: fourteen value texts, the output and the switches,
-// in the GNU convention (getopt_long). Parsing only collects texts; CheckValues
+// in the GNU convention (getopt_long). Parsing only collects texts; ConvertValues
 // converts them as the control panel would, so that a bad value is reported before
 // anything is drawn.
 
@@ -31,17 +31,11 @@ class ValueError : public std::runtime_error {
 
 enum class RenderAction { Render, Help, Version };
 
-// The image formats, and the drawing as an SVG picture.
-enum class OutputFormat { Png, Bmp, Ppm, Svg };
-
-// The raster format, or nullopt for SVG.
-std::optional<ImageFormat> RasterFormat(OutputFormat format);
-
 struct RenderOptions {
     RenderAction action = RenderAction::Render;
     ParameterTexts texts = DefaultParameterTexts(); // a value left out keeps the panel's initial text
     std::string output;                             // "-" for standard output
-    OutputFormat format = OutputFormat::Png;
+    ImageFormat format = ImageFormat::Png;
     bool stats = false;
 };
 
@@ -52,7 +46,7 @@ struct RenderOptions {
 RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args);
 
 // Converts every text with the control panel's conversion; throws ValueError for the first bad one.
-void CheckValues(const ParameterTexts& texts);
+ParameterValues ConvertValues(const ParameterTexts& texts);
 
 // The full help text, and the one line shown after a usage error.
 std::string HelpText();

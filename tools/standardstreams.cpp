@@ -13,10 +13,6 @@ void HoldStandardDescriptors() {
         if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) open("/dev/null", O_RDONLY);
 }
 
-int WriteStandardOutput(std::string_view text) {
-    return WriteAll(STDOUT_FILENO, text);
-}
-
 void WriteStandardError(std::string_view text) {
     WriteAll(STDERR_FILENO, text);
 }

@@ -1,5 +1,7 @@
 #include "application.h"
 
+#include "version.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -111,7 +113,7 @@ std::optional<int> answerInformationOptions(int argc, char* argv[]) {
             return written > 0 && std::fflush(stdout) == 0 ? 0 : 3;
         }
         if (arg == "--version") {
-            const int written = std::printf("%s %s\n", kProgramName, TORUSPLOT_VERSION);
+            const int written = std::printf("%s %s\n", kProgramName, kVersion);
             return written > 0 && std::fflush(stdout) == 0 ? 0 : 3;
         }
     }

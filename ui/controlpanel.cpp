@@ -151,7 +151,7 @@ void TControl_Panel::SetDrawCaption(QObject* /*Sender*/) {
     Draw3D->resize(kCanvasWidth, kCanvasHeight); // the client area
     moveOuter(*Draw3D, kViewOuterTopLeft);
     Draw3D->setWindowTitle(QStringLiteral("Parametric Surface"));
-    SetUpStartCanvas(Draw3D->engine());
+    SetUpStartCanvas(Draw3D->draw3d());
     Draw3D->Image->update();
     Draw3D->show();
 }
@@ -176,7 +176,7 @@ void TControl_Panel::ReadParameters() {
     const auto edits = parameterEdits();
     for (int i = 0; i < kParameterCount; ++i)
         texts[i] = edits[i]->text().toStdString();
-    StoreParameters(Draw3D->engine(), texts);
+    ::ReadParameters(Draw3D->draw3d(), texts);
 }
 
 QPushButton* TControl_Panel::addButton(const char* name, const QRect& place, const QString& caption) {

@@ -5,29 +5,29 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 
+#include <optional>
+
 namespace {
 
-struct FileKind {
-    const char* filter;
-    const char* suffix;
-    ImageFormat format;
-};
-
-constexpr FileKind kFileKinds[] = {
-    {"PNG image (*.png)", "png", ImageFormat::Png},
-    {"BMP image (*.bmp)", "bmp", ImageFormat::Bmp},
-    {"PPM image (*.ppm)", "ppm", ImageFormat::Ppm},
-};
-
-const FileKind& kindOf(const QString& nameFilter) {
-    for (const FileKind& kind : kFileKinds)
-        if (nameFilter == QLatin1String(kind.filter)) return kind;
-    return kFileKinds[0];
+// The formats the dialog offers: those made from the canvas pixels.
+QStringList nameFilters() {
+    QStringList filters;
+    for (const ImageFormatInfo& info : kImageFormats)
+        if (info.fromCanvas) filters << QLatin1String(info.dialogFilter);
+    return filters;
 }
 
-// By the extension when the writer knows it, else by the dialog's name filter.
+const ImageFormatInfo& formatOfFilter(const QString& nameFilter) {
+    for (const ImageFormatInfo& info : kImageFormats)
+        if (info.fromCanvas && nameFilter == QLatin1String(info.dialogFilter)) return info;
+    return kImageFormats[0];
+}
+
+// By the extension when it names a format made from the canvas, else by the dialog's name filter.
 ImageFormat formatFor(const QString& path, const QString& nameFilter) {
-    return FormatForPath(QFile::encodeName(path).toStdString()).value_or(kindOf(nameFilter).format);
+    const std::optional<ImageFormat> byName = FormatForPath(QFile::encodeName(path).toStdString());
+    if (byName && FormatInfo(*byName).fromCanvas) return *byName;
+    return formatOfFilter(nameFilter).format;
 }
 
 } // namespace
@@ -43,14 +43,11 @@ void savePictureAs(QWidget* parent, const Bitmap& canvas) {
     dialog.setObjectName(QStringLiteral("SavePictureDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    QStringList filters;
-    for (const FileKind& kind : kFileKinds)
-        filters << QLatin1String(kind.filter);
-    dialog.setNameFilters(filters);
+    dialog.setNameFilters(nameFilters());
     // A name typed without an extension takes the chosen filter's.
-    dialog.setDefaultSuffix(QLatin1String(kFileKinds[0].suffix));
+    dialog.setDefaultSuffix(QLatin1String(kImageFormats[0].name));
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-        dialog.setDefaultSuffix(QLatin1String(kindOf(filter).suffix));
+        dialog.setDefaultSuffix(QLatin1String(formatOfFilter(filter).name));
     });
     dialog.selectFile(QStringLiteral("torus.png"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;

@@ -24,7 +24,7 @@ ViewWindow::ViewWindow() {
     Panel->setObjectName(QStringLiteral("Panel"));
     Image = new QtImage(Panel);
     Image->setObjectName(QStringLiteral("Image"));
-    engine_ = std::make_unique<TDraw3D>(*Panel, *Image, events_);
+    draw3d_ = std::make_unique<TDraw3D>(*Panel, *Image, events_);
 
     // Key presses reach the window itself (it has no focusable child): Ctrl+S, Ctrl+C, Menu.
     setFocusPolicy(Qt::ClickFocus);
@@ -51,7 +51,7 @@ void ViewWindow::runDrawing() {
         // from its backing store, so it must be told the image is out of date.
         Image->update();
     });
-    engine_->DrawSurface();
+    draw3d_->DrawSurface();
 }
 
 void ViewWindow::endIfRequested() {

@@ -24,7 +24,7 @@ class ViewWindow : public QWidget {
     ~ViewWindow() override;
 
     // The plot state and every drawing operation, on this window's canvas.
-    TDraw3D& engine() { return *engine_; }
+    TDraw3D& draw3d() { return *draw3d_; }
 
     // Runs the engine's sweep. Nested calls (a Start from inside a drawing) are counted,
     // so that a close request waits for the outermost one.
@@ -69,7 +69,7 @@ class ViewWindow : public QWidget {
 
   private:
     QtEventPump events_;
-    std::unique_ptr<TDraw3D> engine_;
+    std::unique_ptr<TDraw3D> draw3d_;
     QPointer<QWidget> companion_;
     bool companionHidden_ = false;
     int drawingDepth_ = 0;

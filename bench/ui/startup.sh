@@ -10,7 +10,7 @@ for tool in xdotool Xvfb; do
 done
 program=$1
 runs=${2:-20}
-. "$(dirname "$0")/../../tests/ui/xserver.sh"
+. "$(dirname "$0")/../../scripts/xserver.sh"
 start_xserver
 
 shown() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }

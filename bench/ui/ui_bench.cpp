@@ -27,7 +27,7 @@ bool Watch(benchmark::State& state, TControl_Panel& panel, ProgressCount& progre
         state.SkipWithError("view window not exposed");
         return false;
     }
-    panel.Draw3D->engine().Observer = &progress;
+    panel.Draw3D->draw3d().Observer = &progress;
     return true;
 }
 

@@ -89,6 +89,7 @@ TEST(Allocation, CounterSeesAllocations) {
 TEST(Allocation, DrawingAllocatesNothing) {
     TestView view;
     DrawTally tally;
+    tally.curves.reserve(4096); // the tally's own list of curves is not the drawing's
     view->Observer = &tally;
     view.Store(DefaultParameterTexts());
     EXPECT_EQ(AllocationsDuring([&] { view->DrawSurface(); }), 0);

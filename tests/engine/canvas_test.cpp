@@ -47,7 +47,7 @@ PixelSet ExpectedLine(TPixel p1, TPixel p2) {
 }
 
 TEST(SetCanvasSize, SizesPanelImageAndBitmapAndFixesThem) {
-    HeadlessView platform;
+    HeadlessPlatform platform;
     auto draw = std::make_unique<TDraw3D>(platform.panel, platform.image, platform.events);
     draw->SetCanvasSize(600, 500);
 

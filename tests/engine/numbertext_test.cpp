@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(, Overflow,
                                            NamedText{"JustBeyondExtended", "0.5e4933"}),
                          kCaseName);
 
-TEST(StoreParameters, DefaultTexts) {
+TEST(ReadParameters, DefaultTextsGiveTheInitialValues) {
     TestView view;
     view.Store(DefaultParameterTexts());
     const double expected[kParameterCount] = {
@@ -207,10 +207,10 @@ struct StoreFailure {
     }
 };
 
-class StoreParametersStops : public ::testing::TestWithParam<StoreFailure> {};
+class ReadParametersStops : public ::testing::TestWithParam<StoreFailure> {};
 
 // The fields before the failing one take their new values, it and the later ones keep theirs.
-TEST_P(StoreParametersStops, AtTheFailingField) {
+TEST_P(ReadParametersStops, AtTheFailingField) {
     const StoreFailure& c = GetParam();
     TestView view;
     for (int i = 0; i < kParameterCount; ++i)
@@ -231,7 +231,7 @@ TEST_P(StoreParametersStops, AtTheFailingField) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    , StoreParametersStops,
+    , ReadParametersStops,
     ::testing::Values(StoreFailure{"MalformedFiUpperBound", 11, "6,28",
                                    "fi upper bound: \"6,28\" is not a number"},
                       StoreFailure{"OverflowInXLeftEdge", 6, "1e39", "Floating point overflow"},

@@ -45,8 +45,8 @@ TEST_P(SweepBounds, CountsAndFinalValues) {
     view.Store(DefaultTextsWith({{"fi1", c.fi1}, {"fi2", c.fi2}, {"psi1", c.psi1}, {"psi2", c.psi2}}));
     view->DrawSurface();
 
-    const DrawTally::Family& f1 = tally.families[1];
-    const DrawTally::Family& f2 = tally.families[2];
+    const DrawTally::Family f1 = tally.Summary(1);
+    const DrawTally::Family f2 = tally.Summary(2);
     EXPECT_EQ(f1.curves, c.curves1);
     EXPECT_EQ(f1.minPoints, c.points1);
     EXPECT_EQ(f1.maxPoints, c.points1);
@@ -265,7 +265,7 @@ TEST(Sweep, AnErrorMidwayKeepsWhatWasDrawn) {
     } catch (const MathError& e) {
         EXPECT_STREQ(e.what(), "Invalid floating point operation");
     }
-    EXPECT_EQ(tally.families[1].curves, 2);
+    EXPECT_EQ(tally.Summary(1).curves, 2);
     EXPECT_EQ(tally.linesDrawn, 99);
     EXPECT_EQ(tally.progressSteps, 1);
     EXPECT_GT(view.CountPixels(kRed), 100);
@@ -359,26 +359,25 @@ TEST_P(NestedStart, RunGoesOnFromNestedState) {
     const ParameterTexts nested = DefaultTextsWith({{"fi1", "-3.14"}, {"fi2", "3.14"}, {"i1", "-0.3"}});
     TestView view;
     DrawTally tally;
-    tally.keepLog = true;
     view->Observer = &tally;
     std::size_t nestedEnd = 0;
     view.platform.events.onProcess = [&] {
         if (view.platform.events.calls != c.pressedAtStep) return;
         view.Store(nested);
         view->DrawSurface();
-        nestedEnd = tally.log.size();
+        nestedEnd = tally.curves.size();
     };
     view.Store(DefaultParameterTexts());
     view->DrawSurface();
 
     const std::size_t nestedCurves = 101 + 101;
     ASSERT_EQ(nestedEnd, c.stepsBefore + nestedCurves);
-    ASSERT_EQ(tally.log.size(), nestedEnd + c.curvesAfterNested);
-    for (std::size_t i = nestedEnd; i < tally.log.size(); ++i) {
-        EXPECT_EQ(tally.log[i].family, 2) << i;
-        EXPECT_EQ(tally.log[i].count, 102u) << i;
+    ASSERT_EQ(tally.curves.size(), nestedEnd + c.curvesAfterNested);
+    for (std::size_t i = nestedEnd; i < tally.curves.size(); ++i) {
+        EXPECT_EQ(tally.curves[i].family, 2) << i;
+        EXPECT_EQ(tally.curves[i].count, 102u) << i;
     }
-    EXPECT_EQ(tally.progressSteps, int(tally.log.size()));
+    EXPECT_EQ(tally.progressSteps, long(tally.curves.size()));
     EXPECT_EQ(view.Bytes(), PictureOf(nested));
 }
 

@@ -1,14 +1,13 @@
 #pragma once
 
-// What the engine tests share: a view on the headless platform, pixel access,
-// an observer that tallies a drawing, and the running sums a sweep goes through.
+// What the engine tests share: a plot object on the headless platform, pixel access,
+// and the running sums a sweep goes through.
 
 #include "draw3d.h"
-#include "headless.h"
+#include "drawobserver.h"
+#include "headlessplatform.h"
 #include "parameters.h"
 
-#include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -36,25 +35,22 @@ class TestView {
   public:
     TestView() : drawing_(std::make_unique<HeadlessDrawing>()), platform(drawing_->platform) {}
     TestView(int width, int height) : TestView() {
-        drawing_->draw.SetCanvasSize(width, height);
-        drawing_->draw.FillCanvas(255, 255, 255);
+        drawing_->draw3d.SetCanvasSize(width, height);
+        drawing_->draw3d.FillCanvas(255, 255, 255);
     }
     TestView(const TestView&) = delete;
     TestView& operator=(const TestView&) = delete;
 
-    TDraw3D& operator*() { return drawing_->draw; }
-    TDraw3D* operator->() { return &drawing_->draw; }
+    TDraw3D& operator*() { return drawing_->draw3d; }
+    TDraw3D* operator->() { return &drawing_->draw3d; }
 
-    const Bitmap& Canvas() const { return platform.image.Picture(); }
+    const Bitmap& Canvas() const { return drawing_->Canvas(); }
     Rgb Pixel(int x, int y) const {
         const std::uint8_t* p = Canvas().ScanLine(y) + 3 * x;
         return {p[2], p[1], p[0]}; // stored blue, green, red
     }
     // The canvas bytes, padding included.
-    std::vector<std::uint8_t> Bytes() const {
-        const Bitmap& b = Canvas();
-        return {b.Bits(), b.Bits() + static_cast<std::size_t>(b.BytesPerLine()) * b.Height()};
-    }
+    std::vector<std::uint8_t> Bytes() const { return CanvasBytes(Canvas()); }
     int CountPixels(Rgb colour) const {
         int n = 0;
         for (int y = 0; y < Canvas().Height(); ++y)
@@ -63,45 +59,13 @@ class TestView {
         return n;
     }
 
-    void Store(const ParameterTexts& texts) { StoreParameters(**this, texts); }
+    void Store(const ParameterTexts& texts) { ReadParameters(**this, texts); }
 
   private:
     std::unique_ptr<HeadlessDrawing> drawing_;
 
   public:
-    HeadlessView& platform;
-};
-
-// Tallies what a drawing does: curves per family and their point counts, lines
-// drawn and refused, progress steps.
-class DrawTally : public DrawObserver {
-  public:
-    struct Family {
-        int curves = 0;
-        unsigned minPoints = UINT_MAX;
-        unsigned maxPoints = 0;
-    };
-    struct Curve {
-        int family;
-        unsigned count;
-    };
-
-    void CurveStarting(int family, unsigned count) override {
-        Family& f = families[family];
-        ++f.curves;
-        f.minPoints = std::min(f.minPoints, count);
-        f.maxPoints = std::max(f.maxPoints, count);
-        if (keepLog) log.push_back({family, count});
-    }
-    void LineHandled(TPixel, TPixel, bool drawn) override { ++(drawn ? linesDrawn : linesRefused); }
-    void ProgressStep() override { ++progressSteps; }
-
-    Family families[3]; // indexed by family 1 and 2
-    int linesDrawn = 0;
-    int linesRefused = 0;
-    int progressSteps = 0;
-    bool keepLog = false;
-    std::vector<Curve> log;
+    HeadlessPlatform& platform;
 };
 
 // The value a running sum takes after one more step: the sum in extended

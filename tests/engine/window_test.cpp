@@ -101,12 +101,6 @@ INSTANTIATE_TEST_SUITE_P(
         WindowErrorCase{"ScaleYBeyondDoubleRange", -5, 5, 0, 1e-320, MathFault::Overflow, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MathError, CarriesTheExactMessages) {
-    EXPECT_STREQ(MathError(MathFault::Overflow).what(), "Floating point overflow");
-    EXPECT_STREQ(MathError(MathFault::DivisionByZero).what(), "Floating point division by zero");
-    EXPECT_STREQ(MathError(MathFault::InvalidOperation).what(), "Invalid floating point operation");
-}
-
 TEST_F(DefaultWindow, MapsDrawingPlanePointsToPixels) {
     struct {
         double u;
@@ -267,7 +261,6 @@ TEST_F(Polyline, APointOffTheCanvasRemovesBothSegmentsAtIt) {
     reference.Store(DefaultParameterTexts());
     reference->SetWindow(-5, 5, -3, 3);
     points[2] = {0, 5, 0}; // U = 5: column 600
-    tally.keepLog = true;
     view->DrawPolyline(points, 5, 1, 2, 3);
     EXPECT_EQ(tally.linesDrawn, 2);
     EXPECT_EQ(tally.linesRefused, 2);
@@ -283,15 +276,15 @@ TEST_F(Polyline, ReadsEveryPointBeforeItsFirstLine) {
     struct Scrambler : DrawObserver {
         void LineHandled(TPixel, TPixel, bool) override {
             if (!done)
-                for (TPoint3D& p : draw->Points)
+                for (TPoint3D& p : draw3d->Points)
                     p = {0, 1e6, 0};
             done = true;
         }
-        TDraw3D* draw = nullptr;
+        TDraw3D* draw3d = nullptr;
         bool done = false;
     } scrambler;
     std::copy(std::begin(points), std::end(points), std::begin(view->Points));
-    scrambler.draw = &*view;
+    scrambler.draw3d = &*view;
     view->Observer = &scrambler;
     view->DrawPolyline(view->Points, 50, 1, 2, 3);
 

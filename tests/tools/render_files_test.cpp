@@ -1,5 +1,6 @@
-// The built renderer's files and streams: names, modes and links of the target, standard
-// output that is full or closed, and kills at any moment of a run.
+// The renderer's streams: standard output that is full or closed, and the built tool
+// killed at any moment of a run. What the target file becomes (name, mode, links) is
+// ReplaceFile's contract, tested in tests/imagefile.
 
 #include "rendertool.h"
 
@@ -10,57 +11,12 @@
 #include <vector>
 
 #include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 extern char** environ;
 
 namespace {
 
 using namespace rendertest;
-
-mode_t ModeOf(const fs::path& path) {
-    struct stat st {};
-    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
-    return st.st_mode & 07777;
-}
-
-TEST_F(RenderTool, WritesTheLongestValidName) {
-    const std::string name = std::string(251, 'n') + ".png"; // 255 bytes, the most a name may have
-    const RunResult run = Run({"-o", (out_ / name).string()});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(OutputFiles(), std::vector<std::string>{name});
-    EXPECT_TRUE(SamePicture(out_ / name, Reference().Canvas()));
-}
-
-TEST_F(RenderTool, ReplacedTargetKeepsItsModeAndANewOneFollowsTheUmask) {
-    const fs::path target = out_ / "private.png";
-    std::ofstream(target) << "old";
-    ASSERT_EQ(chmod(target.c_str(), 0600), 0);
-    RunResult run = Run({"-o", target.string()});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(ModeOf(target), 0600u);
-    EXPECT_TRUE(SamePicture(target, Reference().Canvas()));
-
-    const mode_t mask = umask(0); // the tool inherits the test's umask
-    umask(mask);
-    run = Run({"-o", (out_ / "new.bmp").string()});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(ModeOf(out_ / "new.bmp"), 0666u & ~mask);
-    EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"new.bmp", "private.png"}));
-}
-
-TEST_F(RenderTool, LinkTargetReceivesThePictureAndTheLinkStays) {
-    fs::create_directory(root_ / "pictures");
-    std::ofstream(root_ / "pictures" / "real.svg") << "old";
-    fs::create_symlink("../pictures/real.svg", out_ / "link.svg");
-    const RunResult run = Run({"-o", (out_ / "link.svg").string()});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(fs::read_symlink(out_ / "link.svg"), "../pictures/real.svg");
-    EXPECT_TRUE(ReadFile(root_ / "pictures" / "real.svg").starts_with("<?xml"));
-    EXPECT_EQ(OutputFiles(), std::vector<std::string>{"link.svg"});
-}
 
 // A summary, picture, help or version text that does not reach standard output is a failed
 // write: exit 3 and the reason on standard error. The picture file is written all the same,

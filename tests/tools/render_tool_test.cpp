@@ -1,7 +1,9 @@
-// The built renderer run as a separate process: exit status, messages, and the
-// written picture compared pixel for pixel with the engine drawn in this process.
+// Whole renderer runs: exit status, messages, and the written picture compared pixel
+// for pixel with the engine drawn directly.
 
 #include "rendertool.h"
+
+#include "version.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,7 +14,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -211,17 +212,10 @@ TEST_F(RenderTool, StatsForTheDefaultsDescribeTheSweepAndReadBackExactly) {
     const Reference reference;
     EXPECT_EQ(stats["lines_drawn"], reference.stats.linesDrawn);
     const Json& state = stats["state"];
-    const TDraw3D& d = *reference.draw;
-    const std::map<std::string, double> doubles = {
-        {"I1", d.I1},           {"I2", d.I2},           {"J1", d.J1},         {"J2", d.J2},
-        {"K1", d.K1},           {"K2", d.K2},           {"X1", d.X1},         {"X2", d.X2},
-        {"Y1", d.Y1},           {"Y2", d.Y2},           {"Fi1", d.Fi1},       {"Fi2", d.Fi2},
-        {"Psi1", d.Psi1},       {"Psi2", d.Psi2},       {"DFi", d.DFi},       {"DPsi", d.DPsi},
-        {"Fi", d.Fi},           {"Psi", d.Psi},         {"ScaleX", d.ScaleX}, {"ScaleY", d.ScaleY},
-        {"OffsetX", d.OffsetX}, {"OffsetY", d.OffsetY},
-    };
-    EXPECT_EQ(state.size(), doubles.size() + 3);
-    for (const auto& [name, value] : doubles) {
+    EXPECT_EQ(state.size(), kPlotStateValues.size() + 3);
+    for (const PlotStateValue& field : kPlotStateValues) {
+        const std::string name = field.name;
+        const double value = reference.draw3d.*field.value;
         ASSERT_TRUE(state[name].is_number()) << name;
         EXPECT_EQ(state[name].get<double>(), value) << name; // bit for bit
         // The shortest text that reads back to the value, as std::to_chars writes it.
@@ -238,7 +232,7 @@ TEST_F(RenderTool, StatsForTheDefaultsDescribeTheSweepAndReadBackExactly) {
 TEST_F(RenderTool, HelpAndVersion) {
     RunResult run = Run({"--version"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, std::string("torusplot-render ") + TORUSPLOT_VERSION + "\n");
+    EXPECT_EQ(run.out, std::string("torusplot-render ") + kVersion + "\n");
 
     run = Run({"--help"});
     EXPECT_EQ(run.status, 0);
@@ -410,8 +404,8 @@ TEST_P(RenderToolSvg, HoldsTheSegmentsTheRasterDrew) {
     const auto redraw = std::make_unique<HeadlessDrawing>();
     for (const Polyline& p : polylines)
         for (std::size_t i = 0; i + 1 < p.points.size(); ++i)
-            redraw->draw.DrawLine(p.points[i], p.points[i + 1], p.colour[0], p.colour[1], p.colour[2]);
-    const Bitmap& got = redraw->platform.image.Picture();
+            redraw->draw3d.DrawLine(p.points[i], p.points[i + 1], p.colour[0], p.colour[1], p.colour[2]);
+    const Bitmap& got = redraw->Canvas();
     const Bitmap& want = reference.Canvas();
     EXPECT_TRUE(std::equal(got.Bits(), got.Bits() + got.BytesPerLine() * got.Height(), want.Bits()));
 

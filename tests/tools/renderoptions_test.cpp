@@ -50,7 +50,7 @@ struct OutputCase {
     const char* name;
     std::vector<std::string_view> args;
     const char* output;
-    OutputFormat format;
+    ImageFormat format;
 };
 
 void PrintTo(const OutputCase& c, std::ostream* os) {
@@ -67,16 +67,16 @@ TEST_P(RenderOptionsOutput, ChoosesTheFormatByExtension) {
 }
 
 const OutputCase kOutputCases[] = {
-    {"ShortOption", {"-o", "out/a.png"}, "out/a.png", OutputFormat::Png},
-    {"LongOption", {"--output", "a.b.bmp"}, "a.b.bmp", OutputFormat::Bmp},
-    {"LongOptionEquals", {"--output=a.ppm"}, "a.ppm", OutputFormat::Ppm},
-    {"UpperCaseExtension", {"-o", "A.PNG"}, "A.PNG", OutputFormat::Png},
-    {"DashedName", {"-o", "-x.ppm"}, "-x.ppm", OutputFormat::Ppm},
-    {"Svg", {"-o", "a.svg"}, "a.svg", OutputFormat::Svg},
-    {"FormatOverridesTheExtension", {"--format", "bmp", "-o", "a.png"}, "a.png", OutputFormat::Bmp},
-    {"FormatForANameWithoutExtension", {"-o", "picture", "--format=svg"}, "picture", OutputFormat::Svg},
-    {"StandardOutput", {"-o", "-", "--format", "ppm"}, "-", OutputFormat::Ppm},
-    {"LastFormatWins", {"--format", "png", "-o", "-", "--format", "SVG"}, "-", OutputFormat::Svg},
+    {"ShortOption", {"-o", "out/a.png"}, "out/a.png", ImageFormat::Png},
+    {"LongOption", {"--output", "a.b.bmp"}, "a.b.bmp", ImageFormat::Bmp},
+    {"LongOptionEquals", {"--output=a.ppm"}, "a.ppm", ImageFormat::Ppm},
+    {"UpperCaseExtension", {"-o", "A.PNG"}, "A.PNG", ImageFormat::Png},
+    {"DashedName", {"-o", "-x.ppm"}, "-x.ppm", ImageFormat::Ppm},
+    {"Svg", {"-o", "a.svg"}, "a.svg", ImageFormat::Svg},
+    {"FormatOverridesTheExtension", {"--format", "bmp", "-o", "a.png"}, "a.png", ImageFormat::Bmp},
+    {"FormatForANameWithoutExtension", {"-o", "picture", "--format=svg"}, "picture", ImageFormat::Svg},
+    {"StandardOutput", {"-o", "-", "--format", "ppm"}, "-", ImageFormat::Ppm},
+    {"LastFormatWins", {"--format", "png", "-o", "-", "--format", "SVG"}, "-", ImageFormat::Svg},
 };
 
 INSTANTIATE_TEST_SUITE_P(, RenderOptionsOutput, testing::ValuesIn(kOutputCases),
@@ -125,7 +125,7 @@ TEST(RenderOptions, UsageErrorsSayWhatIsWrong) {
 // getopt_long keeps state between calls; each parse must start afresh.
 TEST(RenderOptions, ParsesManyCommandLinesInOneProcess) {
     EXPECT_THROW(ParseRenderOptions({"--x1"}), UsageError);
-    EXPECT_EQ(ParseRenderOptions({"-o", "b.bmp"}).format, OutputFormat::Bmp);
+    EXPECT_EQ(ParseRenderOptions({"-o", "b.bmp"}).format, ImageFormat::Bmp);
     EXPECT_EQ(ParseRenderOptions({"--x2", "7", "-o", "c.ppm"}).texts[FieldIndex("x2")], "7");
 }
 

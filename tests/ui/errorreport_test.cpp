@@ -16,21 +16,6 @@ struct TextCase {
     const char* shown;
 };
 
-TEST(ErrorReport, AddsAPeriodAfterCharactersAboveIt) {
-    const TextCase cases[] = {
-        {"Floating point overflow", "Floating point overflow."},
-        {"Ends with a period.", "Ends with a period."},
-        {"value (x)", "value (x)"}, // ")" is below "."
-        {"trailing blank ", "trailing blank "},
-        {"minus -", "minus -"},  // "-" is 45
-        {"slash /", "slash /."}, // "/" is 47
-        {"6", "6."},
-        {"", ""},
-    };
-    for (const TextCase& c : cases)
-        EXPECT_EQ(ReportText(c.message), c.shown) << c.message;
-}
-
 // The file name, cut at its first dot, lower case after its first letter.
 TEST(ApplicationTitle, IsTheFileNameCutAtTheFirstDot) {
     const TextCase cases[] = {

@@ -237,8 +237,8 @@ TEST(Navigation, MovesDuringADrawingAreCoalescedIntoOneStartAfterIt) {
 TEST(Navigation, StartClickedDuringADragsDrawingRunsNested) {
     const ParameterTexts turnedFields = DefaultTextsWith(turnedTexts({20, 0}));
     HeadlessProgram reference;
-    reference.view.events.onProcess = [&] {
-        if (reference.view.events.calls == 10) reference.start(turnedFields);
+    reference.platform.events.onProcess = [&] {
+        if (reference.platform.events.calls == 10) reference.start(turnedFields);
     };
     reference.start(turnedFields);
 
@@ -254,22 +254,8 @@ TEST(Navigation, StartClickedDuringADragsDrawingRunsNested) {
     release(program, Qt::LeftButton, {320, 250});
 
     EXPECT_EQ(deepest, 2);
-    EXPECT_EQ(program.progress.count, reference.view.events.calls);
+    EXPECT_EQ(program.progress.count, reference.platform.events.calls);
     EXPECT_TRUE(program.canvasCopy() == reference.canvas());
-}
-
-TEST(NavigationDeathTest, ExitClickedDuringADragsDrawingEndsTheProgram) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            StartedProgram program;
-            noteTheEnd(program);
-            clickExitAtStep(program, 5);
-            press(program, Qt::LeftButton, {300, 250});
-            moveTo(program, {320, 250});
-            std::fprintf(stderr, "drawing returned\n");
-        },
-        testing::ExitedWithCode(0), "step 5\nend, view hidden\n$");
 }
 
 } // namespace

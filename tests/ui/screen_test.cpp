@@ -37,14 +37,42 @@ struct ReportsSeeingTheScreen {
     ErrorReporter previous;
 };
 
-// A torus is on screen; the next Start fills the canvas, then fails in the window map.
-// Both while the report is open and after it, the screen shows the white canvas.
-TEST(Screen, ShowsTheCanvasAsAFailingStartLeftIt) {
+// A Start that fails after its fill: its report, shown while the screen is brought up to
+// date, sees the white canvas on screen, and so does the user after it.
+struct FailingStart {
+    const char* name;
+    void (*prepare)(StartedProgram& program); // sets up a Start that fails
+};
+
+const FailingStart kFailingStarts[] = {
+    // A torus is on screen; the next Start fills the canvas, then fails in the window map.
+    {"AfterATorusWasShown",
+     [](StartedProgram& program) {
+         program.clickStart();
+         ASSERT_TRUE(screenShowsCanvas(*program.view()));
+         program.setTexts({{"x2", "-5"}});
+     }},
+    // A Start clicked inside a drawing fails after its fill; its report is shown from
+    // inside the first drawing.
+    {"NestedInADrawing",
+     [](StartedProgram& program) {
+         program.progress.atStep = [&program](int step) {
+             if (step != 30) return;
+             postToEventQueue([&program] {
+                 program.setTexts({{"y1", "3"}});
+                 program.clickStart();
+             });
+         };
+     }},
+};
+
+class ScreenAfterAFailingStart : public testing::TestWithParam<FailingStart> {};
+
+TEST_P(ScreenAfterAFailingStart, ShowsTheCanvasAsTheStartLeftIt) {
     StartedProgram program;
     ASSERT_TRUE(program.exposed);
-    program.clickStart();
-    ASSERT_TRUE(screenShowsCanvas(*program.view()));
-    program.setTexts({{"x2", "-5"}});
+    GetParam().prepare(program);
+    if (HasFatalFailure()) return;
     ReportsSeeingTheScreen reports(*program.view());
 
     program.clickStart();
@@ -55,27 +83,8 @@ TEST(Screen, ShowsTheCanvasAsAFailingStartLeftIt) {
     EXPECT_TRUE(screenShowsCanvas(*program.view()));
 }
 
-// A Start clicked inside a drawing fails after its fill; its report, shown from inside
-// the first drawing, sees the canvas on screen.
-TEST(Screen, ShowsTheCanvasWhenANestedStartFails) {
-    StartedProgram program;
-    ASSERT_TRUE(program.exposed);
-    program.progress.atStep = [&](int step) {
-        if (step != 30) return;
-        postToEventQueue([&] {
-            program.setTexts({{"y1", "3"}});
-            program.clickStart();
-        });
-    };
-    ReportsSeeingTheScreen reports(*program.view());
-
-    program.clickStart();
-    QCoreApplication::processEvents();
-
-    EXPECT_EQ(reports.texts, QStringList{"Floating point division by zero."});
-    EXPECT_EQ(reports.shownWhileOpen, std::vector<bool>{true});
-    EXPECT_TRUE(screenShowsCanvas(*program.view()));
-}
+INSTANTIATE_TEST_SUITE_P(, ScreenAfterAFailingStart, testing::ValuesIn(kFailingStarts),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The fix must not cost repaints: one per curve while drawing, and a single paint
 // of the image once the Start is over.

@@ -9,7 +9,7 @@ namespace {
 // Stands between the engine and the real event processing: notes, at every progress
 // step, whether the screen was already up to date when the events were let in.
 struct ScreenCheckingEvents : EventPump {
-    ScreenCheckingEvents(ViewWindow& view) : view(view), real(view.engine().Events) {}
+    ScreenCheckingEvents(ViewWindow& view) : view(view), real(view.draw3d().Events) {}
     void ProcessMessages() override {
         ++calls;
         if (!screenShowsCanvas(view)) stale.push_back(calls);
@@ -27,7 +27,7 @@ TEST(Start, DefaultsDrawTheEnginesPictureRepaintedAfterEveryCurve) {
     HeadlessProgram reference;
     ASSERT_EQ(reference.start(DefaultParameterTexts()), "");
     ScreenCheckingEvents events(*program.view());
-    program.engine().Events = &events;
+    program.draw3d().Events = &events;
     RecordedReports reports;
 
     program.clickStart();
@@ -47,7 +47,7 @@ TEST(Start, ReadParametersStoresEachFieldIntoItsOwnValue) {
         edits[i]->setText(QString::number(i + 1));
     program.panel->ReadParameters();
     for (int i = 0; i < kParameterCount; ++i)
-        EXPECT_EQ(program.engine().*kParameterFields[i].value, i + 1) << kParameterFields[i].key;
+        EXPECT_EQ(program.draw3d().*kParameterFields[i].value, i + 1) << kParameterFields[i].key;
 }
 
 struct BadEntry {
@@ -103,7 +103,7 @@ TEST(Start, ErrorMidwayKeepsWhatWasDrawnAndTheProgramGoesOn) {
 
     EXPECT_EQ(reports.texts(), QStringList{"Invalid floating point operation."});
     EXPECT_GT(program.progress.count, 0);
-    EXPECT_EQ(program.progress.count, reference.view.events.calls);
+    EXPECT_EQ(program.progress.count, reference.platform.events.calls);
     EXPECT_TRUE(program.canvasCopy() == reference.canvas());
 
     program.setTexts({{"i1", "-0.5"}});
@@ -134,8 +134,8 @@ class StartInsideADrawing : public testing::TestWithParam<NestedStart> {};
 TEST_P(StartInsideADrawing, RunsACompleteNestedStart) {
     const NestedStart& param = GetParam();
     HeadlessProgram reference;
-    reference.view.events.onProcess = [&] {
-        if (reference.view.events.calls == param.atStep) reference.start(DefaultTextsWith(param.texts));
+    reference.platform.events.onProcess = [&] {
+        if (reference.platform.events.calls == param.atStep) reference.start(DefaultTextsWith(param.texts));
     };
     reference.start(DefaultParameterTexts());
     QStringList expectedReports;
@@ -155,7 +155,7 @@ TEST_P(StartInsideADrawing, RunsACompleteNestedStart) {
     program.clickStart();
 
     EXPECT_EQ(reports.texts(), expectedReports);
-    EXPECT_EQ(program.progress.count, reference.view.events.calls);
+    EXPECT_EQ(program.progress.count, reference.platform.events.calls);
     EXPECT_GT(program.progress.count, param.atStep);
     EXPECT_TRUE(program.canvasCopy() == reference.canvas());
 }

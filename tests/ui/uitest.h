@@ -6,8 +6,9 @@
 
 #include "application.h"
 #include "controlpanel.h"
+#include "drawobserver.h"
 #include "errorreport.h"
-#include "headless.h"
+#include "headlessplatform.h"
 #include "messages.h"
 #include "parameters.h"
 
@@ -29,10 +30,6 @@
 #include <utility>
 #include <vector>
 
-inline std::vector<std::uint8_t> canvasBytes(const Bitmap& bitmap) {
-    return {bitmap.Bits(), bitmap.Bits() + static_cast<std::size_t>(bitmap.BytesPerLine()) * bitmap.Height()};
-}
-
 // What the window system shows of the window's client area.
 inline QImage onScreen(QWidget& window) {
     return QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage();
@@ -52,19 +49,19 @@ struct HeadlessProgram {
     // A Start: returns the error message, empty when it drew to the end.
     std::string start(const ParameterTexts& texts) {
         try {
-            StoreParameters(*draw, texts);
-            draw->DrawSurface();
+            ReadParameters(draw3d, texts);
+            draw3d.DrawSurface();
         } catch (const std::exception& e) {
             errors.push_back(e.what());
             return e.what();
         }
         return {};
     }
-    std::vector<std::uint8_t> canvas() const { return canvasBytes(view.image.Picture()); }
+    std::vector<std::uint8_t> canvas() const { return CanvasBytes(drawing->Canvas()); }
 
     std::unique_ptr<HeadlessDrawing> drawing = std::make_unique<HeadlessDrawing>();
-    HeadlessView& view = drawing->platform;
-    TDraw3D* draw = &drawing->draw;
+    HeadlessPlatform& platform = drawing->platform;
+    TDraw3D& draw3d = drawing->draw3d;
     std::vector<std::string> errors;
 };
 
@@ -112,12 +109,12 @@ template <class Action> void postToEventQueue(Action action) {
 struct StartedProgram {
     StartedProgram() : panel(std::make_unique<TControl_Panel>()) {
         exposed = QTest::qWaitForWindowExposed(view()) && QTest::qWaitForWindowActive(panel.get());
-        engine().Observer = &progress;
+        draw3d().Observer = &progress;
     }
     ViewWindow* view() const { return panel->Draw3D.get(); }
-    TDraw3D& engine() const { return view()->engine(); }
+    TDraw3D& draw3d() const { return view()->draw3d(); }
     const Bitmap& canvas() const { return view()->Image->Picture(); }
-    std::vector<std::uint8_t> canvasCopy() const { return canvasBytes(canvas()); }
+    std::vector<std::uint8_t> canvasCopy() const { return CanvasBytes(canvas()); }
     QStringList fieldTexts() const {
         QStringList texts;
         for (QLineEdit* edit : panel->parameterEdits())

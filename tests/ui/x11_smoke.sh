@@ -13,7 +13,7 @@ renderer=${2:-}
 pictures=yes
 for tool in import convert compare; do command -v "$tool" >/dev/null || pictures=""; done
 [ -n "$pictures" ] || echo "NOTE: ImageMagick is missing: the screen is not compared with the canvas"
-. "$(dirname "$0")/xserver.sh"
+. "$(dirname "$0")/../../scripts/xserver.sh"
 start_xserver
 
 "$program" &

@@ -15,8 +15,8 @@ void AppendCentre(std::string& out, TPixel p) {
 void SvgDrawing::CurveStarting(int, unsigned) {
     EndRun();
     // The pen is set before the curve's first segment and stays for the whole curve.
-    colour_ = "rgb(" + std::to_string(view_.PenRed) + ',' + std::to_string(view_.PenGreen) + ',' +
-              std::to_string(view_.PenBlue) + ')';
+    colour_ = "rgb(" + std::to_string(draw3d_.PenRed) + ',' + std::to_string(draw3d_.PenGreen) + ',' +
+              std::to_string(draw3d_.PenBlue) + ')';
 }
 
 void SvgDrawing::LineHandled(TPixel P1, TPixel P2, bool drawn) {
@@ -43,8 +43,8 @@ void SvgDrawing::EndRun() {
 }
 
 std::string SvgDrawing::Document() const {
-    const std::string width = std::to_string(view_.Image->Width());
-    const std::string height = std::to_string(view_.Image->Height());
+    const std::string width = std::to_string(draw3d_.Image->Width());
+    const std::string height = std::to_string(draw3d_.Image->Height());
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
                       width + "\" height=\"" + height + "\" viewBox=\"0 0 " + width + ' ' + height + "\">\n";

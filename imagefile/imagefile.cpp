@@ -14,6 +14,8 @@
 #include <cstring>
 #include <vector>
 
+#include <unistd.h>
+
 std::string_view FileExtension(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -22,14 +24,34 @@ std::string_view FileExtension(std::string_view path) {
     return name.substr(dot + 1);
 }
 
-std::optional<ImageFormat> FormatForPath(std::string_view path) {
-    std::string extension(FileExtension(path));
-    std::transform(extension.begin(), extension.end(), extension.begin(),
+const ImageFormatInfo& FormatInfo(ImageFormat format) {
+    for (const ImageFormatInfo& info : kImageFormats)
+        if (info.format == format) return info;
+    return kImageFormats[0];
+}
+
+std::string FormatNames(std::string_view prefix) {
+    std::string names;
+    const std::size_t count = std::size(kImageFormats);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) names += i + 1 == count ? " or " : ", ";
+        names += prefix;
+        names += kImageFormats[i].name;
+    }
+    return names;
+}
+
+std::optional<ImageFormat> FormatNamed(std::string_view name) {
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == "png") return ImageFormat::Png;
-    if (extension == "bmp") return ImageFormat::Bmp;
-    if (extension == "ppm") return ImageFormat::Ppm;
+    for (const ImageFormatInfo& info : kImageFormats)
+        if (lower == info.name) return info.format;
     return std::nullopt;
+}
+
+std::optional<ImageFormat> FormatForPath(std::string_view path) {
+    return FormatNamed(FileExtension(path));
 }
 
 namespace {
@@ -249,19 +271,22 @@ std::string EncodeImage(const Bitmap& canvas, ImageFormat format, PngCompression
         return EncodeBmp(canvas);
     case ImageFormat::Ppm:
         return EncodePpm(canvas);
+    case ImageFormat::Svg:
+        break;
     }
-    return {};
+    throw std::logic_error("EncodeImage: SVG is drawn from the segments, not encoded from the canvas");
 }
 
-void WriteImage(const Bitmap& canvas, const std::string& path, ImageFormat format) {
+void WriteBytes(const std::string& target, std::string_view bytes) {
+    const bool toStandardOutput = target == kStandardOutput;
+    const int error = toStandardOutput ? WriteAll(STDOUT_FILENO, bytes) : ReplaceFile(target, bytes);
+    if (error != 0)
+        throw ImageWriteError("cannot write " +
+                              (toStandardOutput ? std::string("standard output") : QuotedText(target)) +
+                              ": " + std::strerror(error));
+}
+
+void WriteImage(const Bitmap& canvas, const std::string& target, ImageFormat format) {
     // Encoded in memory first, so that nothing touches the disk unless encoding succeeded.
-    const std::string bytes = EncodeImage(canvas, format);
-    if (const int error = ReplaceFile(path, bytes))
-        throw ImageWriteError("cannot write " + QuotedText(path) + ": " + std::strerror(error));
-}
-
-void WriteImage(const Bitmap& canvas, int fd, std::string_view name, ImageFormat format) {
-    const std::string bytes = EncodeImage(canvas, format);
-    if (const int error = WriteAll(fd, bytes))
-        throw ImageWriteError("cannot write " + std::string(name) + ": " + std::strerror(error));
+    WriteBytes(target, EncodeImage(canvas, format));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // Putting finished bytes where they belong, as careful command-line tools do. Both
-// functions return 0 or the errno value of the first failure; no exceptions, so that
-// the Qt program and the renderer can word the message each in their own way.
+// functions return 0 or the errno value of the first failure; WriteBytes (imagefile.h)
+// words the message.
 
 #include <string>
 #include <string_view>

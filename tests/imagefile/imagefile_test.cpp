@@ -2,7 +2,7 @@
 // and rows with padding.
 
 #include "imagefile.h"
-#include "rendertool.h"
+#include "picturefiles.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace rendertest;
+using namespace picturetest;
 
 // A canvas where pixel (x, y) has colour (x, y, x ^ y) mod 256: colours gives how many
 // different ones there are at most.
@@ -28,7 +28,7 @@ Bitmap Gradient(int width, int height, int colours) {
     return canvas;
 }
 
-class ImageFileTest : public RenderTool {};
+class ImageFileTest : public TemporaryFolder {};
 
 TEST_F(ImageFileTest, EveryFormatReadsBackToTheCanvas) {
     const struct {
@@ -62,12 +62,37 @@ TEST_F(ImageFileTest, FailureNamesTheFileAndTheReason) {
     }
 }
 
-TEST(ImageFile, FormatForPath) {
+TEST(ImageFile, FormatForPathReadsTheLastNamesExtension) {
     EXPECT_EQ(FormatForPath("a/b.PnG"), ImageFormat::Png);
     EXPECT_EQ(FormatForPath("x.bmp"), ImageFormat::Bmp);
     EXPECT_EQ(FormatForPath("x.ppm"), ImageFormat::Ppm);
-    for (const char* path : {"x.svg", "x.jpg", ".png", "x", "x.png/", "dir.png/x"})
+    EXPECT_EQ(FormatForPath("x.SVG"), ImageFormat::Svg);
+    for (const char* path : {"x.jpg", ".png", "x", "x.png/", "dir.png/x"})
         EXPECT_EQ(FormatForPath(path), std::nullopt) << path;
+}
+
+// The table is the one list of formats: names, messages and the dialog follow it.
+TEST(ImageFile, FormatTableNamesEachFormatOnce) {
+    for (const ImageFormatInfo& info : kImageFormats) {
+        EXPECT_EQ(FormatNamed(info.name), info.format) << info.name;
+        EXPECT_EQ(&FormatInfo(info.format), &info) << info.name;
+        EXPECT_NE(std::string(info.dialogFilter).find(std::string("(*.") + info.name + ")"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(FormatNames(), "png, bmp, ppm or svg");
+    EXPECT_EQ(FormatNames("."), ".png, .bmp, .ppm or .svg");
+    EXPECT_EQ(FormatNamed("jpg"), std::nullopt);
+}
+
+TEST_F(ImageFileTest, WriteBytesWordsEveryFailureTheSameWay) {
+    try {
+        WriteBytes((out_ / "no" / "a.svg").string(), "<svg/>");
+        ADD_FAILURE() << "no error";
+    } catch (const ImageWriteError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "cannot write \"" + (out_ / "no" / "a.svg").string() + "\": No such file or directory");
+    }
+    EXPECT_TRUE(OutputFiles().empty());
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // target becomes, what is left beside it, and what a kill at any moment leaves.
 
 #include "outputfile.h"
-#include "rendertool.h"
+#include "picturefiles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using rendertest::KillAtSpreadMoments;
-using rendertest::ReadFile;
+using picturetest::KillAtSpreadMoments;
+using picturetest::ReadFile;
 
 void WriteFile(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;

@@ -4,13 +4,14 @@
 // in the order drawn, between the centres of its two end pixels.
 
 #include "draw3d.h"
+#include "drawobserver.h"
 
 #include <string>
 
 class SvgDrawing : public DrawObserver {
   public:
-    // Reads the pen colour of each curve and, for the document, the canvas size from view.
-    explicit SvgDrawing(const TDraw3D& view) : view_(view) {}
+    // Reads the pen colour of each curve and, for the document, the canvas size from draw3d.
+    explicit SvgDrawing(const TDraw3D& draw3d) : draw3d_(draw3d) {}
 
     void CurveStarting(int family, unsigned count) override;
     void LineHandled(TPixel P1, TPixel P2, bool drawn) override;
@@ -23,7 +24,7 @@ class SvgDrawing : public DrawObserver {
   private:
     void EndRun();
 
-    const TDraw3D& view_;
+    const TDraw3D& draw3d_;
     std::string polylines_;
     std::string colour_ = "rgb(0,0,0)";
     bool inRun_ = false;

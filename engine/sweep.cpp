@@ -1,0 +1,117 @@
+// The sweep: both families of torus curves, with a progress step after each curve.
+
+#include "draw3d.h"
+
+#include "drawobserver.h"
+#include "floatmath.h"
+
+#include <bit>
+
+namespace {
+
+using Ext = long double;
+
+constexpr Ext kHundredth = 0.01L; // the extended number nearest to 0.01
+constexpr double kMajorRadius = 3;
+constexpr double kMinorRadius = 1;
+
+// The torus point from the sines and cosines of its angles; shared by TorusPoint
+// and the sweep so that both round in exactly the same places.
+TPoint3D TorusFromTrig(Ext R, Ext r, Ext sinFi, Ext cosFi, Ext sinPsi, Ext cosPsi) {
+    const Ext rho = r * cosPsi + R;
+    TPoint3D p;
+    p.X = StoreDouble(sinFi * rho);
+    p.Y = StoreDouble(cosFi * rho);
+    p.Z = StoreDouble(r * sinPsi);
+    return p;
+}
+
+} // namespace
+
+TPoint3D TorusPoint(double R, double r, double fi, double psi) {
+    return TorusFromTrig(R, r, Sine(fi), Cosine(fi), Sine(psi), Cosine(psi));
+}
+
+const TDraw3D::TrigSlot& TDraw3D::Trig(TrigSlot& slot, double arg) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(arg);
+    if (!slot.valid || slot.argBits != bits) {
+        slot.sin = Sine(arg);
+        slot.cos = Cosine(arg);
+        slot.argBits = bits;
+        slot.valid = true;
+    }
+    return slot;
+}
+
+TPoint3D TDraw3D::SweepPoint(TrigSlot& fiSlot, TrigSlot& psiSlot) {
+    const TrigSlot& f = Trig(fiSlot, Fi);
+    const TrigSlot& p = Trig(psiSlot, Psi);
+    return TorusFromTrig(kMajorRadius, kMinorRadius, f.sin, f.cos, p.sin, p.cos);
+}
+
+void TDraw3D::ProgressStep() {
+    if (Observer) Observer->ProgressStep();
+    Image->Repaint();
+    Events->ProcessMessages();
+}
+
+// Every test reads the fields afresh: a Start nested in a progress step changes
+// them, and the interrupted sweep must go on from what that run left. Only the
+// count (and whether this run's own step advanced) belong to the run.
+//
+// A step that leaves its running value unchanged (equal bounds) ends its loop
+// after that pass, and no curve grows beyond CurveCapacity points.
+void TDraw3D::DrawSurface() {
+    FillCanvas(255, 255, 255);
+    SetWindow(X1, X2, Y1, Y2);
+    PenRed = 200;
+    PenGreen = 0;
+    PenBlue = 0;
+    DFi = StoreDouble((static_cast<Ext>(Fi2) - Fi1) * kHundredth);
+    DPsi = StoreDouble((static_cast<Ext>(Psi2) - Psi1) * kHundredth);
+    Fi = Fi1;
+
+    // Family 1: curves of constant fi, psi running.
+    for (;;) {
+        Psi = Psi1;
+        std::uint16_t count = 0;
+        for (;;) {
+            Points[count] = SweepPoint(fiSlot_, psiSlots_[count]);
+            const double previous = Psi;
+            Psi = StoreDouble(static_cast<Ext>(Psi) + DPsi);
+            ++count;
+            if (Psi > Psi2 || Psi == previous || count == CurveCapacity) break;
+        }
+        if (Observer) Observer->CurveStarting(1, count);
+        DrawPolyline(Points, count, PenRed, PenGreen, PenBlue);
+        const double previous = Fi;
+        Fi = StoreDouble(static_cast<Ext>(Fi) + DFi);
+        const bool advanced = Fi != previous;
+        ProgressStep();
+        if (Fi > Fi2 || !advanced) break;
+    }
+
+    // Family 2: curves of constant psi, fi running; the limits are one step beyond the bounds.
+    PenRed = 0;
+    PenGreen = 180;
+    PenBlue = 0;
+    Psi = Psi1;
+    for (;;) {
+        Fi = Fi1;
+        std::uint16_t count = 0;
+        for (;;) {
+            Points[count] = SweepPoint(fiSlots_[count], psiSlot_);
+            const double previous = Fi;
+            Fi = StoreDouble(static_cast<Ext>(Fi) + DFi);
+            ++count;
+            if (Fi > static_cast<Ext>(Fi2) + DFi || Fi == previous || count == CurveCapacity) break;
+        }
+        if (Observer) Observer->CurveStarting(2, count);
+        DrawPolyline(Points, count, PenRed, PenGreen, PenBlue);
+        const double previous = Psi;
+        Psi = StoreDouble(static_cast<Ext>(Psi) + DPsi);
+        const bool advanced = Psi != previous;
+        ProgressStep();
+        if (Psi > static_cast<Ext>(Psi2) + DPsi || !advanced) break;
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+// The picture formats and writing a picture to its target: PNG through libpng, BMP and
+// PPM encoded here from the canvas, SVG drawn from the segments (svgdrawing.h). A file
+// appears under its name only when complete (ReplaceFile in outputfile.h): the old file
+// or the new one, never a partial picture.
+
+#include "bitmap.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+enum class ImageFormat { Png, Bmp, Ppm, Svg };
+
+// One row of the table of formats.
+struct ImageFormatInfo {
+    ImageFormat format;
+    const char* name;         // the --format value and the extension, in lower case
+    const char* dialogFilter; // the save dialog's name filter
+    bool fromCanvas;          // encoded from the canvas pixels (EncodeImage); SVG is drawn from the segments
+};
+
+// Every format, in the order offered: the first is the default.
+inline constexpr ImageFormatInfo kImageFormats[] = {
+    {ImageFormat::Png, "png", "PNG image (*.png)", true},
+    {ImageFormat::Bmp, "bmp", "BMP image (*.bmp)", true},
+    {ImageFormat::Ppm, "ppm", "PPM image (*.ppm)", true},
+    {ImageFormat::Svg, "svg", "SVG drawing (*.svg)", false},
+};
+
+const ImageFormatInfo& FormatInfo(ImageFormat format);
+
+// The names for messages, each after prefix: "png, bmp, ppm or svg" (prefix "."; ".png, ...").
+std::string FormatNames(std::string_view prefix = "");
+
+// The format of this name (any letter case); nullopt when there is none.
+std::optional<ImageFormat> FormatNamed(std::string_view name);
+
+// The format chosen by the file name's extension (any letter case); nullopt when unsupported.
+std::optional<ImageFormat> FormatForPath(std::string_view path);
+
+// The text after the last "." of the path's last part, as written; empty when there is none
+// (a name that begins with its only "." has none: ".png" is a hidden file's whole name).
+std::string_view FileExtension(std::string_view path);
+
+// The file could not be written; the message names the file and the reason.
+class ImageWriteError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// zlib's settings for a PNG. The defaults are what WriteImage uses, chosen with
+// bench/image_bench on the default picture (8-bit palette, rows unfiltered): run-length
+// matching gives the smallest file of the fast settings, 35 KB in 3.5 ms at any level
+// (zlib's default strategy: 48 KB in 3.4 ms at level 1, 37 KB in 16 ms at level 6). Runs
+// need no big window or hash table; the small ones cost a 1% larger file and save about
+// a millisecond of a whole run (perf stat, 10.8 against 11.8 ms task-clock).
+struct PngCompression {
+    enum class Strategy { Default, Filtered, HuffmanOnly, Rle };
+    int level = 6;
+    Strategy strategy = Strategy::Rle;
+    int windowBits = 13; // 9..15
+    int memoryLevel = 6; // 1..9
+};
+
+// The whole file in memory, every pixel of the canvas including the last row and column.
+// A PNG has an 8-bit palette when the canvas has at most 256 colours (a drawing has three),
+// 24 bits a pixel otherwise; a BMP is 24-bit, bottom-up; a PPM is binary (P6). Only for a
+// format made from the canvas (fromCanvas).
+std::string EncodeImage(const Bitmap& canvas, ImageFormat format, PngCompression compression = {});
+
+// The target "-" is standard output; any other is a path, replaced by ReplaceFile.
+inline constexpr const char* kStandardOutput = "-";
+
+// Writes bytes to the target. The only place that words a write failure: throws
+// ImageWriteError("cannot write <target>: <reason>").
+void WriteBytes(const std::string& target, std::string_view bytes);
+
+// Encodes the canvas (a fromCanvas format) and writes it to the target. Throws ImageWriteError.
+void WriteImage(const Bitmap& canvas, const std::string& target, ImageFormat format);

@@ -1,0 +1,166 @@
+#include "picturefiles.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include <sys/wait.h>
+
+namespace picturetest {
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+namespace {
+
+std::optional<RgbImage> ReadPng(const fs::path& file) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return std::nullopt;
+    image.format = PNG_FORMAT_RGB;
+    RgbImage result;
+    result.width = static_cast<int>(image.width);
+    result.height = static_cast<int>(image.height);
+    result.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, result.rgb.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    return result;
+}
+
+std::uint32_t Little(const std::string& bytes, std::size_t at, int count) {
+    std::uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = value << 8 | static_cast<std::uint8_t>(bytes[at + i]);
+    return value;
+}
+
+// 24-bit, uncompressed, bottom-up: all the renderer writes.
+std::optional<RgbImage> ReadBmp(const std::string& bytes) {
+    if (bytes.size() < 54 || Little(bytes, 28, 2) != 24 || Little(bytes, 30, 4) != 0) return std::nullopt;
+    RgbImage image;
+    image.width = static_cast<int>(Little(bytes, 18, 4));
+    image.height = static_cast<int>(Little(bytes, 22, 4));
+    const std::size_t offset = Little(bytes, 10, 4);
+    const std::size_t rowSize = (3 * static_cast<std::size_t>(image.width) + 3) & ~std::size_t{3};
+    if (bytes.size() < offset + rowSize * image.height) return std::nullopt;
+    for (int y = 0; y < image.height; ++y) {
+        const char* row = bytes.data() + offset + rowSize * (image.height - 1 - y);
+        for (int x = 0; x < image.width; ++x)
+            for (int c = 2; c >= 0; --c)
+                image.rgb.push_back(static_cast<std::uint8_t>(row[3 * x + c]));
+    }
+    return image;
+}
+
+std::optional<RgbImage> ReadPpm(const std::string& bytes) {
+    std::istringstream in(bytes);
+    std::string magic;
+    int maximum = 0;
+    RgbImage image;
+    in >> magic >> image.width >> image.height >> maximum;
+    if (magic != "P6" || maximum != 255 || in.get() != '\n') return std::nullopt;
+    const std::size_t start = static_cast<std::size_t>(in.tellg());
+    if (bytes.size() - start != 3 * static_cast<std::size_t>(image.width) * image.height) return std::nullopt;
+    image.rgb.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end());
+    return image;
+}
+
+} // namespace
+
+std::optional<RgbImage> ReadImage(const fs::path& file) {
+    const std::string bytes = ReadFile(file);
+    if (bytes.starts_with("\x89PNG")) return ReadPng(file);
+    if (bytes.starts_with("BM")) return ReadBmp(bytes);
+    if (bytes.starts_with("P6")) return ReadPpm(bytes);
+    return std::nullopt;
+}
+
+testing::AssertionResult SamePicture(const fs::path& file, const Bitmap& canvas) {
+    const std::optional<RgbImage> image = ReadImage(file);
+    if (!image) return testing::AssertionFailure() << file << " is not a picture";
+    if (image->width != canvas.Width() || image->height != canvas.Height())
+        return testing::AssertionFailure() << file << " is " << image->width << " x " << image->height;
+    int differences = 0;
+    std::string first;
+    for (int y = 0; y < canvas.Height(); ++y) {
+        const std::uint8_t* got = image->rgb.data() + 3 * static_cast<std::size_t>(y) * image->width;
+        const std::uint8_t* want = canvas.ScanLine(y);
+        for (int x = 0; x < canvas.Width(); ++x) {
+            const std::uint8_t* g = got + 3 * x;
+            const std::uint8_t* w = want + 3 * x; // blue, green, red
+            if (g[0] != w[2] || g[1] != w[1] || g[2] != w[0]) {
+                if (differences++ == 0) first = std::to_string(x) + ", " + std::to_string(y);
+            }
+        }
+    }
+    if (differences == 0) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << differences << " pixels differ, the first at (" << first << ")";
+}
+
+void TemporaryFolder::SetUp() {
+    std::string pattern = (fs::temp_directory_path() / "picture-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    out_ = root_ / "out";
+    fs::create_directory(out_);
+}
+
+void TemporaryFolder::TearDown() {
+    fs::remove_all(root_);
+}
+
+std::vector<std::string> TemporaryFolder::OutputFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(out_))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+int KillAtSpreadMoments(int tries, const std::function<void()>& prepare, const std::function<pid_t()>& start,
+                        const std::function<void(int)>& check) {
+    // The fastest of a few undisturbed runs: the first one, with cold caches, can take many
+    // times as long as the others, and kills timed by it would mostly come too late.
+    int status = 0;
+    auto length = std::chrono::steady_clock::duration::max();
+    for (int run = 0; run < 3; ++run) {
+        prepare();
+        const auto begin = std::chrono::steady_clock::now();
+        waitpid(start(), &status, 0);
+        length = std::min(length, std::chrono::steady_clock::now() - begin);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the undisturbed run failed";
+    }
+
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+    std::mt19937 random(8);
+    int killed = 0;
+    for (int i = 0; i < tries && !testing::Test::HasFailure(); ++i) {
+        prepare();
+        const pid_t pid = start();
+        std::this_thread::sleep_for(length * (i + random() % 100 / 100.0) / tries * 1.2);
+        kill(pid, signals[i % 4]);
+        waitpid(pid, &status, 0);
+        if (WIFSIGNALED(status)) {
+            EXPECT_EQ(WTERMSIG(status), signals[i % 4]) << "try " << i;
+            ++killed;
+        } else {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "try " << i;
+        }
+        check(i);
+    }
+    return killed;
+}
+
+} // namespace picturetest

@@ -1,0 +1,59 @@
+#pragma once
+
+// What the tests of written pictures share: a temporary folder, reading a file and a
+// picture back (PNG through libpng, BMP and PPM by their simple layouts), comparing it
+// with a canvas, and killing a writer at moments spread over its run.
+
+#include "bitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace picturetest {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path);
+
+// A picture read back: rows top down, red-green-blue.
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+
+// PNG (through libpng), BMP or PPM by the file's first bytes; nullopt when unreadable.
+std::optional<RgbImage> ReadImage(const fs::path& file);
+
+// Every pixel of the file against the canvas, the last row and column included.
+testing::AssertionResult SamePicture(const fs::path& file, const Bitmap& canvas);
+
+// Runs a writer undisturbed (start() launches it and returns its process), then tries
+// times more with a kill at moments spread over that run's length: SIGINT, SIGTERM, SIGHUP
+// and SIGPIPE in turn. prepare() runs before each start, check(i) after each try; a writer
+// that finished before its signal must have succeeded. Returns how many the signal ended.
+int KillAtSpreadMoments(int tries, const std::function<void()>& prepare, const std::function<pid_t()>& start,
+                        const std::function<void(int)>& check);
+
+// A temporary folder per test (root_) with an empty "out" folder for the pictures.
+class TemporaryFolder : public testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The names in out_, sorted.
+    std::vector<std::string> OutputFiles() const;
+
+    fs::path root_;
+    fs::path out_;
+};
+
+} // namespace picturetest
