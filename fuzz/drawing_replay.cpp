@@ -102,43 +102,45 @@ bool NextCurve(double& running, double step, Ext limit, long& progressSteps) {
     return moved && running <= limit;
 }
 
-void DrawCurve(TDraw3D& view, const std::vector<TPoint3D>& points, unsigned count) {
+void DrawCurve(TDraw3D& draw3d, const std::vector<TPoint3D>& points, unsigned count) {
     for (unsigned i = 0; i + 1 < count; ++i)
-        view.DrawSegment(points[i], points[i + 1], view.PenRed, view.PenGreen, view.PenBlue);
+        draw3d.DrawSegment(points[i], points[i + 1], draw3d.PenRed, draw3d.PenGreen, draw3d.PenBlue);
 }
 
 // A drawing rebuilt from the loop rules alone: no trig reuse, every point from TorusPoint,
-// every segment through DrawSegment on a view of its own.
-Replayed Replay(TDraw3D& v) {
+// every segment through DrawSegment on a plot object of its own.
+Replayed Replay(TDraw3D& draw3d) {
     Replayed out;
     std::vector<TPoint3D> points(CurveCapacity);
     try {
-        v.FillCanvas(255, 255, 255);
-        v.SetWindow(v.X1, v.X2, v.Y1, v.Y2);
-        v.PenRed = 200;
-        v.PenGreen = 0;
-        v.PenBlue = 0;
-        v.DFi = StoreDouble((static_cast<Ext>(v.Fi2) - v.Fi1) * kHundredth);
-        v.DPsi = StoreDouble((static_cast<Ext>(v.Psi2) - v.Psi1) * kHundredth);
+        draw3d.FillCanvas(255, 255, 255);
+        draw3d.SetWindow(draw3d.X1, draw3d.X2, draw3d.Y1, draw3d.Y2);
+        draw3d.PenRed = 200;
+        draw3d.PenGreen = 0;
+        draw3d.PenBlue = 0;
+        draw3d.DFi = StoreDouble((static_cast<Ext>(draw3d.Fi2) - draw3d.Fi1) * kHundredth);
+        draw3d.DPsi = StoreDouble((static_cast<Ext>(draw3d.Psi2) - draw3d.Psi1) * kHundredth);
 
-        v.Fi = v.Fi1;
+        draw3d.Fi = draw3d.Fi1;
         do {
-            const unsigned n = BuildCurve(v.Psi, v.Psi1, v.DPsi, v.Psi2, points,
-                                          [&v](double psi) { return TorusPoint(3, 1, v.Fi, psi); });
+            const unsigned n = BuildCurve(draw3d.Psi, draw3d.Psi1, draw3d.DPsi, draw3d.Psi2, points,
+                                          [&draw3d](double psi) { return TorusPoint(3, 1, draw3d.Fi, psi); });
             out.curves[0].push_back(n);
-            DrawCurve(v, points, n);
-        } while (NextCurve(v.Fi, v.DFi, v.Fi2, out.progressSteps));
+            DrawCurve(draw3d, points, n);
+        } while (NextCurve(draw3d.Fi, draw3d.DFi, draw3d.Fi2, out.progressSteps));
 
-        v.PenRed = 0;
-        v.PenGreen = 180;
-        v.PenBlue = 0;
-        v.Psi = v.Psi1;
+        draw3d.PenRed = 0;
+        draw3d.PenGreen = 180;
+        draw3d.PenBlue = 0;
+        draw3d.Psi = draw3d.Psi1;
         do {
-            const unsigned n = BuildCurve(v.Fi, v.Fi1, v.DFi, static_cast<Ext>(v.Fi2) + v.DFi, points,
-                                          [&v](double fi) { return TorusPoint(3, 1, fi, v.Psi); });
+            const unsigned n =
+                BuildCurve(draw3d.Fi, draw3d.Fi1, draw3d.DFi, static_cast<Ext>(draw3d.Fi2) + draw3d.DFi,
+                           points, [&draw3d](double fi) { return TorusPoint(3, 1, fi, draw3d.Psi); });
             out.curves[1].push_back(n);
-            DrawCurve(v, points, n);
-        } while (NextCurve(v.Psi, v.DPsi, static_cast<Ext>(v.Psi2) + v.DPsi, out.progressSteps));
+            DrawCurve(draw3d, points, n);
+        } while (NextCurve(draw3d.Psi, draw3d.DPsi, static_cast<Ext>(draw3d.Psi2) + draw3d.DPsi,
+                           out.progressSteps));
     } catch (const MathError& e) {
         out.error = e.what();
     }
@@ -161,8 +163,9 @@ std::string CompareCurves(const char* family, const std::vector<unsigned>& actua
 
 // For bounds in stored form the loop rules fix the counts: increasing bounds give 100 or 101
 // values in family 1 and 101 or 102 in family 2, decreasing or equal bounds a single value.
-std::string CheckCountRules(const TDraw3D& v, const DrawingRecord& record) {
-    if (!IsStoredValue(v.Fi1) || !IsStoredValue(v.Fi2) || !IsStoredValue(v.Psi1) || !IsStoredValue(v.Psi2))
+std::string CheckCountRules(const TDraw3D& draw3d, const DrawingRecord& record) {
+    if (!IsStoredValue(draw3d.Fi1) || !IsStoredValue(draw3d.Fi2) || !IsStoredValue(draw3d.Psi1) ||
+        !IsStoredValue(draw3d.Psi2))
         return {};
     struct Range {
         unsigned low, high;
@@ -170,8 +173,8 @@ std::string CheckCountRules(const TDraw3D& v, const DrawingRecord& record) {
     const auto range = [](double lower, double upper, unsigned family) {
         return lower < upper ? Range{99 + family, 100 + family} : Range{1, 1};
     };
-    const Range curveRange[2] = {range(v.Fi1, v.Fi2, 1), range(v.Psi1, v.Psi2, 2)};
-    const Range pointRange[2] = {range(v.Psi1, v.Psi2, 1), range(v.Fi1, v.Fi2, 2)};
+    const Range curveRange[2] = {range(draw3d.Fi1, draw3d.Fi2, 1), range(draw3d.Psi1, draw3d.Psi2, 2)};
+    const Range pointRange[2] = {range(draw3d.Psi1, draw3d.Psi2, 1), range(draw3d.Fi1, draw3d.Fi2, 2)};
     for (int f = 0; f < 2; ++f) {
         const auto& curves = record.curves[f];
         const std::size_t n = curves.size();

@@ -6,6 +6,7 @@
 
 #include "application.h"
 #include "controlpanel.h"
+#include "drawobserver.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -103,16 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
 // curve is handed to DrawPolyline and again at its progress step.
 class OuterValues : public DrawObserver {
   public:
-    explicit OuterValues(TDraw3D& draw) : draw_(draw) {}
+    explicit OuterValues(TDraw3D& draw3d) : draw3d_(draw3d) {}
     void CurveStarting(int family, unsigned) override {
         family_ = family;
-        atCurve[family].push_back(family == 1 ? draw_.Fi : draw_.Psi);
+        atCurve[family].push_back(family == 1 ? draw3d_.Fi : draw3d_.Psi);
     }
-    void ProgressStep() override { atStep[family_].push_back(family_ == 1 ? draw_.Fi : draw_.Psi); }
+    void ProgressStep() override { atStep[family_].push_back(family_ == 1 ? draw3d_.Fi : draw3d_.Psi); }
     std::vector<double> atCurve[3], atStep[3];
 
   private:
-    TDraw3D& draw_;
+    TDraw3D& draw3d_;
     int family_ = 0;
 };
 
@@ -185,16 +185,16 @@ TEST(TorusPoint, AnglesAndTheTrigLimit) {
 // at the running values the sweep went through; tallies the drawing as well.
 class CurveChecker : public DrawTally {
   public:
-    explicit CurveChecker(TDraw3D& draw) : draw_(draw) {}
+    explicit CurveChecker(TDraw3D& draw3d) : draw3d_(draw3d) {}
     void CurveStarting(int family, unsigned count) override {
         DrawTally::CurveStarting(family, count);
         // Family 1 runs psi from Psi1 at a fixed Fi, family 2 fi from Fi1 at a fixed Psi.
-        double running = family == 1 ? draw_.Psi1 : draw_.Fi1;
-        const double step = family == 1 ? draw_.DPsi : draw_.DFi;
+        double running = family == 1 ? draw3d_.Psi1 : draw3d_.Fi1;
+        const double step = family == 1 ? draw3d_.DPsi : draw3d_.DFi;
         for (unsigned k = 0; k < count; ++k) {
             const TPoint3D want =
-                family == 1 ? TorusPoint(3, 1, draw_.Fi, running) : TorusPoint(3, 1, running, draw_.Psi);
-            const TPoint3D got = draw_.Points[k];
+                family == 1 ? TorusPoint(3, 1, draw3d_.Fi, running) : TorusPoint(3, 1, running, draw3d_.Psi);
+            const TPoint3D got = draw3d_.Points[k];
             ++checked;
             if (std::bit_cast<std::uint64_t>(got.X) != std::bit_cast<std::uint64_t>(want.X) ||
                 std::bit_cast<std::uint64_t>(got.Y) != std::bit_cast<std::uint64_t>(want.Y) ||
@@ -207,7 +207,7 @@ class CurveChecker : public DrawTally {
     int mismatches = 0;
 
   private:
-    TDraw3D& draw_;
+    TDraw3D& draw3d_;
 };
 
 // The sweep keeps sines and cosines from curve to curve and from run to run;
