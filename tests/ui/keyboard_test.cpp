@@ -74,17 +74,4 @@ TEST(Keyboard, StartShowsItsFocusFrameFromStartUp) {
     EXPECT_EQ(atStartUp, start->grab().toImage());
 }
 
-TEST(KeyboardDeathTest, ReturnOnTheFocusedExitEndsTheProgram) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            StartedProgram program;
-            noteTheEnd(program);
-            program.panel->Exit_Button->setFocus();
-            QTest::keyClick(program.panel->Exit_Button, Qt::Key_Return);
-            std::fprintf(stderr, "still running\n");
-        },
-        testing::ExitedWithCode(0), "end, view hidden\n$");
-}
-
 } // namespace

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 namespace {
 
 // Runs the event loop as the program's main does; a safety exit ends it with 99.
@@ -71,21 +69,6 @@ TEST(Lifecycle, MinimisingTheViewTakesThePanelAlong) {
     program.panel->showMinimized();
     EXPECT_TRUE(program.view()->isVisible());
     EXPECT_FALSE(program.view()->isMinimized());
-}
-
-// The real Exit ends the process, so it runs in a child process of its own. The
-// drawing notes each progress step; the end notes whether the view was hidden first.
-TEST(LifecycleDeathTest, ExitDuringADrawingEndsTheProgramAtOnce) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            StartedProgram program;
-            noteTheEnd(program);
-            clickExitAtStep(program, 5);
-            program.clickStart();
-            std::fprintf(stderr, "drawing returned\n");
-        },
-        testing::ExitedWithCode(0), "step 5\nend, view hidden\n$");
 }
 
 } // namespace

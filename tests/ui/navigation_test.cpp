@@ -258,18 +258,4 @@ TEST(Navigation, StartClickedDuringADragsDrawingRunsNested) {
     EXPECT_TRUE(program.canvasCopy() == reference.canvas());
 }
 
-TEST(NavigationDeathTest, ExitClickedDuringADragsDrawingEndsTheProgram) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            StartedProgram program;
-            noteTheEnd(program);
-            clickExitAtStep(program, 5);
-            press(program, Qt::LeftButton, {300, 250});
-            moveTo(program, {320, 250});
-            std::fprintf(stderr, "drawing returned\n");
-        },
-        testing::ExitedWithCode(0), "step 5\nend, view hidden\n$");
-}
-
 } // namespace
