@@ -16,7 +16,8 @@
 namespace {
 
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
-constexpr int kMaxLinkHops = 40; // the kernel's own limit for a path
+constexpr int kMaxLinkHops = 40;              // the kernel's own limit for a path
+constexpr std::size_t kMaxLinkText = 1 << 16; // far beyond any path the kernel accepts
 constexpr char kTemporaryPrefix[] = ".torusplot-";
 constexpr int kRandomLetters = 6;
 
@@ -104,16 +105,24 @@ void ChooseTemporaryName() {
 }
 
 // The path with every symbolic link at its end followed; a link's relative text is read
-// from the link's own folder. Links in the folders above are the kernel's to follow.
+// from the link's own folder. Links in the folders above are the kernel's to follow. A path
+// that cannot be examined is an error: taken for "no link", its link would be replaced.
 int FollowLinks(std::string& path) {
     for (int hops = 0;; ++hops) {
         struct stat st;
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+        if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+        if (!S_ISLNK(st.st_mode)) return 0;
         if (hops == kMaxLinkHops) return ELOOP;
-        std::string text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-        const ssize_t length = readlink(path.c_str(), text.data(), text.size());
+        // The size a link reports is not always its length (/proc's links say 64), so the
+        // buffer grows until the text fits with room to spare.
+        std::string text(256, '\0');
+        ssize_t length;
+        while ((length = readlink(path.c_str(), text.data(), text.size())) >= 0 &&
+               static_cast<std::size_t>(length) == text.size()) {
+            if (text.size() > kMaxLinkText) return ENAMETOOLONG;
+            text.resize(2 * text.size());
+        }
         if (length < 0) return errno;
-        if (static_cast<std::size_t>(length) == text.size()) return ENAMETOOLONG; // grew meanwhile
         text.resize(static_cast<std::size_t>(length));
         const std::size_t slash = path.rfind('/');
         if (text.front() == '/' || slash == std::string::npos)
@@ -170,7 +179,9 @@ int WriteAll(int fd, std::string_view bytes) {
 
 int ReplaceFile(const std::string& path, std::string_view bytes, TemporaryFile how) {
     struct stat st;
-    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const bool exists = stat(path.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) return errno;
+    if (exists && !S_ISREG(st.st_mode)) {
         if (S_ISDIR(st.st_mode)) return EISDIR;
         // A device, pipe or socket (/dev/null, /dev/stdout, a fifo) is written in place: a
         // rename would put a regular file in its stead.

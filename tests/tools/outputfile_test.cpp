@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -99,6 +101,61 @@ TEST_P(ReplaceFileTest, FollowsSymbolicLinks) {
     EXPECT_TRUE(fs::is_symlink(root_ / "links" / "dangling.png"));
     EXPECT_EQ(Names(root_ / "links"), (std::vector<std::string>{"chain.png", "dangling.png", "link.png"}));
     EXPECT_EQ(Names(root_ / "pictures"), (std::vector<std::string>{"later.png", "real.png"}));
+}
+
+// /proc's links report a size of 64 whatever their length: /dev/stdout to a file deep
+// in a folder is such a link.
+TEST_P(ReplaceFileTest, FollowsALinkLongerThanItsReportedSize) {
+    const fs::path target = root_ / (std::string(100, 'd') + ".png");
+    WriteFile(target, "old");
+    const int fd = open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(Replace("/proc/self/fd/" + std::to_string(fd), "new"), 0);
+    close(fd);
+    EXPECT_EQ(ReadFile(target), "new");
+    EXPECT_EQ(Names(root_), std::vector<std::string>{target.filename().string()});
+}
+
+// A link whose whole path is too long to examine (over PATH_MAX), though its folder can be
+// opened: taken for a plain name, the link itself would be replaced by the picture.
+TEST_P(ReplaceFileTest, LinkTooDeepToExamineIsAnErrorAndStays) {
+    const std::string folderName(250, 'f');
+    int folder = open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    fs::path deep = root_;
+    constexpr int kDepth = 16;
+    for (int i = 0; i < kDepth; ++i) {
+        ASSERT_EQ(mkdirat(folder, folderName.c_str(), 0700), 0);
+        const int inner = openat(folder, folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(folder);
+        ASSERT_GE(inner, 0);
+        folder = inner;
+        deep /= folderName;
+    }
+    WriteFile(root_ / "real.png", "old");
+    const std::string linkName = std::string(200, 'l') + ".png";
+    ASSERT_EQ(symlinkat((root_ / "real.png").c_str(), folder, linkName.c_str()), 0);
+    ASSERT_GE(deep.string().size() + 1 + linkName.size(), std::size_t{PATH_MAX});
+    ASSERT_LT(deep.string().size(), std::size_t{PATH_MAX});
+
+    EXPECT_EQ(Replace(deep / linkName, "new"), ENAMETOOLONG);
+    struct stat st {};
+    EXPECT_EQ(fstatat(folder, linkName.c_str(), &st, AT_SYMLINK_NOFOLLOW), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadFile(root_ / "real.png"), "old");
+
+    // Cleared from the bottom up, each step short enough for the kernel.
+    unlinkat(folder, linkName.c_str(), 0);
+    close(folder);
+    for (int i = kDepth; i > 0; --i) {
+        fs::path parent = root_;
+        for (int j = 1; j < i; ++j)
+            parent /= folderName;
+        const int up = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(up, 0);
+        unlinkat(up, folderName.c_str(), AT_REMOVEDIR);
+        close(up);
+    }
 }
 
 TEST_P(ReplaceFileTest, FailuresLeaveNothing) {
