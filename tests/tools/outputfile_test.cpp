@@ -197,6 +197,33 @@ TEST_P(ReplaceFileTest, KillAtAnyMomentLeavesNoTemporaryFile) {
     EXPECT_GT(killed, kTries / 4);
 }
 
+// SIGKILL cannot be caught, so nothing can clean up after it: a new target must never have
+// had another name. The folder holds nothing or the complete file after each kill.
+TEST_P(ReplaceFileTest, NewTargetKilledUncatchablyLeavesNoOtherName) {
+    if (GetParam() == TemporaryFile::Named)
+        GTEST_SKIP() << "a named temporary file exists while the bytes are written";
+    const std::string bytes(64 << 10, 'p');
+    const fs::path target = root_ / "a.png";
+    const auto runChild = [&] {
+        const pid_t pid = fork();
+        if (pid == 0) _exit(Replace(target, bytes) == 0 ? 0 : 1);
+        return pid;
+    };
+    constexpr int kTries = 300;
+    const int killed = KillAtSpreadMoments(
+        kTries, [&] { fs::remove(target); }, runChild,
+        [&](int i) {
+            const std::vector<std::string> names = Names(root_);
+            ASSERT_TRUE(names.empty() || names == std::vector<std::string>{"a.png"})
+                << "try " << i << ": " << names.size() << " names, the first " << names.front();
+            if (!names.empty()) {
+                ASSERT_EQ(ReadFile(target), bytes) << "try " << i;
+            }
+        },
+        {SIGKILL});
+    EXPECT_GT(killed, kTries / 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(, ReplaceFileTest,
                          testing::Values(TemporaryFile::UnnamedWherePossible, TemporaryFile::Named),
                          [](const auto& info) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -88,11 +89,13 @@ std::optional<RgbImage> ReadImage(const fs::path& file);
 testing::AssertionResult SamePicture(const fs::path& file, const Bitmap& canvas);
 
 // Runs a writer once undisturbed (start() launches it and returns its process), then tries
-// times more with a kill at moments spread over that run's length: SIGINT, SIGTERM, SIGHUP
-// and SIGPIPE in turn. prepare() runs before each start, check(i) after each try; a writer
-// that finished before its signal must have succeeded. Returns how many the signal ended.
+// times more with a kill at moments spread over that run's length: the signals in turn
+// (SIGINT, SIGTERM, SIGHUP and SIGPIPE unless given). prepare() runs before each start,
+// check(i) after each try; a writer that finished before its signal must have succeeded.
+// Returns how many the signal ended.
 int KillAtSpreadMoments(int tries, const std::function<void()>& prepare, const std::function<pid_t()>& start,
-                        const std::function<void(int)>& check);
+                        const std::function<void(int)>& check,
+                        const std::vector<int>& signals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE});
 
 bool HasColour(const Bitmap& canvas, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 
