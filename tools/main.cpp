@@ -15,6 +15,7 @@
 #include "messages.h"
 #include "parameters.h"
 
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -61,6 +62,9 @@ void WritePicture(const RenderOptions& options, const Bitmap& canvas, const SvgD
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Beyond a file size limit (ulimit -f) a write then fails with EFBIG and is reported and
+    // cleaned up like any failed write, instead of the signal ending the process mid-file.
+    std::signal(SIGXFSZ, SIG_IGN);
     PutTheHeapOnAHugePage();
     HoldStandardDescriptors();
     RenderOptions options;

@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -165,6 +167,24 @@ TEST_P(ReplaceFileTest, FailuresLeaveNothing) {
     fs::create_symlink("loop.png", root_ / "loop.png");
     EXPECT_EQ(Replace(root_ / "loop.png", "x"), ELOOP);
     EXPECT_EQ(Names(root_), (std::vector<std::string>{"loop.png", "taken.png"}));
+}
+
+// With SIGXFSZ ignored, as the renderer has it, a write beyond the file size limit fails
+// and the temporary file goes with the failure.
+TEST_P(ReplaceFileTest, FileSizeLimitFailsTheWriteAndLeavesNothing) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        _exit(setrlimit(RLIMIT_FSIZE, &limit) == 0 &&
+                      Replace(root_ / "a.png", std::string(8192, 'p')) == EFBIG
+                  ? 0
+                  : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(Names(root_), std::vector<std::string>{});
 }
 
 // A device is written in place: replacing /dev/null by a picture would be a disaster.

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,6 +91,44 @@ TEST_F(RenderTool, StandardOutputThatCannotBeWrittenEndsWithThree) {
         if (toFile) {
             EXPECT_TRUE(SamePicture(out_ / "a.ppm", reference.Canvas())) << args.front();
         }
+    }
+}
+
+// Runs the tool with one resource limit lowered, as "ulimit" would in a shell; standard
+// output goes to /dev/null, standard error to a file beside the output folder.
+RunResult RunLimited(int resource, rlim_t limit, const std::vector<std::string>& args, const fs::path& root) {
+    std::vector<char*> argv{const_cast<char*>(RENDER_TOOL)};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const std::string errPath = (root / "stderr").string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open("/dev/null", O_WRONLY);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const rlimit lowered{limit, limit};
+        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || setrlimit(resource, &lowered) != 0)
+            _exit(127);
+        execv(RENDER_TOOL, argv.data());
+        _exit(127);
+    }
+    RunResult result;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.err = ReadFile(errPath);
+    return result;
+}
+
+// Beyond the file size limit a write fails (EFBIG) instead of ending the process by
+// SIGXFSZ: a failed write like any other, and no temporary file stays behind.
+TEST_F(RenderTool, FileSizeLimitIsAFailedWrite) {
+    for (const char* name : {"a.png", "a.svg"}) {
+        const RunResult run = RunLimited(RLIMIT_FSIZE, 4096, {"-o", (out_ / name).string()}, root_);
+        EXPECT_EQ(run.status, 3) << name;
+        EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(": File too large\n"), std::string::npos) << run.err;
+        EXPECT_TRUE(OutputFiles().empty()) << name;
     }
 }
 
