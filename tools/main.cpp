@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include <unistd.h>
@@ -61,7 +62,7 @@ void WritePicture(const RenderOptions& options, const Bitmap& canvas, const SvgD
 
 } // namespace
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[]) try {
     // Beyond a file size limit (ulimit -f) a write then fails with EFBIG and is reported and
     // cleaned up like any failed write, instead of the signal ending the process mid-file.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -110,4 +111,7 @@ int main(int argc, char* argv[]) {
     }
     if (options.stats && Print(StatsJson(stats, *draw, error)) != Complete) status = WriteFailed;
     return status;
+} catch (const std::bad_alloc&) {
+    WriteStandardError("torusplot-render: out of memory\n"); // no allocation: there may be none left
+    return WriteFailed;
 }

@@ -132,6 +132,19 @@ TEST_F(RenderTool, FileSizeLimitIsAFailedWrite) {
     }
 }
 
+// An address space just large enough to start in (found by trying --version, as the
+// libraries' sizes differ between systems) leaves no room for the canvas.
+TEST_F(RenderTool, OutOfMemoryIsReported) {
+    rlim_t kilobytes = 2048;
+    while (kilobytes < (1 << 18) && RunLimited(RLIMIT_AS, kilobytes << 10, {"--version"}, root_).status != 0)
+        kilobytes += 128;
+    const RunResult run =
+        RunLimited(RLIMIT_AS, (kilobytes + 256) << 10, {"-o", (out_ / "a.png").string()}, root_);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "torusplot-render: out of memory\n");
+    EXPECT_TRUE(OutputFiles().empty());
+}
+
 // The tool is killed with each of the four signals at moments spread over a whole run;
 // the folder then holds the old file or the complete new picture, and nothing else.
 TEST_F(RenderTool, KillAtAnyMomentLeavesNoTemporaryFile) {
