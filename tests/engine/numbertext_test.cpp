@@ -79,7 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TextValue{"RoundsUpOntoTheSmallest", "2.938735877055e-39", 0x1p-128},
                       TextValue{"NearTheSmallest", "3e-39", 2.9999999999996433e-39},
                       TextValue{"NearTheLargest", "1.7e38", 1.7000000000000157e+38},
-                      TextValue{"TheLargest", "1.7014118346035e38", 0x1.FFFFFFFFFEp+126}),
+                      TextValue{"TheLargest", "1.7014118346035e38", 0x1.FFFFFFFFFEp+126},
+                      // Ten to the scale is beyond the extended range, the quotient is not: 0.05.
+                      TextValue{"ThousandsOfDigitsScaledIntoRange", "5" + std::string(4931, '0') + "e-4933",
+                                0x1.999999999ap-5},
+                      TextValue{"ThousandsOfDigitsScaledFarBelow", "5" + std::string(4931, '0') + "e-9999",
+                                0}),
     kCaseName);
 
 TEST(ParseDecimal, GivesTheNearestExtendedValue) {
