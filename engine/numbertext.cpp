@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -25,6 +26,9 @@ long double PowerOfTen(std::int64_t n) {
     }
     return result;
 }
+
+// 10^4932 is the largest finite power of ten in extended precision.
+constexpr std::int64_t kLargestPowerOfTen = std::numeric_limits<long double>::max_exponent10;
 
 } // namespace
 
@@ -81,7 +85,15 @@ std::optional<long double> ParseDecimal(std::string_view text) {
             value *= PowerOfTen(scale);
             if (std::isinf(value)) throw MathError(MathFault::Overflow);
         } else if (scale < 0) {
-            value /= PowerOfTen(-scale); // far below the range this gives 0
+            long double power = PowerOfTen(-scale);
+            if (std::isinf(power)) {
+                // Thousands of digits make a value that a power beyond the range would wipe
+                // out, though the quotient is in range ("5" and 4931 zeros, e-4933, is 0.05):
+                // first the largest finite power, then the rest, which far below gives 0.
+                value /= PowerOfTen(kLargestPowerOfTen);
+                power = PowerOfTen(-scale - kLargestPowerOfTen);
+            }
+            value /= power;
         }
     }
     return negative ? -value : value;

@@ -16,7 +16,8 @@
 namespace {
 
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
-constexpr int kMaxLinkHops = 40; // the kernel's own limit for a path
+constexpr int kMaxLinkHops = 40;              // the kernel's own limit for a path
+constexpr std::size_t kMaxLinkText = 1 << 16; // far beyond any path the kernel accepts
 constexpr char kTemporaryPrefix[] = ".torusplot-";
 constexpr int kRandomLetters = 6;
 
@@ -104,16 +105,24 @@ void ChooseTemporaryName() {
 }
 
 // The path with every symbolic link at its end followed; a link's relative text is read
-// from the link's own folder. Links in the folders above are the kernel's to follow.
+// from the link's own folder. Links in the folders above are the kernel's to follow. A path
+// that cannot be examined is an error: taken for "no link", its link would be replaced.
 int FollowLinks(std::string& path) {
     for (int hops = 0;; ++hops) {
         struct stat st;
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+        if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+        if (!S_ISLNK(st.st_mode)) return 0;
         if (hops == kMaxLinkHops) return ELOOP;
-        std::string text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-        const ssize_t length = readlink(path.c_str(), text.data(), text.size());
+        // The size a link reports is not always its length (/proc's links say 64), so the
+        // buffer grows until the text fits with room to spare.
+        std::string text(256, '\0');
+        ssize_t length;
+        while ((length = readlink(path.c_str(), text.data(), text.size())) >= 0 &&
+               static_cast<std::size_t>(length) == text.size()) {
+            if (text.size() > kMaxLinkText) return ENAMETOOLONG;
+            text.resize(2 * text.size());
+        }
         if (length < 0) return errno;
-        if (static_cast<std::size_t>(length) == text.size()) return ENAMETOOLONG; // grew meanwhile
         text.resize(static_cast<std::size_t>(length));
         const std::size_t slash = path.rfind('/');
         if (text.front() == '/' || slash == std::string::npos)
@@ -123,14 +132,19 @@ int FollowLinks(std::string& path) {
     }
 }
 
-// Gives the unnamed file opened with O_TMPFILE the temporary name.
-int LinkUnnamed(int fd, int folder) {
+// Gives the unnamed file opened with O_TMPFILE a name in the folder; EEXIST when taken.
+int LinkUnnamed(int fd, int folder, const char* name) {
     char procPath[32];
     std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd);
+    return linkat(AT_FDCWD, procPath, folder, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+// Gives the unnamed file the temporary name.
+int LinkUnnamedTemporary(int fd, int folder) {
     for (int tries = 0; tries < 100; ++tries) {
         ChooseTemporaryName();
-        if (linkat(AT_FDCWD, procPath, folder, temporaryName, AT_SYMLINK_FOLLOW) == 0) return 0;
-        if (errno != EEXIST) return errno;
+        const int error = LinkUnnamed(fd, folder, temporaryName);
+        if (error != EEXIST) return error;
     }
     return EEXIST;
 }
@@ -170,7 +184,9 @@ int WriteAll(int fd, std::string_view bytes) {
 
 int ReplaceFile(const std::string& path, std::string_view bytes, TemporaryFile how) {
     struct stat st;
-    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const bool exists = stat(path.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) return errno;
+    if (exists && !S_ISREG(st.st_mode)) {
         if (S_ISDIR(st.st_mode)) return EISDIR;
         // A device, pipe or socket (/dev/null, /dev/stdout, a fifo) is written in place: a
         // rename would put a regular file in its stead.
@@ -200,7 +216,7 @@ int ReplaceFile(const std::string& path, std::string_view bytes, TemporaryFile h
     // A new file's mode comes from the umask (and a default ACL) as for any file made; a
     // replacement is private until it gets the old file's owner and mode, once the bytes are in.
     const mode_t createMode = replacing ? 0600 : 0666;
-    bool named = false;
+    bool named = false; // the file has had a name from the start (no unnamed files here)
     // An unnamed file gets its name through /proc; without /proc only a named one will do.
     const bool unnamed = how == TemporaryFile::UnnamedWherePossible && access("/proc/self/fd", X_OK) == 0;
     int fd = unnamed ? openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode) : -1;
@@ -219,20 +235,43 @@ int ReplaceFile(const std::string& path, std::string_view bytes, TemporaryFile h
         }
         if (fchmod(fd, existing.st_mode & 0777) != 0) error = errno;
     }
+    if (error == 0 && !named) {
+        // An unnamed file is closed only once it has a name; closing a duplicate reports now
+        // what that close would (a network file system's late write errors), before any name.
+        const int copy = dup(fd);
+        if (copy < 0 || close(copy) != 0) error = errno;
+    }
+    if (named && close(fd) != 0 && error == 0) error = errno; // before the rename: never a bad target
+    bool temporary = named;
+    bool atTarget = false; // a new target that the unnamed file became directly
     {
         SignalsHeld held; // from naming to renaming, a signal waits until the target is complete
-        if (error == 0 && !named) {
-            error = LinkUnnamed(fd, folder);
+        if (error == 0 && !named && !replacing) {
+            // A new target gets its name straight away: with no other name ever, even a kill that
+            // cannot be caught (SIGKILL) leaves nothing behind. A name made meanwhile is replaced.
+            error = LinkUnnamed(fd, folder, name.c_str());
+            atTarget = error == 0;
+            if (error == EEXIST) error = 0;
+        }
+        if (error == 0 && !named && !atTarget) {
+            // rename() alone can put a file over an existing one, and it needs a name to move.
+            // FIXME: a SIGKILL between this link and the rename leaves the complete file under
+            // the temporary name; the window is two system calls long.
+            error = LinkUnnamedTemporary(fd, folder);
             if (error == 0) {
-                named = true;
+                temporary = true;
                 temporaryFolder = folder;
                 temporaryExists = 1;
             }
         }
-        if (fd >= 0 && close(fd) != 0 && error == 0) error = errno;
-        if (error == 0 && renameat(folder, temporaryName, folder, name.c_str()) != 0) error = errno;
-        if (named && error != 0) unlinkat(folder, temporaryName, 0);
+        if (error == 0 && temporary && renameat(folder, temporaryName, folder, name.c_str()) != 0)
+            error = errno;
+        if (temporary && error != 0) unlinkat(folder, temporaryName, 0);
         temporaryExists = 0;
+    }
+    if (!named && fd >= 0 && close(fd) != 0 && error == 0) {
+        error = errno;
+        if (atTarget) unlinkat(folder, name.c_str(), 0); // a new file only: nothing old is lost
     }
     close(folder);
     return error;

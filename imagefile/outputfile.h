@@ -9,11 +9,14 @@
 
 // Replaces the file at path with bytes so that the name shows either the old file or
 // the complete new one, and no temporary file outlives the call:
-// - the bytes go to an unnamed file in the target's folder (O_TMPFILE) that gets a
-//   short fixed-length name only to be renamed over the target, so any valid target
-//   name works; where the file system has no unnamed files, a named one is made instead
-//   and removed if SIGINT, SIGTERM, SIGHUP or SIGPIPE arrives, before the process ends
-//   with that signal as it would have without the handler;
+// - the bytes go to an unnamed file in the target's folder (O_TMPFILE); a new target is
+//   that file linked straight to its name, so it never has another; an existing one is
+//   replaced by a rename, for which the file first gets a short fixed-length name (any
+//   valid target name works). Where the file system has no unnamed files, a named one is
+//   made instead. A temporary name is removed if SIGINT, SIGTERM, SIGHUP or SIGPIPE
+//   arrives, before the process ends with that signal as it would have without the handler;
+//   SIGKILL cannot be caught: it leaves the temporary file if it comes between the link and
+//   the rename (two system calls), or at any moment while a named one is written;
 // - an existing target keeps its permission bits (and its owner, where allowed); a new
 //   one gets 0666 less the umask;
 // - a symbolic link as the target is followed: the file it names is replaced, the link stays.

@@ -14,12 +14,30 @@ namespace {
 // getopt_long's codes for the options without a letter; a value field's code is kFirstField + its index.
 enum OptionCode { kFormatOption = 256, kStatsOption, kVersionOption, kFirstField };
 
-// The option as typed, without an attached value: "--z1" for "--z1=3".
-std::string TypedOption(const char* argument, int shortOption) {
+// The code of the long option that a name ("--he") names exactly or as the only prefix; 0 for none.
+int LongOptionCode(const std::vector<option>& options, std::string_view typed) {
+    typed.remove_prefix(2);
+    int code = 0, matches = 0;
+    for (const option& o : options) {
+        if (!o.name || !std::string_view(o.name).starts_with(typed)) continue;
+        if (typed == o.name) return o.val;
+        code = o.val;
+        ++matches;
+    }
+    return matches == 1 ? code : 0;
+}
+
+// The option at fault as typed, without an attached value: "--z1" for "--z1=3", "-x" for the
+// x of "-xo". getopt_long leaves optind on a cluster of short options until its end, so the
+// argument before it may be an earlier long option: a long one is at fault only if its code
+// is the one reported.
+std::string OptionAtFault(const char* argument, int code, const std::vector<option>& options) {
     std::string_view text = argument;
-    if (!text.starts_with("--") && shortOption > 0 && shortOption < 256)
-        return std::string("-") + static_cast<char>(shortOption);
-    return std::string(text.substr(0, text.find('=')));
+    if (text.starts_with("--")) {
+        const std::string name(text.substr(0, text.find('=')));
+        if (code == 0 || code >= 256 || LongOptionCode(options, name) == code) return name;
+    }
+    return std::string("-") + static_cast<char>(code);
 }
 
 // How many long options begin with the typed name: more than one makes it ambiguous.
@@ -78,10 +96,13 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args) {
                 throw UsageError("unknown format " + QuotedText(optarg) + " (" + FormatNames() + ")");
             break;
         case ':':
-            throw UsageError("option " + TypedOption(argv[optind - 1], optopt) + " needs a value");
+            throw UsageError("option " + OptionAtFault(argv[optind - 1], optopt, longOptions) +
+                             " needs a value");
         case '?': {
-            const std::string typed = TypedOption(argv[optind - 1], optopt);
-            if (optopt >= kFormatOption) throw UsageError("option " + typed + " takes no value");
+            const std::string typed = OptionAtFault(argv[optind - 1], optopt, longOptions);
+            // A known long option given a value (--help=x, --stats=yes); an unknown one has no code.
+            if (optopt != 0 && typed.starts_with("--"))
+                throw UsageError("option " + typed + " takes no value");
             if (PrefixMatches(longOptions, typed) > 1) throw UsageError("ambiguous option " + typed);
             throw UsageError("unknown option " + QuotedText(typed));
         }
@@ -92,6 +113,7 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args) {
     if (optind < argc) throw UsageError("unexpected argument " + QuotedText(argv[optind]));
 
     if (!haveOutput) throw UsageError("no output file given (-o FILE)");
+    if (options.output.empty()) throw UsageError("no file name given (-o FILE)");
     if (options.output == "-") {
         if (options.stats) throw UsageError("--stats and -o - would both write to standard output");
         if (!namedFormat) throw UsageError("-o - writes to standard output and needs --format");
@@ -106,7 +128,7 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args) {
                          "; or use --format)");
     const std::optional<ImageFormat> format = FormatNamed(extension);
     if (!format)
-        throw UsageError(QuotedText(options.output) + ": unknown extension ." + EscapedText(extension) +
+        throw UsageError(QuotedText(options.output) + ": unknown extension ." + ShortenedText(extension) +
                          " (" + FormatNames(".") + "; or use --format)");
     options.format = *format;
     return options;

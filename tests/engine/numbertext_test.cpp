@@ -79,7 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TextValue{"RoundsUpOntoTheSmallest", "2.938735877055e-39", 0x1p-128},
                       TextValue{"NearTheSmallest", "3e-39", 2.9999999999996433e-39},
                       TextValue{"NearTheLargest", "1.7e38", 1.7000000000000157e+38},
-                      TextValue{"TheLargest", "1.7014118346035e38", 0x1.FFFFFFFFFEp+126}),
+                      TextValue{"TheLargest", "1.7014118346035e38", 0x1.FFFFFFFFFEp+126},
+                      // Ten to the scale is beyond the extended range, the quotient is not: 0.05.
+                      TextValue{"ThousandsOfDigitsScaledIntoRange", "5" + std::string(4931, '0') + "e-4933",
+                                0x1.999999999ap-5},
+                      TextValue{"ThousandsOfDigitsScaledFarBelow", "5" + std::string(4931, '0') + "e-9999",
+                                0}),
     kCaseName);
 
 TEST(ParseDecimal, GivesTheNearestExtendedValue) {
@@ -137,8 +142,9 @@ TEST(MalformedMessage, QuotesALongTextShortened) {
     }
 }
 
-// Control characters are quoted as escapes, so that a text can neither steer the terminal nor
-// fake a second message line; everything else, a backslash or UTF-8 included, stays as typed.
+// Control characters (C0, DEL, C1) are quoted as escapes, so that a text can neither steer the
+// terminal nor fake a second message line; everything else, a backslash or UTF-8 included,
+// stays as typed.
 TEST(MalformedMessage, ShowsControlCharactersEscaped) {
     const struct {
         std::string text;
@@ -151,6 +157,14 @@ TEST(MalformedMessage, ShowsControlCharactersEscaped) {
         {std::string("1\0e", 3), "1\\x00e"},
         {"\x7f\x01", "\\x7f\\x01"},
         {"\xc3\xa9\\n", "\xc3\xa9\\n"},
+        {"\xc2\x9b"
+         "5",
+         "\\xc2\\x9b5"}, // C1 (U+009B, CSI) in UTF-8
+        {"\x9b"
+         "5\x80",
+         "\\x9b5\\x80"},                                  // the same, as a byte of no UTF-8 sequence
+        {"\xc2\xa0\xe2\x9c\x93", "\xc2\xa0\xe2\x9c\x93"}, // U+00A0 and U+2713 stay, their bytes are no C1
+        {"\xa0\xe2\x9c", "\xa0\xe2\\x9c"}, // a cut sequence: its 0x9c is escaped, bytes above 0x9F stay
     };
     for (const auto& c : cases) {
         try {

@@ -130,7 +130,7 @@ std::vector<std::string> TemporaryFolder::OutputFiles() const {
 }
 
 int KillAtSpreadMoments(int tries, const std::function<void()>& prepare, const std::function<pid_t()>& start,
-                        const std::function<void(int)>& check) {
+                        const std::function<void(int)>& check, const std::vector<int>& signals) {
     // The fastest of a few undisturbed runs: the first one, with cold caches, can take many
     // times as long as the others, and kills timed by it would mostly come too late.
     int status = 0;
@@ -143,17 +143,16 @@ int KillAtSpreadMoments(int tries, const std::function<void()>& prepare, const s
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the undisturbed run failed";
     }
 
-    const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
     std::mt19937 random(8);
     int killed = 0;
     for (int i = 0; i < tries && !testing::Test::HasFailure(); ++i) {
         prepare();
         const pid_t pid = start();
         std::this_thread::sleep_for(length * (i + random() % 100 / 100.0) / tries * 1.2);
-        kill(pid, signals[i % 4]);
+        kill(pid, signals[i % signals.size()]);
         waitpid(pid, &status, 0);
         if (WIFSIGNALED(status)) {
-            EXPECT_EQ(WTERMSIG(status), signals[i % 4]) << "try " << i;
+            EXPECT_EQ(WTERMSIG(status), signals[i % signals.size()]) << "try " << i;
             ++killed;
         } else {
             EXPECT_EQ(WEXITSTATUS(status), 0) << "try " << i;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -37,11 +38,12 @@ std::optional<RgbImage> ReadImage(const fs::path& file);
 testing::AssertionResult SamePicture(const fs::path& file, const Bitmap& canvas);
 
 // Runs a writer undisturbed (start() launches it and returns its process), then tries
-// times more with a kill at moments spread over that run's length: SIGINT, SIGTERM, SIGHUP
-// and SIGPIPE in turn. prepare() runs before each start, check(i) after each try; a writer
-// that finished before its signal must have succeeded. Returns how many the signal ended.
+// times more with a kill at moments spread over that run's length: the signals in turn
+// (SIGINT, SIGTERM, SIGHUP and SIGPIPE unless given). prepare() runs before each start, check(i) after each
+// try; a writer that finished before its signal must have succeeded. Returns how many the signal ended.
 int KillAtSpreadMoments(int tries, const std::function<void()>& prepare, const std::function<pid_t()>& start,
-                        const std::function<void(int)>& check);
+                        const std::function<void(int)>& check,
+                        const std::vector<int>& signals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE});
 
 // A temporary folder per test (root_) with an empty "out" folder for the pictures.
 class TemporaryFolder : public testing::Test {

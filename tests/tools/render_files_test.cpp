@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -46,6 +51,57 @@ TEST_F(RenderTool, StandardOutputThatCannotBeWrittenEndsWithThree) {
             EXPECT_TRUE(SamePicture(out_ / "a.ppm", reference.Canvas())) << args.front();
         }
     }
+}
+
+// Runs the tool with one resource limit lowered, as "ulimit" would in a shell; standard
+// output goes to /dev/null, standard error to a file beside the output folder.
+RunResult RunLimited(int resource, rlim_t limit, const std::vector<std::string>& args, const fs::path& root) {
+    std::vector<char*> argv{const_cast<char*>(RENDER_TOOL)};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const std::string errPath = (root / "stderr").string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open("/dev/null", O_WRONLY);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const rlimit lowered{limit, limit};
+        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || setrlimit(resource, &lowered) != 0)
+            _exit(127);
+        execv(RENDER_TOOL, argv.data());
+        _exit(127);
+    }
+    RunResult result;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.err = ReadFile(errPath);
+    return result;
+}
+
+// Beyond the file size limit a write fails (EFBIG) instead of ending the process by
+// SIGXFSZ: a failed write like any other, and no temporary file stays behind.
+TEST_F(RenderTool, FileSizeLimitIsAFailedWrite) {
+    for (const char* name : {"a.png", "a.svg"}) {
+        const RunResult run = RunLimited(RLIMIT_FSIZE, 4096, {"-o", (out_ / name).string()}, root_);
+        EXPECT_EQ(run.status, 3) << name;
+        EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(": File too large\n"), std::string::npos) << run.err;
+        EXPECT_TRUE(OutputFiles().empty()) << name;
+    }
+}
+
+// An address space just large enough to start in (found by trying --version, as the
+// libraries' sizes differ between systems) leaves no room for the canvas.
+TEST_F(RenderTool, OutOfMemoryIsReported) {
+    rlim_t kilobytes = 2048;
+    while (kilobytes < (1 << 18) && RunLimited(RLIMIT_AS, kilobytes << 10, {"--version"}, root_).status != 0)
+        kilobytes += 128;
+    const RunResult run =
+        RunLimited(RLIMIT_AS, (kilobytes + 256) << 10, {"-o", (out_ / "a.png").string()}, root_);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "torusplot-render: out of memory\n");
+    EXPECT_TRUE(OutputFiles().empty());
 }
 
 // The tool is killed with each of the four signals at moments spread over a whole run;

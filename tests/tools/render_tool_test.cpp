@@ -150,13 +150,23 @@ TEST_F(RenderTool, MessagesShowControlCharactersEscaped) {
          "--psi2: \"1\\ntorusplot-render: fake\" is not a number\n"},
         {{"-o", "pic.j\rpg"}, "\"pic.j\\rpg\": unknown extension .j\\rpg"},
         {{"-o", "a.png", "\x7f"}, "unexpected argument \"\\x7f\""},
+        {{"--y2",
+          "\xc2\x9b"
+          "2J5",
+          "-o", "a.png"},
+         "--y2: \"\\xc2\\x9b2J5\" is not a number\n"},
+        {{"-o", "a.png",
+          "\x9b"
+          "2J"},
+         "unexpected argument \"\\x9b2J\""},
     };
     for (const auto& c : cases) {
         const RunResult run = Run(c.args);
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         const bool clean = std::none_of(run.err.begin(), run.err.end(), [](char ch) {
-            return (static_cast<unsigned char>(ch) < 0x20 && ch != '\n') || ch == 0x7F;
+            const auto code = static_cast<unsigned char>(ch);
+            return (code < 0x20 && ch != '\n') || (code >= 0x7F && code <= 0x9F);
         });
         EXPECT_TRUE(clean) << run.err;
     }
@@ -172,8 +182,8 @@ TEST_F(RenderTool, UnwritableFileExitsWithThreeAndLeavesNothing) {
     const std::string missing = (out_ / "missing" / "a.png").string();
     RunResult run = Run({"-o", missing});
     EXPECT_EQ(run.status, 3);
-    EXPECT_NE(run.err.find(missing), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("No such file or directory"), std::string::npos) << run.err;
+    const std::string shown = missing.size() > 40 ? missing.substr(0, 40) + "..." : missing; // echoes are cut
+    EXPECT_NE(run.err.find('"' + shown + "\": No such file or directory"), std::string::npos) << run.err;
 
     // A folder under the target name: the temporary file must not stay behind.
     fs::create_directory(out_ / "taken.png");

@@ -111,6 +111,12 @@ TEST(RenderOptions, UsageErrorsSayWhatIsWrong) {
         {{"-q", "-o", "a.png"}, "unknown option \"-q\""},
         {{"-o"}, "option -o needs a value"},
         {{"-o", "a.png", "--format"}, "option --format needs a value"},
+        {{"--stats", "-xo", "a.png"}, "unknown option \"-x\""},
+        {{"--x1=1", "-o", "a.png", "-qo", "b.png"}, "unknown option \"-q\""},
+        {{"--help=x"}, "option --help takes no value"},
+        {{"--vers=1"}, "option --vers takes no value"},
+        {{"-o", ""}, "no file name given"},
+        {{"--output=", "--format", "png"}, "no file name given"},
     };
     for (const auto& c : cases) {
         try {
@@ -118,6 +124,33 @@ TEST(RenderOptions, UsageErrorsSayWhatIsWrong) {
             ADD_FAILURE() << "accepted: " << c.message;
         } catch (const UsageError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+// However long the argument (up to 128 KB), a message echoes its first 40 bytes.
+TEST(RenderOptions, EchoedTextsAreCut) {
+    const std::string longText(5000, 'y');
+    const std::string shown = std::string(40, 'y') + "...";
+    const std::string unknown = "--" + longText, path = longText + ".png", extension = "a." + longText,
+                      noExtension = "a/" + longText;
+    const struct {
+        std::vector<std::string_view> args;
+        std::string message;
+    } cases[] = {
+        {{unknown, "-o", "a.png"}, "unknown option \"--" + std::string(38, 'y') + "...\""},
+        {{"-o", "a.png", path}, "unexpected argument \"" + shown + '"'},
+        {{"--format", longText, "-o", "a.png"}, "unknown format \"" + shown + '"'},
+        {{"-o", noExtension}, "\"a/" + std::string(38, 'y') + "...\" has no extension"},
+        {{"-o", extension}, "\"a." + std::string(38, 'y') + "...\": unknown extension ." + shown + " ("},
+    };
+    for (const auto& c : cases) {
+        try {
+            ParseRenderOptions(c.args);
+            ADD_FAILURE() << "accepted: " << c.message;
+        } catch (const UsageError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            EXPECT_LT(std::string(e.what()).size(), 200u) << c.message;
         }
     }
 }
