@@ -1,6 +1,8 @@
 // The encoders of torusplot-render: PNG at each zlib level and strategy (time and
-// file size, the table the default was chosen from), BMP and PPM.
+// file size, the table the default was chosen from), BMP and PPM, and the animated GIF
+// of a turntable.
 
+#include "animatedgif.h"
 #include "imagefile.h"
 
 #include "draw3d.h"
@@ -9,7 +11,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -75,6 +80,79 @@ void BM_EncodeRaw(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EncodeRaw)->ArgName("bmp1_ppm2")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+constexpr int kTurntableFrames = 72;
+constexpr double kTurnDegrees = 5;
+constexpr int kFrameDelayMs = 40;
+
+std::string Decimals(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", value);
+    return text;
+}
+
+// The default view turned about the vertical axis, 5 degrees a frame: the projections of
+// the two horizontal axes turn into each other. Drawn once.
+const std::vector<Bitmap>& Turntable() {
+    static const std::vector<Bitmap> frames = [] {
+        std::vector<Bitmap> result;
+        const double i1 = -0.5, i2 = -0.5, j1 = 1, j2 = 0;
+        for (int k = 0; k < kTurntableFrames; ++k) {
+            const double a = k * kTurnDegrees * std::acos(-1.0) / 180;
+            const double c = std::cos(a), s = std::sin(a);
+            auto d = std::make_unique<HeadlessDrawing>();
+            StoreParameters(d->draw, DefaultTextsWith({{"i1", Decimals(c * i1 + s * j1)},
+                                                       {"i2", Decimals(c * i2 + s * j2)},
+                                                       {"j1", Decimals(c * j1 - s * i1)},
+                                                       {"j2", Decimals(c * j2 - s * i2)}}));
+            d->draw.DrawSurface();
+            result.push_back(d->platform.image.Picture());
+        }
+        return result;
+    }();
+    return frames;
+}
+
+// The whole turntable: indexing and compressing 72 frames. Argument: the threads that
+// compress (0: one a core).
+void BM_EncodeGif(benchmark::State& state) {
+    const std::vector<Bitmap>& frames = Turntable();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        AnimatedGif gif(static_cast<int>(state.range(0)));
+        for (const Bitmap& frame : frames)
+            gif.AddFrame(frame, kFrameDelayMs);
+        const std::string file = gif.Finish();
+        bytes = file.size();
+        benchmark::DoNotOptimize(file.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["frame_ms"] =
+        benchmark::Counter(kTurntableFrames * 1000.0,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EncodeGif)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// One frame, the default picture, on the calling thread.
+void BM_EncodeGifFrame(benchmark::State& state) {
+    const Bitmap& picture = DefaultPicture();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        AnimatedGif gif(1);
+        gif.AddFrame(picture, kFrameDelayMs);
+        const std::string file = gif.Finish();
+        bytes = file.size();
+        benchmark::DoNotOptimize(file.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_EncodeGifFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -12,22 +12,6 @@ namespace {
 
 using namespace rendertest;
 
-// A canvas where pixel (x, y) has colour (x, y, x ^ y) mod 256: colours gives how many
-// different ones there are at most.
-Bitmap Gradient(int width, int height, int colours) {
-    Bitmap canvas;
-    canvas.SetSize(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const int i = (y * width + x) % colours;
-            std::uint8_t* p = canvas.ScanLine(y) + 3 * x;
-            p[0] = static_cast<std::uint8_t>(i * 7);
-            p[1] = static_cast<std::uint8_t>(i / 3);
-            p[2] = static_cast<std::uint8_t>(255 - i);
-        }
-    return canvas;
-}
-
 class ImageFileTest : public RenderTool {};
 
 TEST_F(ImageFileTest, EveryFormatReadsBackToTheCanvas) {

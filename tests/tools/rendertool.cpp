@@ -124,6 +124,20 @@ testing::AssertionResult SamePicture(const fs::path& file, const Bitmap& canvas)
     return testing::AssertionFailure() << differences << " pixels differ, the first at (" << first << ")";
 }
 
+Bitmap Gradient(int width, int height, int colours) {
+    Bitmap canvas;
+    canvas.SetSize(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int i = (y * width + x) % colours;
+            std::uint8_t* p = canvas.ScanLine(y) + 3 * x;
+            p[0] = static_cast<std::uint8_t>(i * 7);
+            p[1] = static_cast<std::uint8_t>(i / 3);
+            p[2] = static_cast<std::uint8_t>(255 - i);
+        }
+    return canvas;
+}
+
 bool HasColour(const Bitmap& canvas, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     for (int y = 0; y < canvas.Height(); ++y)
         for (int x = 0; x < canvas.Width(); ++x) {

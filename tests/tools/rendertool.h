@@ -94,6 +94,10 @@ testing::AssertionResult SamePicture(const fs::path& file, const Bitmap& canvas)
 int KillAtSpreadMoments(int tries, const std::function<void()>& prepare, const std::function<pid_t()>& start,
                         const std::function<void(int)>& check);
 
+// A canvas of exactly min(colours, width * height) colours, at most 768, met in reading order:
+// the pixel i counted in reading order has colour number i mod colours.
+Bitmap Gradient(int width, int height, int colours);
+
 bool HasColour(const Bitmap& canvas, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 
 // A temporary folder per test with an empty "out" folder for the pictures.
