@@ -74,6 +74,13 @@ class GifWriter {
     GifFileType* gif_ = nullptr;
 };
 
+// A colour's slot. Red and blue folded together first: multiplied alone, white and the dark
+// red (200, 0, 0) of a drawing share a slot and take turns in it (indexing a frame: 1.0 ->
+// 0.5 ms, perf on BM_EncodeGifFrame).
+std::uint32_t Hash(std::uint32_t key) {
+    return (key ^ key >> 12) * 0x9E3779B1u >> 24;
+}
+
 constexpr std::size_t kHeaderSize = 6 + 7; // "GIF89a" and the logical screen descriptor
 
 } // namespace
@@ -152,31 +159,36 @@ AnimatedGif::IndexedFrame AnimatedGif::Index(const Bitmap& frame, int delayMs) {
     std::uint8_t* out = indexed.indices.data();
     const std::size_t before = colours_.size();
     // A pixel finds its index in a small table addressed by a hash of its colour; a drawing
-    // has a handful of colours, so the search below almost never runs.
+    // has a handful of colours, so the table almost always has it. Locals, because a store
+    // through a byte pointer could change any member as far as the compiler knows.
+    const int width = width_;
+    Slot* const slots = slots_.data();
     for (int y = 0; y < height_; ++y) {
         const std::uint8_t* pixel = frame.ScanLine(y);
-        for (int x = 0; x < width_; ++x, pixel += 3) {
+        for (const std::uint8_t* end = out + width; out != end; ++out, pixel += 3) {
             const std::uint32_t key = pixel[2] << 16 | pixel[1] << 8 | pixel[0];
-            Slot& slot = slots_[key * 0x9E3779B1u >> 24];
-            if (slot.key != key) {
-                const auto found = std::find(colours_.begin(), colours_.end(), key);
-                if (found == colours_.end()) {
-                    if (colours_.size() == 256) {
-                        Forget(before);
-                        throw GifEncodeError("cannot encode the GIF picture: frame " +
-                                             std::to_string(frames_ + 1) +
-                                             " brings the colours to more than 256, the most a GIF holds");
-                    }
-                    colours_.push_back(key);
-                }
-                slot = {key, static_cast<std::uint8_t>(std::find(colours_.begin(), colours_.end(), key) -
-                                                       colours_.begin())};
-            }
-            *out++ = slot.index;
+            const Slot& slot = slots[Hash(key)];
+            *out = slot.key == key ? slot.index : Look(key, before);
         }
     }
     indexed.bits = TableBits(colours_.size());
     return indexed;
+}
+
+std::uint8_t AnimatedGif::Look(std::uint32_t key, std::size_t before) {
+    auto found = std::find(colours_.begin(), colours_.end(), key);
+    if (found == colours_.end()) {
+        if (colours_.size() == 256) {
+            Forget(before);
+            throw GifEncodeError("cannot encode the GIF picture: frame " + std::to_string(frames_ + 1) +
+                                 " brings the colours to more than 256, the most a GIF holds");
+        }
+        colours_.push_back(key);
+        found = colours_.end() - 1;
+    }
+    const auto index = static_cast<std::uint8_t>(found - colours_.begin());
+    slots_[Hash(key)] = {key, index};
+    return index;
 }
 
 void AnimatedGif::Forget(std::size_t colours) {

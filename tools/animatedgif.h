@@ -59,6 +59,9 @@ class AnimatedGif {
     IndexedFrame Index(const Bitmap& frame, int delayMs);
     static std::string Compress(const IndexedFrame& frame, int width, int height);
     void TakeOldest();
+    // The colour's index, added when new and noted in its slot; a colour beyond 256 drops
+    // the ones from index before on (those of the failing frame) and throws.
+    std::uint8_t Look(std::uint32_t key, std::size_t before);
     // Drops the colours from index colours on, met in a frame that failed.
     void Forget(std::size_t colours);
 

@@ -29,10 +29,10 @@ class ImageWriteError : public std::runtime_error {
 // zlib's settings for a PNG. The defaults are what WriteImage uses, chosen with
 // bench/image_bench on the default picture (2-bit palette, rows unfiltered; CPU times on a
 // busy 2-core machine): run-length matching gives the smallest file of the fast settings,
-// 29.2 KB in about 5 ms at any level (zlib's default strategy: 31.1 KB at level 1 in 5.3 ms,
-// 29.6 KB at level 6 in 8.3 ms; filtered matching at level 6: 28.9 KB in 8.8 ms). Runs need
-// no big window or hash table; the small ones cost 0.1% more file and save about 40% of the
-// encoding (BM_EncodePngWindow, 3.1 against 5.0 ms).
+// 29.2 KB in about 3 ms at any level (zlib's default strategy: 31.1 KB at level 1 in 5.1 ms,
+// 29.6 KB at level 6 in 6.1 ms; filtered matching at level 6: 28.9 KB in 7.7 ms). Runs need
+// no big window or hash table; the small ones cost 0.1% more file and save a quarter of
+// the encoding (BM_EncodePngWindow, 2.2 against 3.0 ms).
 struct PngCompression {
     enum class Strategy { Default, Filtered, HuffmanOnly, Rle };
     int level = 6;
