@@ -91,20 +91,25 @@ std::string Decimals(double value) {
     return text;
 }
 
-// The default view turned about the vertical axis, 5 degrees a frame: the projections of
-// the two horizontal axes turn into each other. Drawn once.
+// The default view turned k times 5 degrees about the vertical axis: the projections of
+// the two horizontal axes turn into each other.
+ParameterTexts TurnedView(int k) {
+    const double i1 = -0.5, i2 = -0.5, j1 = 1, j2 = 0;
+    const double a = k * kTurnDegrees * std::acos(-1.0) / 180;
+    const double c = std::cos(a), s = std::sin(a);
+    return DefaultTextsWith({{"i1", Decimals(c * i1 + s * j1)},
+                             {"i2", Decimals(c * i2 + s * j2)},
+                             {"j1", Decimals(c * j1 - s * i1)},
+                             {"j2", Decimals(c * j2 - s * i2)}});
+}
+
+// The turntable's frames, drawn once.
 const std::vector<Bitmap>& Turntable() {
     static const std::vector<Bitmap> frames = [] {
         std::vector<Bitmap> result;
-        const double i1 = -0.5, i2 = -0.5, j1 = 1, j2 = 0;
         for (int k = 0; k < kTurntableFrames; ++k) {
-            const double a = k * kTurnDegrees * std::acos(-1.0) / 180;
-            const double c = std::cos(a), s = std::sin(a);
             auto d = std::make_unique<HeadlessDrawing>();
-            StoreParameters(d->draw, DefaultTextsWith({{"i1", Decimals(c * i1 + s * j1)},
-                                                       {"i2", Decimals(c * i2 + s * j2)},
-                                                       {"j1", Decimals(c * j1 - s * i1)},
-                                                       {"j2", Decimals(c * j2 - s * i2)}}));
+            StoreParameters(d->draw, TurnedView(k));
             d->draw.DrawSurface();
             result.push_back(d->platform.image.Picture());
         }
@@ -127,9 +132,6 @@ void BM_EncodeGif(benchmark::State& state) {
         benchmark::DoNotOptimize(file.data());
     }
     state.counters["bytes"] = static_cast<double>(bytes);
-    state.counters["frame_ms"] =
-        benchmark::Counter(kTurntableFrames * 1000.0,
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EncodeGif)
     ->ArgName("threads")
@@ -138,6 +140,29 @@ BENCHMARK(BM_EncodeGif)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The turntable as the renderer makes it: each frame drawn on one canvas and handed over,
+// compressed meanwhile on the other cores.
+void BM_DrawAndEncodeGif(benchmark::State& state) {
+    std::vector<ParameterTexts> views;
+    for (int k = 0; k < kTurntableFrames; ++k)
+        views.push_back(TurnedView(k));
+    const auto drawing = std::make_unique<HeadlessDrawing>();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        AnimatedGif gif;
+        for (const ParameterTexts& view : views) {
+            StoreParameters(drawing->draw, view);
+            drawing->draw.DrawSurface();
+            gif.AddFrame(drawing->platform.image.Picture(), kFrameDelayMs);
+        }
+        const std::string file = gif.Finish();
+        bytes = file.size();
+        benchmark::DoNotOptimize(file.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_DrawAndEncodeGif)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One frame, the default picture, on the calling thread.
 void BM_EncodeGifFrame(benchmark::State& state) {
