@@ -45,7 +45,8 @@ class AnimatedGif {
     // The colours met so far (at most 256).
     int ColourCount() const { return static_cast<int>(colours_.size()); }
 
-    // The whole file. At least one frame must have been added. Throws GifEncodeError.
+    // The whole file, once: the frames are handed over (or lost, when it throws). At least
+    // one frame must have been added. Throws GifEncodeError.
     std::string Finish();
 
   private:
