@@ -1,6 +1,8 @@
 // The encoders of torusplot-render: PNG at each zlib level and strategy (time and
-// file size, the table the default was chosen from), BMP and PPM.
+// file size, the table the default was chosen from), BMP and PPM, and the animated GIF
+// of a turntable.
 
+#include "animatedgif.h"
 #include "imagefile.h"
 
 #include "draw3d.h"
@@ -9,7 +11,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -74,6 +79,104 @@ void BM_EncodeRaw(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EncodeRaw)->ArgName("bmp1_ppm2")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+constexpr int kTurntableFrames = 72;
+constexpr double kTurnDegrees = 5;
+constexpr int kFrameDelayMs = 40;
+
+std::string Decimals(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", value);
+    return text;
+}
+
+// The default view turned k times 5 degrees about the vertical axis: the projections of
+// the two horizontal axes turn into each other.
+ParameterTexts TurnedView(int k) {
+    const double i1 = -0.5, i2 = -0.5, j1 = 1, j2 = 0;
+    const double a = k * kTurnDegrees * std::acos(-1.0) / 180;
+    const double c = std::cos(a), s = std::sin(a);
+    return DefaultTextsWith({{"i1", Decimals(c * i1 + s * j1)},
+                             {"i2", Decimals(c * i2 + s * j2)},
+                             {"j1", Decimals(c * j1 - s * i1)},
+                             {"j2", Decimals(c * j2 - s * i2)}});
+}
+
+// The turntable's frames, drawn once.
+const std::vector<Bitmap>& Turntable() {
+    static const std::vector<Bitmap> frames = [] {
+        std::vector<Bitmap> result;
+        for (int k = 0; k < kTurntableFrames; ++k) {
+            auto d = std::make_unique<HeadlessDrawing>();
+            ReadParameters(d->draw3d, TurnedView(k));
+            d->draw3d.DrawSurface();
+            result.push_back(d->platform.image.Picture());
+        }
+        return result;
+    }();
+    return frames;
+}
+
+// The whole turntable: indexing and compressing 72 frames. Argument: the threads that
+// compress (0: one a core).
+void BM_EncodeGif(benchmark::State& state) {
+    const std::vector<Bitmap>& frames = Turntable();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        AnimatedGif gif(static_cast<int>(state.range(0)));
+        for (const Bitmap& frame : frames)
+            gif.AddFrame(frame, kFrameDelayMs);
+        const std::string file = gif.Finish();
+        bytes = file.size();
+        benchmark::DoNotOptimize(file.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_EncodeGif)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The turntable as the renderer makes it: each frame drawn on one canvas and handed over,
+// compressed meanwhile on the other cores.
+void BM_DrawAndEncodeGif(benchmark::State& state) {
+    std::vector<ParameterTexts> views;
+    for (int k = 0; k < kTurntableFrames; ++k)
+        views.push_back(TurnedView(k));
+    const auto drawing = std::make_unique<HeadlessDrawing>();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        AnimatedGif gif;
+        for (const ParameterTexts& view : views) {
+            ReadParameters(drawing->draw3d, view);
+            drawing->draw3d.DrawSurface();
+            gif.AddFrame(drawing->platform.image.Picture(), kFrameDelayMs);
+        }
+        const std::string file = gif.Finish();
+        bytes = file.size();
+        benchmark::DoNotOptimize(file.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_DrawAndEncodeGif)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One frame, the default picture, on the calling thread.
+void BM_EncodeGifFrame(benchmark::State& state) {
+    const Bitmap& picture = DefaultPicture();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        AnimatedGif gif(1);
+        gif.AddFrame(picture, kFrameDelayMs);
+        const std::string file = gif.Finish();
+        bytes = file.size();
+        benchmark::DoNotOptimize(file.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_EncodeGifFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -76,14 +76,30 @@ class Palette {
         return true;
     }
 
-    // One canvas row as palette indices; every colour has been collected.
-    void IndexRow(const std::uint8_t* pixel, int width, std::uint8_t* out) {
-        for (int x = 0; x < width; ++x, pixel += 3) {
-            const std::uint32_t key = Key(pixel);
-            const Slot& slot = slots_[Hash(key)];
-            out[x] = slot.key == key ? slot.index : static_cast<std::uint8_t>(Look(key, false));
+    // One canvas row as palette indices of depth bits (8, 4 or 2), packed from the high bits
+    // of each byte down as PNG keeps them; every colour has been collected.
+    void IndexRow(const std::uint8_t* pixel, int width, int depth, std::uint8_t* out) {
+        if (depth == 8) {
+            for (int x = 0; x < width; ++x, pixel += 3)
+                out[x] = Index(pixel);
+            return;
+        }
+        const int perByte = 8 / depth;
+        for (int x = 0; x < width; x += perByte) {
+            unsigned byte = 0;
+            const int n = std::min(perByte, width - x);
+            for (int i = 0; i < n; ++i, pixel += 3)
+                byte = byte << depth | Index(pixel);
+            // A row's last byte may hold fewer pixels: its low bits are zeros.
+            *out++ = static_cast<std::uint8_t>(byte << depth * (perByte - n));
         }
     }
+
+    // The smallest of PNG's palette depths that holds the colours: 2 bits for up to 4 (a
+    // drawing's three), 4 bits for up to 16, 8 bits above. Packed rows make the default
+    // picture 29.2 KB instead of 35.1 KB at 8 bits, in 3.3 instead of 4.7 ms (CPU time,
+    // BM_EncodePngWindow/window:13/memory:6, before the hash below was mended).
+    int Depth() const { return size_ <= 4 ? 2 : size_ <= 16 ? 4 : 8; }
 
     const png_color* Colours() const { return colours_; }
     int Size() const { return size_; }
@@ -94,8 +110,17 @@ class Palette {
         std::uint8_t index = 0;
     };
 
+    std::uint8_t Index(const std::uint8_t* pixel) {
+        const std::uint32_t key = Key(pixel);
+        const Slot& slot = slots_[Hash(key)];
+        return slot.key == key ? slot.index : static_cast<std::uint8_t>(Look(key, false));
+    }
+
     static std::uint32_t Key(const std::uint8_t* pixel) { return pixel[0] | pixel[1] << 8 | pixel[2] << 16; }
-    static std::uint32_t Hash(std::uint32_t key) { return key * 0x9E3779B1u >> 24; }
+    // Red and blue folded together first: multiplied alone, white and the dark red (200, 0,
+    // 0) of a drawing share a slot and take turns in it (3.3 -> 2.2 ms CPU for the default
+    // picture, BM_EncodePngWindow/window:13/memory:6).
+    static std::uint32_t Hash(std::uint32_t key) { return (key ^ key >> 12) * 0x9E3779B1u >> 24; }
 
     // The colour's index, added when new and add is set, and noted in its slot; -1 for a
     // colour that is not there and cannot be added.
@@ -165,7 +190,8 @@ bool WritePng(const Bitmap& canvas, Palette* palette, std::uint8_t* row, PngComp
     png_set_compression_strategy(png, ZlibStrategy(compression.strategy));
     png_set_compression_window_bits(png, compression.windowBits);
     png_set_compression_mem_level(png, compression.memoryLevel);
-    png_set_IHDR(png, info, canvas.Width(), canvas.Height(), 8,
+    const int depth = palette ? palette->Depth() : 8;
+    png_set_IHDR(png, info, canvas.Width(), canvas.Height(), depth,
                  palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (palette) {
@@ -177,7 +203,7 @@ bool WritePng(const Bitmap& canvas, Palette* palette, std::uint8_t* row, PngComp
     png_write_info(png, info);
     for (int y = 0; y < canvas.Height(); ++y) {
         if (palette) {
-            palette->IndexRow(canvas.ScanLine(y), canvas.Width(), row);
+            palette->IndexRow(canvas.ScanLine(y), canvas.Width(), depth, row);
             png_write_row(png, row);
         } else {
             // libpng copies the row before it transforms it: the canvas is only read.
@@ -195,8 +221,9 @@ std::string EncodePng(const Bitmap& canvas, PngCompression compression) {
     std::vector<std::uint8_t> row(canvas.Width());
     // Room for the worst case, stored blocks: zlib's bound, a filter byte a row, the chunks.
     // Only the pages written are ever touched.
-    const std::size_t rawSize =
-        static_cast<std::size_t>(canvas.Width() + 1) * (indexed ? 1 : 3) * canvas.Height();
+    const std::size_t rowSize = indexed ? (static_cast<std::size_t>(canvas.Width()) * palette.Depth() + 7) / 8
+                                        : 3 * static_cast<std::size_t>(canvas.Width());
+    const std::size_t rawSize = (rowSize + 1) * canvas.Height();
     std::string bytes;
     bytes.reserve(compressBound(static_cast<uLong>(rawSize)) + rawSize / 8192 * 12 + 4096);
     std::string error;

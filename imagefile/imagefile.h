@@ -52,11 +52,12 @@ class ImageWriteError : public std::runtime_error {
 };
 
 // zlib's settings for a PNG. The defaults are what WriteImage uses, chosen with
-// bench/image_bench on the default picture (8-bit palette, rows unfiltered): run-length
-// matching gives the smallest file of the fast settings, 35 KB in 3.5 ms at any level
-// (zlib's default strategy: 48 KB in 3.4 ms at level 1, 37 KB in 16 ms at level 6). Runs
-// need no big window or hash table; the small ones cost a 1% larger file and save about
-// a millisecond of a whole run (perf stat, 10.8 against 11.8 ms task-clock).
+// bench/image_bench on the default picture (2-bit palette, rows unfiltered; CPU times on a
+// busy 2-core machine): run-length matching gives the smallest file of the fast settings,
+// 29.2 KB in about 3 ms at any level (zlib's default strategy: 31.1 KB at level 1 in 5.1 ms,
+// 29.6 KB at level 6 in 6.1 ms; filtered matching at level 6: 28.9 KB in 7.7 ms). Runs need
+// no big window or hash table; the small ones cost 0.1% more file and save a quarter of
+// the encoding (BM_EncodePngWindow, 2.2 against 3.0 ms).
 struct PngCompression {
     enum class Strategy { Default, Filtered, HuffmanOnly, Rle };
     int level = 6;
@@ -66,8 +67,9 @@ struct PngCompression {
 };
 
 // The whole file in memory, every pixel of the canvas including the last row and column.
-// A PNG has an 8-bit palette when the canvas has at most 256 colours (a drawing has three),
-// 24 bits a pixel otherwise; a BMP is 24-bit, bottom-up; a PPM is binary (P6). Only for a
+// A PNG has a palette when the canvas has at most 256 colours, of 2 bits a pixel up to 4
+// colours (a drawing has three), 4 bits up to 16, 8 bits up to 256; 24 bits a pixel
+// otherwise. A BMP is 24-bit, bottom-up; a PPM is binary (P6). Only for a
 // format made from the canvas (fromCanvas).
 std::string EncodeImage(const Bitmap& canvas, ImageFormat format, PngCompression compression = {});
 

@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh run|test
 set -euo pipefail
 
-packages=(g++ cmake make qt6-base-dev libpng-dev nlohmann-json3-dev)
+packages=(g++ cmake make qt6-base-dev libpng-dev libgif-dev nlohmann-json3-dev)
 if [ "${1:-run}" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils xdotool imagemagick clang libclang-rt-14-dev clang-format desktop-file-utils dpkg-dev file groff-base librsvg2-bin hyperfine time)
 fi

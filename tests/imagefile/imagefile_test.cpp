@@ -12,32 +12,21 @@ namespace {
 
 using namespace picturetest;
 
-// A canvas where pixel (x, y) has colour (x, y, x ^ y) mod 256: colours gives how many
-// different ones there are at most.
-Bitmap Gradient(int width, int height, int colours) {
-    Bitmap canvas;
-    canvas.SetSize(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const int i = (y * width + x) % colours;
-            std::uint8_t* p = canvas.ScanLine(y) + 3 * x;
-            p[0] = static_cast<std::uint8_t>(i * 7);
-            p[1] = static_cast<std::uint8_t>(i / 3);
-            p[2] = static_cast<std::uint8_t>(255 - i);
-        }
-    return canvas;
-}
-
 class ImageFileTest : public TemporaryFolder {};
 
 TEST_F(ImageFileTest, EveryFormatReadsBackToTheCanvas) {
     const struct {
         int width, height, colours;
+        int pngDepth;      // bits a sample: a palette index, or each of red, green and blue
         int pngColourType; // 3 palette, 2 red-green-blue
     } cases[] = {
-        {601, 7, 256, 3},  // the most a palette holds; rows padded to four bytes
-        {300, 40, 257, 2}, // one more
-        {1, 1, 1, 3},
+        {601, 7, 3, 2, 3},   // a drawing's colours; the last byte of a row holds one pixel
+        {602, 5, 4, 2, 3},   // the most 2 bits hold; the last byte holds two pixels
+        {601, 7, 5, 4, 3},   // one more; the last byte holds one pixel
+        {300, 9, 16, 4, 3},  // the most 4 bits hold
+        {601, 7, 17, 8, 3},  // one more
+        {601, 7, 256, 8, 3}, // the most a palette holds; rows padded to four bytes
+        {300, 40, 257, 8, 2}, {300, 40, 300, 8, 2}, {1, 1, 1, 2, 3},
     };
     for (const auto& c : cases) {
         const Bitmap canvas = Gradient(c.width, c.height, c.colours);
@@ -46,7 +35,9 @@ TEST_F(ImageFileTest, EveryFormatReadsBackToTheCanvas) {
             WriteImage(canvas, file.string(), format);
             EXPECT_TRUE(SamePicture(file, canvas)) << c.width << " x " << c.height << ", " << c.colours;
             if (format == ImageFormat::Png) {
-                EXPECT_EQ(ReadFile(file)[25], c.pngColourType) << c.colours;
+                const std::string bytes = ReadFile(file);
+                EXPECT_EQ(bytes[24], c.pngDepth) << c.colours;
+                EXPECT_EQ(bytes[25], c.pngColourType) << c.colours;
             }
         }
     }

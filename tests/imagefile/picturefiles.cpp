@@ -162,4 +162,18 @@ int KillAtSpreadMoments(int tries, const std::function<void()>& prepare, const s
     return killed;
 }
 
+Bitmap Gradient(int width, int height, int colours) {
+    Bitmap canvas;
+    canvas.SetSize(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int i = (y * width + x) % colours;
+            std::uint8_t* p = canvas.ScanLine(y) + 3 * x;
+            p[0] = static_cast<std::uint8_t>(i * 7);
+            p[1] = static_cast<std::uint8_t>(i / 3);
+            p[2] = static_cast<std::uint8_t>(255 - i);
+        }
+    return canvas;
+}
+
 } // namespace picturetest

@@ -58,4 +58,8 @@ class TemporaryFolder : public testing::Test {
     fs::path out_;
 };
 
+// A canvas of exactly min(colours, width * height) colours, at most 768, met in reading order:
+// the pixel i counted in reading order has colour number i mod colours.
+Bitmap Gradient(int width, int height, int colours);
+
 } // namespace picturetest

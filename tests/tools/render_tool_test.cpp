@@ -282,7 +282,7 @@ TEST_F(RenderTool, FilesKeepTheirByteLayout) {
     const std::string png = ReadFile(out_ / "a.png");
     ASSERT_GT(png.size(), 26u);
     EXPECT_EQ(png.substr(12, 4), "IHDR");
-    EXPECT_EQ(png[24], 8) << "bit depth";
+    EXPECT_EQ(png[24], 2) << "bit depth: three colours";
     EXPECT_EQ(png[25], 3) << "colour type: palette";
     EXPECT_TRUE(SamePicture(out_ / "a.png", canvas));
 }

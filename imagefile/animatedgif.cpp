@@ -1,0 +1,224 @@
+#include "animatedgif.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+// The table sizes a file uses: 2 bits (a drawing's three colours), 4 or 8.
+int TableBits(std::size_t colours) {
+    return colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
+}
+
+std::string GifMessage(const char* what, int error) {
+    const char* reason = GifErrorString(error);
+    return std::string("cannot encode the GIF picture: ") + what + ": " + (reason ? reason : "unknown error");
+}
+
+// giflib writes through this into a std::string; an exception must not cross its C code.
+int AppendBytes(GifFileType* gif, const GifByteType* data, int length) {
+    try {
+        static_cast<std::string*>(gif->UserData)->append(reinterpret_cast<const char*>(data), length);
+        return length;
+    } catch (...) {
+        return 0; // giflib reports a write error
+    }
+}
+
+// An encoder writing into out, closed (and freed) at the end of the scope. Close() reports
+// the error of the last step, which giflib only knows once it has flushed its buffers.
+class GifWriter {
+  public:
+    explicit GifWriter(std::string& out) {
+        int error = 0;
+        gif_ = EGifOpen(&out, AppendBytes, &error);
+        if (!gif_) throw GifEncodeError(GifMessage("opening", error));
+        EGifSetGifVersion(gif_, true); // the extensions are GIF89a's
+    }
+    ~GifWriter() {
+        if (gif_) EGifCloseFile(gif_, nullptr);
+    }
+    GifWriter(const GifWriter&) = delete;
+    GifWriter& operator=(const GifWriter&) = delete;
+
+    // Throws when a step failed.
+    void Check(int result, const char* what) const {
+        if (result != GIF_OK) throw GifEncodeError(GifMessage(what, gif_->Error));
+    }
+    void Close() {
+        int error = 0;
+        GifFileType* gif = gif_;
+        gif_ = nullptr;
+        if (EGifCloseFile(gif, &error) != GIF_OK) throw GifEncodeError(GifMessage("closing", error));
+    }
+
+    // The screen with a global table of 1 << bits colours (the first colours given, the
+    // rest black).
+    void PutScreen(int width, int height, int bits, const std::vector<std::uint32_t>& colours) {
+        ColorMapObject* map = GifMakeMapObject(1 << bits, nullptr);
+        if (!map) throw GifEncodeError("cannot encode the GIF picture: out of memory");
+        for (std::size_t i = 0; i < colours.size(); ++i)
+            map->Colors[i] = {static_cast<GifByteType>(colours[i] >> 16),
+                              static_cast<GifByteType>(colours[i] >> 8),
+                              static_cast<GifByteType>(colours[i])};
+        const int result = EGifPutScreenDesc(gif_, width, height, bits, 0, map);
+        GifFreeMapObject(map); // giflib keeps a copy
+        Check(result, "screen");
+    }
+
+    GifFileType* Gif() const { return gif_; }
+
+  private:
+    GifFileType* gif_ = nullptr;
+};
+
+// A colour's slot. Red and blue folded together first: multiplied alone, white and the dark
+// red (200, 0, 0) of a drawing share a slot and take turns in it (indexing a frame: 1.0 ->
+// 0.5 ms, perf on BM_EncodeGifFrame).
+std::uint32_t Hash(std::uint32_t key) {
+    return (key ^ key >> 12) * 0x9E3779B1u >> 24;
+}
+
+constexpr std::size_t kHeaderSize = 6 + 7; // "GIF89a" and the logical screen descriptor
+
+} // namespace
+
+AnimatedGif::AnimatedGif(int threads)
+    : threads_(threads > 0 ? threads : std::max(1, static_cast<int>(std::thread::hardware_concurrency()))) {}
+
+AnimatedGif::~AnimatedGif() {
+    // A frame being compressed refers to nothing here, but its thread must end before we do.
+    for (auto& frame : pending_)
+        frame.wait();
+}
+
+void AnimatedGif::AddFrame(const Bitmap& frame, int delayMs) {
+    if (frames_ == 0) {
+        width_ = frame.Width();
+        height_ = frame.Height();
+        if (width_ < 1 || height_ < 1 || width_ > 0xFFFF || height_ > 0xFFFF)
+            throw GifEncodeError("cannot encode the GIF picture: a frame of " + std::to_string(width_) +
+                                 " x " + std::to_string(height_) + " pixels");
+    } else if (frame.Width() != width_ || frame.Height() != height_) {
+        throw GifEncodeError("cannot encode the GIF picture: frame " + std::to_string(frames_ + 1) + " is " +
+                             std::to_string(frame.Width()) + " x " + std::to_string(frame.Height()) +
+                             " pixels, the first " + std::to_string(width_) + " x " +
+                             std::to_string(height_));
+    }
+    auto indexed = std::make_shared<IndexedFrame>(Index(frame, delayMs));
+    const int width = width_;
+    const int height = height_;
+    if (threads_ == 1) {
+        images_ += Compress(*indexed, width, height);
+    } else {
+        // At most one frame a thread waits or is compressed: the memory stays a few frames.
+        while (static_cast<int>(pending_.size()) >= threads_)
+            TakeOldest();
+        pending_.push_back(std::async(
+            std::launch::async, [indexed, width, height] { return Compress(*indexed, width, height); }));
+    }
+    ++frames_;
+}
+
+void AnimatedGif::TakeOldest() {
+    std::future<std::string> oldest = std::move(pending_.front());
+    pending_.pop_front();
+    images_ += oldest.get();
+}
+
+std::string AnimatedGif::Finish() {
+    while (!pending_.empty())
+        TakeOldest();
+    if (frames_ == 0) throw GifEncodeError("cannot encode the GIF picture: no frames");
+    std::string out;
+    out.reserve(kHeaderSize + 3 * 256 + 19 + images_.size() + 1);
+    {
+        GifWriter writer(out);
+        writer.PutScreen(width_, height_, TableBits(colours_.size()), colours_);
+        // Loop forever: the application extension, then a sub-block 1 with the count 0.
+        static const GifByteType kLoop[] = {1, 0, 0};
+        writer.Check(EGifPutExtensionLeader(writer.Gif(), APPLICATION_EXT_FUNC_CODE), "loop");
+        writer.Check(EGifPutExtensionBlock(writer.Gif(), 11, "NETSCAPE2.0"), "loop");
+        writer.Check(EGifPutExtensionBlock(writer.Gif(), 3, kLoop), "loop");
+        writer.Check(EGifPutExtensionTrailer(writer.Gif()), "loop");
+        writer.Close();
+    }
+    out.pop_back(); // the trailer: the frames come before it
+    out += images_;
+    out += ';';
+    images_.clear();
+    return out;
+}
+
+AnimatedGif::IndexedFrame AnimatedGif::Index(const Bitmap& frame, int delayMs) {
+    IndexedFrame indexed;
+    indexed.indices.resize(static_cast<std::size_t>(width_) * height_);
+    indexed.delay = std::clamp((delayMs + 5) / 10, 0, 0xFFFF);
+    std::uint8_t* out = indexed.indices.data();
+    const std::size_t before = colours_.size();
+    // A pixel finds its index in a small table addressed by a hash of its colour; a drawing
+    // has a handful of colours, so the table almost always has it. Locals, because a store
+    // through a byte pointer could change any member as far as the compiler knows.
+    const int width = width_;
+    Slot* const slots = slots_.data();
+    for (int y = 0; y < height_; ++y) {
+        const std::uint8_t* pixel = frame.ScanLine(y);
+        for (const std::uint8_t* end = out + width; out != end; ++out, pixel += 3) {
+            const std::uint32_t key = pixel[2] << 16 | pixel[1] << 8 | pixel[0];
+            const Slot& slot = slots[Hash(key)];
+            *out = slot.key == key ? slot.index : Look(key, before);
+        }
+    }
+    indexed.bits = TableBits(colours_.size());
+    return indexed;
+}
+
+std::uint8_t AnimatedGif::Look(std::uint32_t key, std::size_t before) {
+    auto found = std::find(colours_.begin(), colours_.end(), key);
+    if (found == colours_.end()) {
+        if (colours_.size() == 256) {
+            Forget(before);
+            throw GifEncodeError("cannot encode the GIF picture: frame " + std::to_string(frames_ + 1) +
+                                 " brings the colours to more than 256, the most a GIF holds");
+        }
+        colours_.push_back(key);
+        found = colours_.end() - 1;
+    }
+    const auto index = static_cast<std::uint8_t>(found - colours_.begin());
+    slots_[Hash(key)] = {key, index};
+    return index;
+}
+
+void AnimatedGif::Forget(std::size_t colours) {
+    colours_.resize(colours);
+    for (Slot& slot : slots_)
+        if (slot.index >= colours) slot = {};
+}
+
+// The frame as a file of its own through giflib, with an empty table of the size its indices
+// need; the part from its control block to before the trailer is the frame's part of the
+// whole file. Its own code size is that table's, which a reader takes from the image data,
+// not from the global table.
+std::string AnimatedGif::Compress(const IndexedFrame& frame, int width, int height) {
+    std::string out;
+    out.reserve(frame.indices.size() / 2);
+    GifWriter writer(out);
+    writer.PutScreen(width, height, frame.bits, {});
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.UserInputFlag = false;
+    control.DelayTime = frame.delay;
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    GifByteType extension[4];
+    const int length = static_cast<int>(EGifGCBToExtension(&control, extension));
+    writer.Check(EGifPutExtension(writer.Gif(), GRAPHICS_EXT_FUNC_CODE, length, extension), "frame delay");
+    writer.Check(EGifPutImageDesc(writer.Gif(), 0, 0, width, height, false, nullptr), "frame");
+    GifPixelType* row = const_cast<GifPixelType*>(frame.indices.data()); // giflib only reads it
+    for (int y = 0; y < height; ++y, row += width)
+        writer.Check(EGifPutLine(writer.Gif(), row, width), "frame");
+    writer.Close();
+    out.pop_back(); // the trailer
+    return out.substr(kHeaderSize + 3 * (std::size_t{1} << frame.bits));
+}

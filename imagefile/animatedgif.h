@@ -1,0 +1,82 @@
+#pragma once
+
+// An animated GIF built frame by frame through giflib, kept in memory so that the caller
+// replaces the file only when it is complete (ReplaceFile in outputfile.h).
+//
+// One global colour table for all frames, 2 bits when the frames have at most 4 colours
+// (a drawing has three), 4 bits up to 16, 8 bits up to 256. Every frame is the whole
+// canvas, left in place for the next ("do not dispose"), without transparency; the file
+// loops forever (the NETSCAPE2.0 extension). A colour keeps the index it was given when it
+// was first met, so a frame is compressed as soon as it arrives, on a worker thread, while
+// the caller draws the next; only a few frames are ever held.
+
+#include "bitmap.h"
+
+#include <cstdint>
+#include <deque>
+#include <future>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// The frames cannot become a GIF: more than 256 colours, a frame of another size, or
+// giflib failed. The message says which.
+class GifEncodeError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+class AnimatedGif {
+  public:
+    // threads: how many frames are compressed at once; 0 for the machine's cores, 1 to
+    // compress each frame in AddFrame itself. The file is the same whatever the number.
+    explicit AnimatedGif(int threads = 0);
+    ~AnimatedGif();
+    AnimatedGif(const AnimatedGif&) = delete;
+    AnimatedGif& operator=(const AnimatedGif&) = delete;
+
+    // Adds the frame shown for delayMs milliseconds (stored in hundredths of a second,
+    // rounded: 40 ms is 4). Every frame has the first one's size. Throws GifEncodeError;
+    // the frames added before stay.
+    void AddFrame(const Bitmap& frame, int delayMs);
+
+    int FrameCount() const { return frames_; }
+    // The colours met so far (at most 256).
+    int ColourCount() const { return static_cast<int>(colours_.size()); }
+
+    // The whole file, once: the frames are handed over (or lost, when it throws). At least
+    // one frame must have been added. Throws GifEncodeError.
+    std::string Finish();
+
+  private:
+    // A frame as palette indices, one byte a pixel, top row first.
+    struct IndexedFrame {
+        std::vector<std::uint8_t> indices;
+        int bits = 2;  // the colour table size when it was indexed: 2, 4 or 8
+        int delay = 0; // hundredths of a second
+    };
+
+    IndexedFrame Index(const Bitmap& frame, int delayMs);
+    static std::string Compress(const IndexedFrame& frame, int width, int height);
+    void TakeOldest();
+    // The colour's index, added when new and noted in its slot; a colour beyond 256 drops
+    // the ones from index before on (those of the failing frame) and throws.
+    std::uint8_t Look(std::uint32_t key, std::size_t before);
+    // Drops the colours from index colours on, met in a frame that failed.
+    void Forget(std::size_t colours);
+
+    struct Slot {
+        std::uint32_t key = 0xFFFFFFFF; // no pixel has this key
+        std::uint8_t index = 0;
+    };
+
+    int threads_ = 1;
+    int width_ = 0;
+    int height_ = 0;
+    int frames_ = 0;
+    std::vector<std::uint32_t> colours_; // 0xRRGGBB by index
+    std::vector<Slot> slots_{256};       // a colour's index by a hash of the colour
+    std::deque<std::future<std::string>> pending_;
+    std::string images_; // the compressed frames in order, each with its control block
+};
