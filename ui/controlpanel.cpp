@@ -4,6 +4,7 @@
 #include "errorreport.h"
 #include "windowplacement.h"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,10 +97,9 @@ TControl_Panel::TControl_Panel() {
 
     connect(Start_Button, &QPushButton::clicked, this, [this] {
         runGuarded([this] { Plocha(Start_Button); });
-        // Mouse gestures in the view during the drawing wrote the fields and asked for
-        // one more Start; it runs now that no drawing is left to nest it in.
-        while (navigator_ && !Draw3D->drawing() && !Draw3D->closing() && navigator_->takePendingStart())
-            runGuarded([this] { Plocha(Start_Button); });
+        // Gestures in the view during the drawing wrote the fields and asked for a
+        // drawing; it runs now that no drawing is left to nest it in.
+        if (wholePending_ && !Draw3D->drawing() && !Draw3D->closing()) drawWhole();
         // A close of the view during the drawing waits for it. Here, after runGuarded: the
         // program then ends whether the drawing finished or failed, and only once the
         // failure's report has been dismissed.
@@ -156,12 +156,27 @@ void TControl_Panel::SetDrawCaption(QObject* /*Sender*/) {
     Draw3D->show();
 }
 
+void TControl_Panel::drawWhole() {
+    if (Draw3D->drawing()) {
+        wholePending_ = true;
+        return;
+    }
+    wholePending_ = false;
+    runGuarded([this] {
+        ReadParameters();
+        Draw3D->setVisible(true);
+        Draw3D->runDrawingWhole();
+    });
+    Draw3D->endIfRequested();
+}
+
 void TControl_Panel::connectViewGestures() {
-    // A gesture's Start is a click on Start: the same path, reading the fields.
-    navigator_ = std::make_unique<ViewNavigator>(
-        parameterEdits(), QSize(kCanvasWidth, kCanvasHeight), [this] { return Draw3D->drawing(); },
-        [this] { Start_Button->click(); });
+    navigator_ = std::make_unique<ViewNavigator>(parameterEdits(), QSize(kCanvasWidth, kCanvasHeight),
+                                                 [this] { drawWhole(); });
+    // The start-up view is the first a user can go back to, drawn or not.
+    navigator_->history().record(DefaultParameterTexts());
     ViewNavigator* navigator = navigator_.get();
+    ViewWindow* view = Draw3D.get();
     connect(Draw3D.get(), &ViewWindow::dragStarted, this,
             [navigator](Qt::MouseButton button) { navigator->beginDrag(button); });
     connect(Draw3D.get(), &ViewWindow::dragged, this,
@@ -169,6 +184,27 @@ void TControl_Panel::connectViewGestures() {
     connect(Draw3D.get(), &ViewWindow::dragEnded, this, [navigator] { navigator->endDrag(); });
     connect(Draw3D.get(), &ViewWindow::wheelTurned, this,
             [navigator](QPointF point, double notches) { navigator->zoom(point, notches); });
+    connect(view, &ViewWindow::turnRequested, this,
+            [navigator](double turn, double tilt) { navigator->turn(turn, tilt); });
+    connect(view, &ViewWindow::zoomRequested, this,
+            [navigator](double factor) { navigator->zoomCentre(factor); });
+    connect(view, &ViewWindow::standardViewChosen, this,
+            [navigator](int index) { navigator->applyView(kStandardViews[index]); });
+    connect(view, &ViewWindow::fitRequested, this, [navigator] { navigator->fit(); });
+    connect(view, &ViewWindow::resetRequested, this, [navigator] { navigator->reset(); });
+    connect(view, &ViewWindow::backRequested, this, [navigator] { navigator->back(); });
+    connect(view, &ViewWindow::forwardRequested, this, [navigator] { navigator->forward(); });
+
+    // Back and forward from the panel too; Ctrl+Z stays the fields' own undo here.
+    const std::pair<QKeyCombination, void (ViewNavigator::*)()> steps[] = {
+        {Qt::ALT | Qt::Key_Left, &ViewNavigator::back}, {Qt::ALT | Qt::Key_Right, &ViewNavigator::forward}};
+    for (const auto& [key, step] : steps) {
+        auto* action = new QAction(this);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, [navigator, step] { (navigator->*step)(); });
+    }
 }
 
 void TControl_Panel::ReadParameters() {
@@ -177,6 +213,7 @@ void TControl_Panel::ReadParameters() {
     for (int i = 0; i < kParameterCount; ++i)
         texts[i] = edits[i]->text().toStdString();
     StoreParameters(Draw3D->engine(), texts);
+    if (navigator_) navigator_->history().record(texts);
 }
 
 QPushButton* TControl_Panel::addButton(const char* name, const QRect& place, const QString& caption) {

@@ -40,7 +40,7 @@ void QtImage::SetVisible(bool visible) {
 }
 
 void QtImage::Repaint() {
-    repaint();
+    if (!held_) repaint();
 }
 
 void QtImage::paintEvent(QPaintEvent* event) {
@@ -63,5 +63,5 @@ void QtImage::paintEvent(QPaintEvent* event) {
 // ---------------------------------------------------------------- events
 
 void QtEventPump::ProcessMessages() {
-    QCoreApplication::processEvents();
+    if (!held_) QCoreApplication::processEvents();
 }

@@ -60,16 +60,26 @@ class QtImage : public QtControl<ImageControl> {
     explicit QtImage(QWidget* parent);
 
     void SetVisible(bool visible) override;
-    // Paints the image before returning.
+    // Paints the image before returning; nothing while held.
     void Repaint() override;
+    // While held, the engine's repaints are skipped: a drawing is shown once, whole.
+    void setHeld(bool held) { held_ = held; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+
+  private:
+    bool held_ = false;
 };
 
 // Dispatches every pending event, running its handlers inside this call, and
-// returns without waiting for new ones.
+// returns without waiting for new ones; nothing while held.
 class QtEventPump : public EventPump {
   public:
     void ProcessMessages() override;
+    // While held, events wait until the drawing has returned.
+    void setHeld(bool held) { held_ = held; }
+
+  private:
+    bool held_ = false;
 };
