@@ -167,17 +167,13 @@ std::optional<ParameterTexts> ViewNavigator::numberTexts() const {
 bool ViewNavigator::setWindow(ParameterTexts& texts, const PlaneWindow& window) const {
     const std::optional<std::array<std::string, 4>> edges = WindowTexts(window);
     if (!edges) return false;
-    ParameterTexts changed = texts;
     for (int e = 0; e < 4; ++e)
-        changed[FieldIndex(kWindowKeys[e])] = (*edges)[e];
-    // The window as the fields store it is the one the drawing maps.
-    if (!WindowMapHolds(ProjectionOf(changed), WindowOf(changed), canvas_.width(), canvas_.height()))
-        return false;
-    texts = std::move(changed);
+        texts[FieldIndex(kWindowKeys[e])] = (*edges)[e];
     return true;
 }
 
 void ViewNavigator::show(const ParameterTexts& texts) {
+    // The window as the fields store it is the one the drawing maps.
     if (!WindowMapHolds(ProjectionOf(texts), WindowOf(texts), canvas_.width(), canvas_.height())) return;
     write(texts);
     draw_();

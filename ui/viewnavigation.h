@@ -79,8 +79,7 @@ class ViewNavigator {
     ParameterTexts fieldTexts() const;
     // The fields' texts, nullopt unless all fourteen hold numbers.
     std::optional<ParameterTexts> numberTexts() const;
-    // Puts the texts of window into texts; false when the fields cannot hold it or the
-    // drawing could not map it.
+    // Puts the texts of window into texts; false when the fields cannot hold it.
     bool setWindow(ParameterTexts& texts, const PlaneWindow& window) const;
     void zoomAbout(QPointF point, double factor);
     // Writes the texts that changed and draws, unless the window map would overflow.
