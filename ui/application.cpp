@@ -106,6 +106,7 @@ std::optional<int> answerInformationOptions(int argc, char* argv[]) {
                 "                                cabinet, planometric, front, top, side\n"
                 "  F, Home                       fit the window to the torus, reset the view\n"
                 "  Alt+Left, Alt+Right           back and forward through the views drawn\n"
+                "                                (in the view also Ctrl+Z, Ctrl+Shift+Z)\n"
                 "  right button on the picture   Save Picture As (Ctrl+S), Copy Picture (Ctrl+C),\n"
                 "                                View, Fit, Reset View, Back, Forward\n"
                 "\n"
