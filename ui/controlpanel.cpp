@@ -177,12 +177,11 @@ void TControl_Panel::connectViewGestures() {
     navigator_->history().record(DefaultParameterTexts());
     ViewNavigator* navigator = navigator_.get();
     ViewWindow* view = Draw3D.get();
-    connect(Draw3D.get(), &ViewWindow::dragStarted, this,
+    connect(view, &ViewWindow::dragStarted, this,
             [navigator](Qt::MouseButton button) { navigator->beginDrag(button); });
-    connect(Draw3D.get(), &ViewWindow::dragged, this,
-            [navigator](QPoint offset) { navigator->drag(offset); });
-    connect(Draw3D.get(), &ViewWindow::dragEnded, this, [navigator] { navigator->endDrag(); });
-    connect(Draw3D.get(), &ViewWindow::wheelTurned, this,
+    connect(view, &ViewWindow::dragged, this, [navigator](QPoint offset) { navigator->drag(offset); });
+    connect(view, &ViewWindow::dragEnded, this, [navigator] { navigator->endDrag(); });
+    connect(view, &ViewWindow::wheelTurned, this,
             [navigator](QPointF point, double notches) { navigator->zoom(point, notches); });
     connect(view, &ViewWindow::turnRequested, this,
             [navigator](double turn, double tilt) { navigator->turn(turn, tilt); });
