@@ -1,5 +1,6 @@
 #include "viewwindow.h"
 
+#include "axesoverlay.h"
 #include "errorreport.h"
 #include "picturefile.h"
 
@@ -38,6 +39,20 @@ ViewWindow::ViewWindow() {
     }
     connect(saveAction_, &QAction::triggered, this, &ViewWindow::savePictureAs);
     connect(copyAction_, &QAction::triggered, this, &ViewWindow::copyPicture);
+
+    axesAction_ = new QAction(tr("Show Axes"), this);
+    axesAction_->setCheckable(true);
+    connect(axesAction_, &QAction::toggled, this, [this](bool shown) {
+        if (!shown) {
+            Image->setOverlay({});
+            return;
+        }
+        // The plot state holds the projection as last read for a drawing.
+        Image->setOverlay([this](QPainter& painter, const QRect& visible) {
+            const TDraw3D& e = *engine_;
+            paintAxesOverlay(painter, visible, {e.I1, e.I2, e.J1, e.J2, e.K1, e.K2});
+        });
+    });
 }
 
 ViewWindow::~ViewWindow() = default;
@@ -123,5 +138,6 @@ void ViewWindow::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     menu.addAction(saveAction_);
     menu.addAction(copyAction_);
+    menu.addAction(axesAction_);
     menu.exec(event->globalPos());
 }

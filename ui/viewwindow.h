@@ -44,6 +44,8 @@ class ViewWindow : public QWidget {
     // The context menu's actions, their shortcuts live while this window is active.
     void savePictureAs();
     void copyPicture();
+    // "Show Axes": the tripod of the projection last drawn over the picture, off at start-up.
+    QAction* showAxesAction() const { return axesAction_; }
 
     QtPanel* Panel;
     QtImage* Image;
@@ -78,4 +80,5 @@ class ViewWindow : public QWidget {
     QPoint dragOrigin_;
     QAction* saveAction_;
     QAction* copyAction_;
+    QAction* axesAction_;
 };

@@ -179,7 +179,7 @@ TEST(CopyPicture, CtrlCInThePanelCopiesTheFieldsText) {
 
 // The right button opens the menu. (The Menu key's context menu event comes from the
 // X11 platform; x11_smoke.sh checks it.)
-TEST(PictureMenu, OffersSaveAndCopyWithTheirShortcuts) {
+TEST(PictureMenu, OffersSaveCopyAndShowAxes) {
     ProgramWithPicture program;
     ASSERT_TRUE(program.active);
     QStringList items;
@@ -192,8 +192,8 @@ TEST(PictureMenu, OffersSaveAndCopyWithTheirShortcuts) {
     QContextMenuEvent event(QContextMenuEvent::Mouse, {300, 250}, image->mapToGlobal(QPoint(300, 250)));
     QApplication::sendEvent(image, &event);
     EXPECT_TRUE(menu.seen);
-    EXPECT_EQ(items,
-              (QStringList{QString::fromUtf8("Save Picture As\u2026\tCtrl+S"), "Copy Picture\tCtrl+C"}));
+    EXPECT_EQ(items, (QStringList{QString::fromUtf8("Save Picture As\u2026\tCtrl+S"), "Copy Picture\tCtrl+C",
+                                  "Show Axes\t"}));
 }
 
 } // namespace
