@@ -2,7 +2,6 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <array>
@@ -21,31 +20,52 @@ QString fixed(double value, int decimals) {
     return QString::number(rounded, 'f', decimals);
 }
 
-// The legend's lines: name, angle and scale of each axis.
-std::array<QString, 3> legendLines(const Projection& projection) {
+QString angleText(const AxisReading& reading) {
+    return fixed(reading.angle, 1) + QChar(u'\u00B0');
+}
+
+QString scaleText(const AxisReading& reading) {
+    return fixed(reading.scale, 3);
+}
+
+// The legend: a line per axis of its name, its angle and its scale, the numbers
+// right-aligned in their columns.
+struct Legend {
+    std::array<AxisReading, 3> readings;
+    int nameWidth, angleWidth, scaleWidth, gap;
+    int width() const { return nameWidth + gap + angleWidth + gap + scaleWidth; }
+};
+
+Legend legendFor(const QFontMetrics& metrics, const Projection& projection) {
     const double u[3] = {projection.i1, projection.j1, projection.k1};
     const double v[3] = {projection.i2, projection.j2, projection.k2};
-    std::array<QString, 3> lines;
-    for (int a = 0; a < 3; ++a)
-        lines[a] = QString(kAxisNames[a]) + QStringLiteral("  ") + axisReadingText(readAxis(u[a], v[a]));
-    return lines;
+    Legend legend{};
+    // At least as wide as the widest readings at unit scales, so that the box keeps its
+    // size while the model turns.
+    legend.angleWidth = metrics.horizontalAdvance(QStringLiteral("-90.0\u00B0"));
+    legend.scaleWidth = metrics.horizontalAdvance(QStringLiteral("0.000"));
+    for (int a = 0; a < 3; ++a) {
+        legend.readings[a] = readAxis(u[a], v[a]);
+        legend.nameWidth = std::max(legend.nameWidth, metrics.horizontalAdvance(kAxisNames[a]));
+        legend.angleWidth =
+            std::max(legend.angleWidth, metrics.horizontalAdvance(angleText(legend.readings[a])));
+        legend.scaleWidth =
+            std::max(legend.scaleWidth, metrics.horizontalAdvance(scaleText(legend.readings[a])));
+    }
+    legend.gap = metrics.horizontalAdvance(QStringLiteral("  "));
+    return legend;
 }
 
 struct Layout {
     int padding;
     int tripod; // side of the tripod's square
     int lineHeight;
-    int legendWidth;
+    Legend legend;
 };
 
 Layout layoutFor(const QFontMetrics& metrics, const Projection& projection) {
     const int lineHeight = metrics.height();
-    // At least as wide as the widest reading of unit scales, so that the box keeps its
-    // size while the model turns.
-    int legendWidth = metrics.horizontalAdvance(QStringLiteral("x  -90.0\u00B0  0.000"));
-    for (const QString& line : legendLines(projection))
-        legendWidth = std::max(legendWidth, metrics.horizontalAdvance(line));
-    return {lineHeight / 2, 4 * lineHeight, lineHeight, legendWidth + lineHeight / 2};
+    return {lineHeight / 2, 4 * lineHeight, lineHeight, legendFor(metrics, projection)};
 }
 
 } // namespace
@@ -57,12 +77,12 @@ AxisReading readAxis(double u, double v) {
 }
 
 QString axisReadingText(const AxisReading& reading) {
-    return fixed(reading.angle, 1) + QStringLiteral("\u00B0  ") + fixed(reading.scale, 3);
+    return angleText(reading) + QStringLiteral("  ") + scaleText(reading);
 }
 
 QRect axesOverlayRect(const QFont& font, const QRect& visible, const Projection& projection) {
     const Layout layout = layoutFor(QFontMetrics(font), projection);
-    const int width = 3 * layout.padding + layout.tripod + layout.legendWidth;
+    const int width = 4 * layout.padding + layout.tripod + layout.legend.width();
     const int height = 2 * layout.padding + std::max(layout.tripod, 3 * layout.lineHeight);
     const int margin = layout.padding;
     return QRect(visible.left() + margin, visible.bottom() - margin - height + 1, width, height);
@@ -102,12 +122,18 @@ void paintAxesOverlay(QPainter& painter, const QRect& visible, const Projection&
         painter.drawText(label, Qt::AlignCenter, QString(kAxisNames[a]));
     }
 
-    const int legendLeft = box.left() + 2 * layout.padding + layout.tripod;
+    const Legend& legend = layout.legend;
+    const int left = box.left() + 3 * layout.padding + layout.tripod;
     int top = box.center().y() - 3 * layout.lineHeight / 2;
-    for (const QString& line : legendLines(projection)) {
-        painter.drawText(QRect(legendLeft, top, layout.legendWidth, layout.lineHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter, line);
-        top += layout.lineHeight;
+    for (int a = 0; a < 3; ++a, top += layout.lineHeight) {
+        const auto cell = [&](int offset, int width) {
+            return QRect(left + offset, top, width, layout.lineHeight);
+        };
+        painter.drawText(cell(0, legend.nameWidth), Qt::AlignLeft | Qt::AlignVCenter, QString(kAxisNames[a]));
+        painter.drawText(cell(legend.nameWidth + legend.gap, legend.angleWidth),
+                         Qt::AlignRight | Qt::AlignVCenter, angleText(legend.readings[a]));
+        painter.drawText(cell(legend.nameWidth + 2 * legend.gap + legend.angleWidth, legend.scaleWidth),
+                         Qt::AlignRight | Qt::AlignVCenter, scaleText(legend.readings[a]));
     }
     painter.restore();
 }
