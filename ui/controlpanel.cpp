@@ -8,13 +8,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <limits>
 #include <vector>
 
 namespace {
 
-constexpr QRect kPanelOuter{202, 8, 429, 146};
+// Outer top-left corners, and the panel's client size: the controls need all of it
+// whatever height the window manager gives the title bar.
+constexpr QPoint kPanelOuterTopLeft{202, 8};
+constexpr QSize kPanelClient{429, 146};
 constexpr QPoint kViewOuterTopLeft{200, 155};
 
 QFont sansSerif(int pixels) {
@@ -39,6 +44,25 @@ class ReturnClicksButton : public QObject {
         return true;
     }
 };
+
+// A text wider than its field is shown whole as the field's tooltip; one that fits
+// has none.
+void showWholeTextAsToolTip(QLineEdit& edit) {
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.lineWidth =
+        edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+    option.features = QStyleOptionFrame::None;
+    // QLineEdit's own test whether it scrolls: the room is its contents rectangle less the
+    // text margins and the two pixels it keeps clear on either side, and the text needs
+    // one pixel more than its advance, plus the cursor.
+    const QRect room = edit.style()
+                           ->subElementRect(QStyle::SE_LineEditContents, &option, &edit)
+                           .marginsRemoved(edit.textMargins());
+    const int cursor = edit.style()->pixelMetric(QStyle::PM_TextCursorWidth, &option, &edit);
+    const bool fits = edit.fontMetrics().horizontalAdvance(edit.text()) + 1 + cursor <= room.width() - 2 * 2;
+    edit.setToolTip(fits ? QString() : edit.text());
+}
 
 } // namespace
 
@@ -117,7 +141,8 @@ TControl_Panel::TControl_Panel() {
     if (Draw3D) connectViewGestures();
 
     // Shown after the view window, as the active window.
-    setOuterGeometry(*this, kPanelOuter);
+    resize(kPanelClient);
+    moveOuter(*this, kPanelOuterTopLeft);
     Start_Button->setFocus();
     show();
     // Qt draws the focus frame only once the keyboard has moved the focus, and showing
@@ -206,5 +231,6 @@ QLineEdit* TControl_Panel::addEdit(const char* name, const QRect& place) {
     edit->setObjectName(QString::fromLatin1(name));
     edit->setGeometry(place);
     edit->setMaxLength(std::numeric_limits<int>::max()); // any text, any length
+    connect(edit, &QLineEdit::textChanged, edit, [edit] { showWholeTextAsToolTip(*edit); });
     return edit;
 }

@@ -7,7 +7,7 @@
 
 int main(int argc, char* argv[]) {
     if (const std::optional<int> status = answerInformationOptions(argc, argv)) return *status;
-    useScreenPixels();
+    useScaleFactor();
     auto displayReport = std::make_unique<DisplayFailureReport>();
     QApplication app(argc, argv);
     displayReport.reset();
