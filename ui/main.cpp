@@ -1,5 +1,6 @@
 #include "application.h"
 #include "controlpanel.h"
+#include "programicon.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char* argv[]) {
     auto displayReport = std::make_unique<DisplayFailureReport>();
     QApplication app(argc, argv);
     displayReport.reset();
+    app.setWindowIcon(programIcon());
     TControl_Panel Control_Panel;
     app.exec();
     return 0;
