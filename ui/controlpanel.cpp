@@ -4,6 +4,7 @@
 #include "errorreport.h"
 #include "windowplacement.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,12 +56,12 @@ void showWholeTextAsToolTip(QLineEdit& edit) {
     option.features = QStyleOptionFrame::None;
     // QLineEdit's own test whether it scrolls: the room is its contents rectangle less the
     // text margins and the two pixels it keeps clear on either side, and the text needs
-    // one pixel more than its advance, plus the cursor.
+    // one pixel more than its advance.
     const QRect room = edit.style()
                            ->subElementRect(QStyle::SE_LineEditContents, &option, &edit)
                            .marginsRemoved(edit.textMargins());
-    const int cursor = edit.style()->pixelMetric(QStyle::PM_TextCursorWidth, &option, &edit);
-    const bool fits = edit.fontMetrics().horizontalAdvance(edit.text()) + 1 + cursor <= room.width() - 2 * 2;
+    const int needed = qRound(QFontMetricsF(edit.font()).horizontalAdvance(edit.text())) + 1;
+    const bool fits = needed <= room.width() - 2 * 2;
     edit.setToolTip(fits ? QString() : edit.text());
 }
 

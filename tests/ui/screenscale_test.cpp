@@ -128,11 +128,33 @@ TEST_P(FieldToolTip, ShowsTheWholeTextOnlyWhenItDoesNotFit) {
     if (c.text[0] == '\0') QTest::keyClick(edit, Qt::Key_Delete);
     ASSERT_EQ(edit->text(), QString::fromUtf8(c.text));
     EXPECT_EQ(edit->toolTip(), c.shown ? QString::fromUtf8(c.text) : QString());
-    // What the field shows agrees: a text that does not fit is scrolled to show its end.
-    const bool wide = edit->fontMetrics().horizontalAdvance(edit->text()) > edit->width();
-    EXPECT_TRUE(!wide || c.shown);
     edit->setText(QStringLiteral("1"));
     EXPECT_EQ(edit->toolTip(), QString());
+}
+
+// Whether the field scrolls its text: shown with the cursor at the start and at the end,
+// a text that fits looks the same.
+bool scrolls(QLineEdit& edit) {
+    edit.setCursorPosition(0);
+    const QImage start = edit.grab().toImage();
+    edit.setCursorPosition(edit.text().size());
+    return edit.grab().toImage() != start;
+}
+
+// Across the width where a text stops fitting, the tooltip appears exactly when the field
+// starts to scroll.
+TEST(FieldToolTipEdge, AppearsExactlyWhereTheFieldScrolls) {
+    StartedProgram program;
+    QLineEdit& edit = *program.panel->EditJ2;
+    const QString digits = QStringLiteral("-0.35355339059327");
+    int firstScrolling = -1;
+    for (qsizetype length = 1; length <= digits.size(); ++length) {
+        edit.setText(digits.left(length));
+        const bool scrolled = scrolls(edit);
+        EXPECT_EQ(!edit.toolTip().isEmpty(), scrolled) << edit.text().toStdString();
+        if (scrolled && firstScrolling < 0) firstScrolling = length;
+    }
+    EXPECT_GT(firstScrolling, 3); // both kinds of text were seen
 }
 
 INSTANTIATE_TEST_SUITE_P(Panel, FieldToolTip, testing::ValuesIn(kToolTips),
