@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,10 +36,12 @@ QString applicationTitle() {
     return applicationTitle(QCoreApplication::applicationFilePath());
 }
 
-void useScreenPixels() {
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    qunsetenv("QT_SCALE_FACTOR");
-    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+void useScaleFactor() {
+    // A factor the screen's resolution suggests is rounded to a whole number: then each
+    // canvas pixel is a whole block of screen pixels, and a 96-dpi screen (or one near it)
+    // shows the program pixel for pixel as it always did. QT_SCALE_FACTOR and
+    // QT_SCREEN_SCALE_FACTORS are taken as given.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
 }
 
 void endProgramNow() {

@@ -5,17 +5,23 @@
 #include "windowplacement.h"
 
 #include <QAction>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <limits>
 #include <vector>
 
 namespace {
 
-constexpr QRect kPanelOuter{202, 8, 429, 146};
+// Outer top-left corners, and the panel's client size: the controls need all of it
+// whatever height the window manager gives the title bar.
+constexpr QPoint kPanelOuterTopLeft{202, 8};
+constexpr QSize kPanelClient{429, 146};
 constexpr QPoint kViewOuterTopLeft{200, 155};
 
 QFont sansSerif(int pixels) {
@@ -40,6 +46,25 @@ class ReturnClicksButton : public QObject {
         return true;
     }
 };
+
+// A text wider than its field is shown whole as the field's tooltip; one that fits
+// has none.
+void showWholeTextAsToolTip(QLineEdit& edit) {
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.lineWidth =
+        edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+    option.features = QStyleOptionFrame::None;
+    // QLineEdit's own test whether it scrolls: the room is its contents rectangle less the
+    // text margins and the two pixels it keeps clear on either side, and the text needs
+    // one pixel more than its advance.
+    const QRect room = edit.style()
+                           ->subElementRect(QStyle::SE_LineEditContents, &option, &edit)
+                           .marginsRemoved(edit.textMargins());
+    const int needed = qRound(QFontMetricsF(edit.font()).horizontalAdvance(edit.text())) + 1;
+    const bool fits = needed <= room.width() - 2 * 2;
+    edit.setToolTip(fits ? QString() : edit.text());
+}
 
 } // namespace
 
@@ -117,7 +142,8 @@ TControl_Panel::TControl_Panel() {
     if (Draw3D) connectViewGestures();
 
     // Shown after the view window, as the active window.
-    setOuterGeometry(*this, kPanelOuter);
+    resize(kPanelClient);
+    moveOuter(*this, kPanelOuterTopLeft);
     Start_Button->setFocus();
     show();
     // Qt draws the focus frame only once the keyboard has moved the focus, and showing
@@ -242,5 +268,6 @@ QLineEdit* TControl_Panel::addEdit(const char* name, const QRect& place) {
     edit->setObjectName(QString::fromLatin1(name));
     edit->setGeometry(place);
     edit->setMaxLength(std::numeric_limits<int>::max()); // any text, any length
+    connect(edit, &QLineEdit::textChanged, edit, [edit] { showWholeTextAsToolTip(*edit); });
     return edit;
 }

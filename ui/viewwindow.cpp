@@ -1,5 +1,6 @@
 #include "viewwindow.h"
 
+#include "axesoverlay.h"
 #include "errorreport.h"
 #include "picturefile.h"
 #include "views.h"
@@ -51,6 +52,20 @@ ViewWindow::ViewWindow() {
     connect(resetAction_, &QAction::triggered, this, &ViewWindow::resetRequested);
     connect(backAction_, &QAction::triggered, this, &ViewWindow::backRequested);
     connect(forwardAction_, &QAction::triggered, this, &ViewWindow::forwardRequested);
+
+    axesAction_ = new QAction(tr("Show Axes"), this);
+    axesAction_->setCheckable(true);
+    connect(axesAction_, &QAction::toggled, this, [this](bool shown) {
+        if (!shown) {
+            Image->setOverlay({});
+            return;
+        }
+        // The plot state holds the projection as last read for a drawing.
+        Image->setOverlay([this](QPainter& painter, const QRect& visible) {
+            const TDraw3D& e = *engine_;
+            paintAxesOverlay(painter, visible, {e.I1, e.I2, e.J1, e.J2, e.K1, e.K2});
+        });
+    });
 }
 
 QAction* ViewWindow::addWindowAction(const QString& text, const QList<QKeySequence>& keys) {
@@ -198,5 +213,7 @@ void ViewWindow::contextMenuEvent(QContextMenuEvent* event) {
     menu.addSeparator();
     menu.addAction(backAction_);
     menu.addAction(forwardAction_);
+    menu.addSeparator();
+    menu.addAction(axesAction_);
     menu.exec(event->globalPos());
 }

@@ -53,6 +53,8 @@ class ViewWindow : public QWidget {
     // The context menu's actions, their shortcuts live while this window is active.
     void savePictureAs();
     void copyPicture();
+    // "Show Axes": the tripod of the projection last drawn over the picture, off at start-up.
+    QAction* showAxesAction() const { return axesAction_; }
 
     QtPanel* Panel;
     QtImage* Image;
@@ -104,4 +106,5 @@ class ViewWindow : public QWidget {
     QAction* resetAction_;
     QAction* backAction_;
     QAction* forwardAction_;
+    QAction* axesAction_;
 };

@@ -179,7 +179,7 @@ TEST(CopyPicture, CtrlCInThePanelCopiesTheFieldsText) {
 
 // The right button opens the menu. (The Menu key's context menu event comes from the
 // X11 platform; x11_smoke.sh checks it.)
-TEST(PictureMenu, OffersThePictureAndViewItemsInOrderWithTheirKeys) {
+TEST(PictureMenu, OffersThePictureViewAndAxesItemsInOrderWithTheirKeys) {
     ProgramWithPicture program;
     ASSERT_TRUE(program.active);
     QStringList items;
@@ -199,7 +199,7 @@ TEST(PictureMenu, OffersThePictureAndViewItemsInOrderWithTheirKeys) {
     EXPECT_TRUE(menu.seen);
     EXPECT_EQ(items, (QStringList{QString::fromUtf8("Save Picture As\u2026\tCtrl+S"), "Copy Picture\tCtrl+C",
                                   "\t", "View\t", "Fit\tF", "Reset View\tHome", "\t", "Back\tAlt+Left",
-                                  "Forward\tAlt+Right"}));
+                                  "Forward\tAlt+Right", "\t", "Show Axes\t"}));
     EXPECT_EQ(views, (QStringList{"Isometric\t1", "Dimetric\t2", "Cavalier\t3", "Cabinet\t4",
                                   "Planometric\t5", "Front\t6", "Top\t7", "Side\t8"}));
 }
