@@ -4,6 +4,7 @@
 #   . "$(dirname "$0")/xserver.sh"
 #   start_xserver
 #
+# The screen is 1024 x 768 unless xserver_screen says otherwise (WIDTHxHEIGHTxDEPTH).
 # start_xserver exports DISPLAY and XAUTHORITY and stops the server on exit. It
 # ends the script with 77 (ctest's skip) only when no X server can be started
 # at all, and with 1 when one started but never let the test connect. A script
@@ -36,7 +37,7 @@ start_xserver() {
     attempt=$((attempt + 1))
     : >"$xserver_dir/display"
     exec {fd}>"$xserver_dir/display"
-    Xvfb -displayfd "$fd" -auth "$XAUTHORITY" -nolisten tcp -screen 0 1024x768x24 \
+    Xvfb -displayfd "$fd" -auth "$XAUTHORITY" -nolisten tcp -screen 0 "${xserver_screen:-1024x768x24}" \
       >"$xserver_dir/xvfb.log" 2>&1 &
     xserver_pid=$!
     exec {fd}>&-

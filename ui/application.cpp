@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,10 +38,12 @@ QString applicationTitle() {
     return applicationTitle(QCoreApplication::applicationFilePath());
 }
 
-void useScreenPixels() {
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    qunsetenv("QT_SCALE_FACTOR");
-    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+void useScaleFactor() {
+    // A factor the screen's resolution suggests is rounded to a whole number: then each
+    // canvas pixel is a whole block of screen pixels, and a 96-dpi screen (or one near it)
+    // shows the program pixel for pixel as it always did. QT_SCALE_FACTOR and
+    // QT_SCREEN_SCALE_FACTORS are taken as given.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
 }
 
 void endProgramNow() {
@@ -101,9 +104,16 @@ std::optional<int> answerInformationOptions(int argc, char* argv[]) {
                 "Draws a wire-frame torus in the parallel projection typed into the control panel.\n"
                 "\n"
                 "  Start, or Return in a field   draw the picture of the fourteen values\n"
-                "  drag with the left button     turn the model (writes i', j', k')\n"
-                "  wheel, drag with the middle   zoom and move the window (writes x and y)\n"
-                "  right button on the picture   Save Picture As (Ctrl+S), Copy Picture (Ctrl+C)\n"
+                "  drag with the left button     turn (across) and tilt (up, down) the model\n"
+                "  arrow keys, Shift+arrows      turn and tilt by 15 or 1 degrees (writes i', j', k')\n"
+                "  wheel, + and -, middle drag   zoom and move the window (writes x and y)\n"
+                "  1 to 8                        standard views: isometric, dimetric, cavalier,\n"
+                "                                cabinet, planometric, front, top, side\n"
+                "  F, Home                       fit the window to the torus, reset the view\n"
+                "  Alt+Left, Alt+Right           back and forward through the views drawn\n"
+                "                                (in the view also Ctrl+Z, Ctrl+Shift+Z)\n"
+                "  right button on the picture   Save Picture As (Ctrl+S), Copy Picture (Ctrl+C),\n"
+                "                                View, Fit, Reset View, Back, Forward\n"
                 "\n"
                 "  -h, --help     this text\n"
                 "  --version      the program's version\n"

@@ -30,9 +30,10 @@ class DisplayFailureReport {
     DisplayFailureReport& operator=(const DisplayFailureReport&) = delete;
 };
 
-// Positions, sizes and font heights are screen pixels: no high-DPI scaling.
-// Call before the QApplication is created.
-void useScreenPixels();
+// Positions, sizes and font heights are device-independent pixels, which Qt's scale
+// factor (QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS, the screen's resolution) turns into
+// screen pixels: at 2 everything is twice as large. Call before the QApplication is created.
+void useScaleFactor();
 
 // Ends the process at once with status 0: nothing of the program runs afterwards,
 // not even the rest of a drawing that is in progress.

@@ -4,17 +4,24 @@
 #include "errorreport.h"
 #include "windowplacement.h"
 
+#include <QAction>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <limits>
 #include <vector>
 
 namespace {
 
-constexpr QRect kPanelOuter{202, 8, 429, 146};
+// Outer top-left corners, and the panel's client size: the controls need all of it
+// whatever height the window manager gives the title bar.
+constexpr QPoint kPanelOuterTopLeft{202, 8};
+constexpr QSize kPanelClient{429, 146};
 constexpr QPoint kViewOuterTopLeft{200, 155};
 
 QFont sansSerif(int pixels) {
@@ -39,6 +46,25 @@ class ReturnClicksButton : public QObject {
         return true;
     }
 };
+
+// A text wider than its field is shown whole as the field's tooltip; one that fits
+// has none.
+void showWholeTextAsToolTip(QLineEdit& edit) {
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.lineWidth =
+        edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+    option.features = QStyleOptionFrame::None;
+    // QLineEdit's own test whether it scrolls: the room is its contents rectangle less the
+    // text margins and the two pixels it keeps clear on either side, and the text needs
+    // one pixel more than its advance.
+    const QRect room = edit.style()
+                           ->subElementRect(QStyle::SE_LineEditContents, &option, &edit)
+                           .marginsRemoved(edit.textMargins());
+    const int needed = qRound(QFontMetricsF(edit.font()).horizontalAdvance(edit.text())) + 1;
+    const bool fits = needed <= room.width() - 2 * 2;
+    edit.setToolTip(fits ? QString() : edit.text());
+}
 
 } // namespace
 
@@ -96,10 +122,9 @@ TControl_Panel::TControl_Panel() {
 
     connect(Start_Button, &QPushButton::clicked, this, [this] {
         runGuarded([this] { Plocha(Start_Button); });
-        // Mouse gestures in the view during the drawing wrote the fields and asked for
-        // one more Start; it runs now that no drawing is left to nest it in.
-        while (navigator_ && !Draw3D->drawing() && !Draw3D->closing() && navigator_->takePendingStart())
-            runGuarded([this] { Plocha(Start_Button); });
+        // Gestures in the view during the drawing wrote the fields and asked for a
+        // drawing; it runs now that no drawing is left to nest it in.
+        if (wholePending_ && !Draw3D->drawing() && !Draw3D->closing()) drawWhole();
         // A close of the view during the drawing waits for it. Here, after runGuarded: the
         // program then ends whether the drawing finished or failed, and only once the
         // failure's report has been dismissed.
@@ -117,7 +142,8 @@ TControl_Panel::TControl_Panel() {
     if (Draw3D) connectViewGestures();
 
     // Shown after the view window, as the active window.
-    setOuterGeometry(*this, kPanelOuter);
+    resize(kPanelClient);
+    moveOuter(*this, kPanelOuterTopLeft);
     Start_Button->setFocus();
     show();
     // Qt draws the focus frame only once the keyboard has moved the focus, and showing
@@ -156,19 +182,54 @@ void TControl_Panel::SetDrawCaption(QObject* /*Sender*/) {
     Draw3D->show();
 }
 
+void TControl_Panel::drawWhole() {
+    if (Draw3D->drawing()) {
+        wholePending_ = true;
+        return;
+    }
+    wholePending_ = false;
+    runGuarded([this] {
+        ReadParameters();
+        Draw3D->setVisible(true);
+        Draw3D->runDrawingWhole();
+    });
+    Draw3D->endIfRequested();
+}
+
 void TControl_Panel::connectViewGestures() {
-    // A gesture's Start is a click on Start: the same path, reading the fields.
-    navigator_ = std::make_unique<ViewNavigator>(
-        parameterEdits(), QSize(kCanvasWidth, kCanvasHeight), [this] { return Draw3D->drawing(); },
-        [this] { Start_Button->click(); });
+    navigator_ = std::make_unique<ViewNavigator>(parameterEdits(), QSize(kCanvasWidth, kCanvasHeight),
+                                                 [this] { drawWhole(); });
+    // The start-up view is the first a user can go back to, drawn or not.
+    navigator_->history().record(DefaultParameterTexts());
     ViewNavigator* navigator = navigator_.get();
-    connect(Draw3D.get(), &ViewWindow::dragStarted, this,
+    ViewWindow* view = Draw3D.get();
+    connect(view, &ViewWindow::dragStarted, this,
             [navigator](Qt::MouseButton button) { navigator->beginDrag(button); });
-    connect(Draw3D.get(), &ViewWindow::dragged, this,
-            [navigator](QPoint offset) { navigator->drag(offset); });
-    connect(Draw3D.get(), &ViewWindow::dragEnded, this, [navigator] { navigator->endDrag(); });
-    connect(Draw3D.get(), &ViewWindow::wheelTurned, this,
+    connect(view, &ViewWindow::dragged, this, [navigator](QPoint offset) { navigator->drag(offset); });
+    connect(view, &ViewWindow::dragEnded, this, [navigator] { navigator->endDrag(); });
+    connect(view, &ViewWindow::wheelTurned, this,
             [navigator](QPointF point, double notches) { navigator->zoom(point, notches); });
+    connect(view, &ViewWindow::turnRequested, this,
+            [navigator](double turn, double tilt) { navigator->turn(turn, tilt); });
+    connect(view, &ViewWindow::zoomRequested, this,
+            [navigator](double factor) { navigator->zoomCentre(factor); });
+    connect(view, &ViewWindow::standardViewChosen, this,
+            [navigator](int index) { navigator->applyView(kStandardViews[index]); });
+    connect(view, &ViewWindow::fitRequested, this, [navigator] { navigator->fit(); });
+    connect(view, &ViewWindow::resetRequested, this, [navigator] { navigator->reset(); });
+    connect(view, &ViewWindow::backRequested, this, [navigator] { navigator->back(); });
+    connect(view, &ViewWindow::forwardRequested, this, [navigator] { navigator->forward(); });
+
+    // Back and forward from the panel too; Ctrl+Z stays the fields' own undo here.
+    const std::pair<QKeyCombination, void (ViewNavigator::*)()> steps[] = {
+        {Qt::ALT | Qt::Key_Left, &ViewNavigator::back}, {Qt::ALT | Qt::Key_Right, &ViewNavigator::forward}};
+    for (const auto& [key, step] : steps) {
+        auto* action = new QAction(this);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, [navigator, step] { (navigator->*step)(); });
+    }
 }
 
 void TControl_Panel::ReadParameters() {
@@ -177,6 +238,7 @@ void TControl_Panel::ReadParameters() {
     for (int i = 0; i < kParameterCount; ++i)
         texts[i] = edits[i]->text().toStdString();
     ::ReadParameters(Draw3D->draw3d(), texts);
+    if (navigator_) navigator_->history().record(texts);
 }
 
 QPushButton* TControl_Panel::addButton(const char* name, const QRect& place, const QString& caption) {
@@ -206,5 +268,6 @@ QLineEdit* TControl_Panel::addEdit(const char* name, const QRect& place) {
     edit->setObjectName(QString::fromLatin1(name));
     edit->setGeometry(place);
     edit->setMaxLength(std::numeric_limits<int>::max()); // any text, any length
+    connect(edit, &QLineEdit::textChanged, edit, [edit] { showWholeTextAsToolTip(*edit); });
     return edit;
 }

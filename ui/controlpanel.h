@@ -32,8 +32,13 @@ class TControl_Panel : public QWidget {
     [[noreturn]] void Exit(QObject* Sender);
     // Creation handler: creates and sets up the view window Draw3D.
     void SetDrawCaption(QObject* Sender);
-    // Converts the fourteen texts in reading order and stores them into the plot state.
+    // Converts the fourteen texts in reading order and stores them into the plot state;
+    // once all are stored, they go into the history of views.
     void ReadParameters();
+    // A gesture's drawing: the path of Start (ReadParameters, then the sweep) with the
+    // picture shown once, whole. During a drawing it waits for that drawing's end, and
+    // all that wait make one drawing.
+    void drawWhole();
 
     // The edit boxes in reading order (that of kParameterFields).
     std::array<QLineEdit*, kParameterCount> parameterEdits() const;
@@ -82,4 +87,6 @@ class TControl_Panel : public QWidget {
     QFont labelFont_;
     // Turns and zooms with the mouse in the view by writing the fields.
     std::unique_ptr<ViewNavigator> navigator_;
+    // A gesture asked for a drawing while one ran.
+    bool wholePending_ = false;
 };

@@ -40,7 +40,12 @@ void QtImage::SetVisible(bool visible) {
 }
 
 void QtImage::Repaint() {
-    repaint();
+    if (!held_) repaint();
+}
+
+void QtImage::setOverlay(Overlay overlay) {
+    overlay_ = std::move(overlay);
+    update();
 }
 
 void QtImage::paintEvent(QPaintEvent* event) {
@@ -50,18 +55,23 @@ void QtImage::paintEvent(QPaintEvent* event) {
     const QRect dirty = event->rect();
     if (!canvasRect.contains(dirty)) painter.fillRect(dirty, palette().button());
     const QRect area = dirty & canvasRect;
-    if (area.isEmpty()) return;
-    // Wraps the canvas memory of the area to paint: no copy of ours. The bitmap outlives this paint.
-    const QImage canvas(bitmap.ScanLine(area.top()) + 3 * area.left(), area.width(), area.height(),
-                        bitmap.BytesPerLine(), QImage::Format_BGR888);
-    // Qt 6.4 takes a slow generic path from BGR888 to the screen's 32-bit format; by way of
-    // RGB888 both conversions are vectorised, which makes a repaint about four times faster.
-    painter.drawImage(area.topLeft(),
-                      canvas.convertToFormat(QImage::Format_RGB888).convertToFormat(QImage::Format_RGB32));
+    if (!area.isEmpty()) {
+        // Wraps the canvas memory of the area to paint: no copy of ours. The bitmap outlives this paint.
+        const QImage canvas(bitmap.ScanLine(area.top()) + 3 * area.left(), area.width(), area.height(),
+                            bitmap.BytesPerLine(), QImage::Format_BGR888);
+        // Qt 6.4 takes a slow generic path from BGR888 to the screen's 32-bit format; by way of
+        // RGB888 both conversions are vectorised, which makes a repaint about four times faster.
+        // Drawn at its size in device-independent pixels, without smoothing: on a device of
+        // scale factor 2 each pixel becomes a crisp 2 x 2 block.
+        painter.drawImage(
+            area.topLeft(),
+            canvas.convertToFormat(QImage::Format_RGB888).convertToFormat(QImage::Format_RGB32));
+    }
+    if (overlay_) overlay_(painter, visibleRegion().boundingRect());
 }
 
 // ---------------------------------------------------------------- events
 
 void QtEventPump::ProcessMessages() {
-    QCoreApplication::processEvents();
+    if (!held_) QCoreApplication::processEvents();
 }

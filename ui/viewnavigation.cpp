@@ -5,52 +5,19 @@
 #include <QLineEdit>
 
 #include <cmath>
-#include <numbers>
 #include <utility>
 
 namespace {
 
-constexpr const char* kProjectionKeys[6] = {"i1", "i2", "j1", "j2", "k1", "k2"};
+constexpr const char* kViewKeys[10] = {"i1", "i2", "j1", "j2", "k1", "k2", "x1", "x2", "y1", "y2"};
 constexpr const char* kWindowKeys[4] = {"x1", "x2", "y1", "y2"};
 
-// The largest edge written: the fields refuse 2^127 and more.
-constexpr double kLargestEdge = 1e38;
-
-// The value a text is stored as; nullopt when a field refuses it (not a number, or too
-// large), which makes a gesture do nothing.
-std::optional<double> storedValue(const QString& text) {
-    try {
-        return ConvertEntry(text.toStdString(), "");
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
-std::optional<double> fieldValue(const QLineEdit* edit) {
-    return storedValue(edit->text());
+// Degrees of turn for a drag of this many pixels.
+double dragDegrees(int pixels) {
+    return 360 * pixels / kPixelsPerTurn;
 }
 
 } // namespace
-
-Projection turned(const Projection& start, QPoint drag) {
-    const double a = 2 * std::numbers::pi * drag.x() / kPixelsPerTurn; // about z
-    const double b = 2 * std::numbers::pi * drag.y() / kPixelsPerTurn; // about x
-    const double ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
-    // The columns of Rz(a) Rx(b) are (ca, sa, 0), (-sa cb, ca cb, sb), (sa sb, -ca sb, cb);
-    // the new i', j', k' are the projection applied to them.
-    const auto column = [&](double x, double y, double z, int row) {
-        return row == 0 ? x * start.i1 + y * start.j1 + z * start.k1
-                        : x * start.i2 + y * start.j2 + z * start.k2;
-    };
-    Projection p;
-    p.i1 = column(ca, sa, 0, 0);
-    p.i2 = column(ca, sa, 0, 1);
-    p.j1 = column(-sa * cb, ca * cb, sb, 0);
-    p.j2 = column(-sa * cb, ca * cb, sb, 1);
-    p.k1 = column(sa * sb, -ca * sb, cb, 0);
-    p.k2 = column(sa * sb, -ca * sb, cb, 1);
-    return p;
-}
 
 PlaneWindow zoomed(const PlaneWindow& w, QPointF point, QSize canvas, double factor) {
     // The plane point shown at the pixel, by the window map: x1 at column 0, y2 at row 0.
@@ -66,128 +33,157 @@ PlaneWindow panned(const PlaneWindow& w, QPoint drag, QSize canvas) {
     return {w.x1 + du, w.x2 + du, w.y1 + dv, w.y2 + dv};
 }
 
-QString projectionText(double value) {
-    const double rounded = std::round(value * 1e4) / 1e4;
-    if (rounded == 0) return QStringLiteral("0"); // never "-0"
-    QString text = QString::number(rounded, 'f', 4);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
-    return text;
+// ---------------------------------------------------------------- history
+
+void ViewHistory::record(const ParameterTexts& texts) {
+    if (!entries_.empty()) {
+        if (entries_[current_] == texts) return;
+        entries_.resize(current_ + 1); // what lay ahead is gone
+    }
+    entries_.push_back(texts);
+    if (entries_.size() > kCapacity) entries_.erase(entries_.begin());
+    current_ = entries_.size() - 1;
 }
 
-std::optional<std::array<QString, 4>> windowTexts(const PlaneWindow& w) {
-    const double edges[4] = {w.x1, w.x2, w.y1, w.y2};
-    for (double edge : edges)
-        if (!(std::abs(edge) < kLargestEdge)) return std::nullopt;
-    const double extentX = std::abs(w.x2 - w.x1);
-    const double extentY = std::abs(w.y2 - w.y1);
-    for (int digits = 6; digits <= 17; ++digits) {
-        std::array<QString, 4> texts;
-        double stored[4];
-        bool close = true;
-        for (int i = 0; i < 4 && close; ++i) {
-            texts[i] = QString::number(edges[i], 'g', digits);
-            const std::optional<double> value = storedValue(texts[i]);
-            const double tolerance = (i < 2 ? extentX : extentY) * 1e-5;
-            close = value && std::abs(*value - edges[i]) <= tolerance;
-            if (close) stored[i] = *value;
-        }
-        // Equal edges would stop the drawing with a division by zero.
-        if (close && stored[0] != stored[1] && stored[2] != stored[3]) return texts;
-    }
-    return std::nullopt; // zoomed in beyond what the fields' precision shows
+std::optional<ParameterTexts> ViewHistory::back() {
+    if (entries_.empty() || current_ == 0) return std::nullopt;
+    return entries_[--current_];
 }
+
+std::optional<ParameterTexts> ViewHistory::forward() {
+    if (current_ + 1 >= entries_.size()) return std::nullopt;
+    return entries_[++current_];
+}
+
+// ---------------------------------------------------------------- navigator
 
 ViewNavigator::ViewNavigator(const std::array<QLineEdit*, kParameterCount>& fields, QSize canvas,
-                             std::function<bool()> drawing, std::function<void()> clickStart)
-    : fields_(fields), canvas_(canvas), drawing_(std::move(drawing)), clickStart_(std::move(clickStart)) {
-    for (int p = 0; p < 6; ++p)
-        projectionEdits_[p] = fields[FieldIndex(kProjectionKeys[p])];
-    for (int w = 0; w < 4; ++w)
-        windowEdits_[w] = fields[FieldIndex(kWindowKeys[w])];
-}
+                             std::function<void()> draw)
+    : fields_(fields), canvas_(canvas), draw_(std::move(draw)) {}
 
 void ViewNavigator::beginDrag(Qt::MouseButton button) {
     dragButton_ = button;
-    // Every move is computed from these values and the whole drag: no creeping rounding.
-    dragProjection_ = button == Qt::LeftButton ? readProjection() : std::nullopt;
-    dragWindow_ = button == Qt::MiddleButton ? readWindow() : std::nullopt;
+    dragStart_ = numberTexts();
+    if (!dragStart_) return;
+    dragShown_ = *dragStart_;
+    dragWindow_ = WindowOf(*dragStart_);
 }
 
 void ViewNavigator::drag(QPoint offset) {
-    if (!readFields()) return; // a field edited meanwhile no longer holds a number
-    if (dragProjection_) {
-        write(turned(*dragProjection_, offset));
-        requestStart();
-    } else if (dragWindow_) {
-        if (write(panned(*dragWindow_, offset, canvas_))) requestStart();
-    }
+    if (!dragStart_) return;
+    ParameterTexts texts = *dragStart_;
+    if (dragButton_ == Qt::LeftButton)
+        TurnTexts(texts, dragDegrees(offset.x()), dragDegrees(offset.y()));
+    else if (offset != QPoint() && !setWindow(texts, panned(dragWindow_, offset, canvas_)))
+        return; // back where it began, the window keeps its texts as typed
+    if (texts == dragShown_) return;
+    dragShown_ = texts;
+    show(texts);
 }
 
 void ViewNavigator::endDrag() {
     dragButton_ = Qt::NoButton;
-    dragProjection_.reset();
-    dragWindow_.reset();
+    dragStart_.reset();
 }
 
 void ViewNavigator::zoom(QPointF point, double notches) {
-    const std::optional<PlaneWindow> window = readWindow();
-    if (!window || window->x1 == window->x2 || window->y1 == window->y2) return;
-    if (write(zoomed(*window, point, canvas_, std::pow(kZoomPerNotch, notches)))) requestStart();
+    zoomAbout(point, std::pow(kZoomPerNotch, notches));
 }
 
-bool ViewNavigator::takePendingStart() {
-    return std::exchange(startPending_, false);
+void ViewNavigator::zoomCentre(double factor) {
+    zoomAbout(QPointF(canvas_.width() / 2.0, canvas_.height() / 2.0), factor);
 }
 
-std::optional<std::array<double, kParameterCount>> ViewNavigator::readFields() const {
-    std::array<double, kParameterCount> values;
-    for (int i = 0; i < kParameterCount; ++i) {
-        const std::optional<double> value = fieldValue(fields_[i]);
-        if (!value) return std::nullopt;
-        values[i] = *value;
+void ViewNavigator::zoomAbout(QPointF point, double factor) {
+    std::optional<ParameterTexts> texts = numberTexts();
+    if (!texts) return;
+    const PlaneWindow window = WindowOf(*texts);
+    if (window.x1 == window.x2 || window.y1 == window.y2) return;
+    if (setWindow(*texts, zoomed(window, point, canvas_, factor))) show(*texts);
+}
+
+void ViewNavigator::turn(double turnDegrees, double tiltDegrees) {
+    std::optional<ParameterTexts> texts = numberTexts();
+    if (!texts) return;
+    TurnTexts(*texts, turnDegrees, tiltDegrees);
+    show(*texts);
+}
+
+void ViewNavigator::applyView(const StandardView& view) {
+    std::optional<ParameterTexts> texts = numberTexts();
+    if (!texts) return;
+    ApplyView(*texts, view, canvas_.width(), canvas_.height());
+    show(*texts);
+}
+
+void ViewNavigator::fit() {
+    std::optional<ParameterTexts> texts = numberTexts();
+    if (texts && FitTexts(*texts, canvas_.width(), canvas_.height())) show(*texts);
+}
+
+void ViewNavigator::reset() {
+    // Whatever the fields hold: the drawing reports a parameter bound that is not a number.
+    ParameterTexts texts = fieldTexts();
+    for (const char* key : kViewKeys) {
+        const int i = FieldIndex(key);
+        texts[i] = kParameterFields[i].initialText;
     }
-    return values;
+    write(texts);
+    draw_();
 }
 
-std::optional<Projection> ViewNavigator::readProjection() const {
-    if (!readFields()) return std::nullopt;
-    double v[6];
-    for (int i = 0; i < 6; ++i)
-        v[i] = *fieldValue(projectionEdits_[i]);
-    return Projection{v[0], v[1], v[2], v[3], v[4], v[5]};
-}
-
-std::optional<PlaneWindow> ViewNavigator::readWindow() const {
-    if (!readFields()) return std::nullopt;
-    double v[4];
-    for (int i = 0; i < 4; ++i)
-        v[i] = *fieldValue(windowEdits_[i]);
-    return PlaneWindow{v[0], v[1], v[2], v[3]};
-}
-
-void ViewNavigator::write(const Projection& p) {
-    const double values[6] = {p.i1, p.i2, p.j1, p.j2, p.k1, p.k2};
-    for (int i = 0; i < 6; ++i) {
-        projectionEdits_[i]->setText(projectionText(values[i]));
-        projectionEdits_[i]->setCursorPosition(0); // a long text shows its sign and first digits
+void ViewNavigator::back() {
+    if (const std::optional<ParameterTexts> texts = history_.back()) {
+        write(*texts);
+        draw_();
     }
 }
 
-bool ViewNavigator::write(const PlaneWindow& window) {
-    const std::optional<std::array<QString, 4>> texts = windowTexts(window);
-    if (!texts) return false;
-    for (int i = 0; i < 4; ++i) {
-        windowEdits_[i]->setText((*texts)[i]);
-        windowEdits_[i]->setCursorPosition(0);
+void ViewNavigator::forward() {
+    if (const std::optional<ParameterTexts> texts = history_.forward()) {
+        write(*texts);
+        draw_();
     }
+}
+
+ParameterTexts ViewNavigator::fieldTexts() const {
+    ParameterTexts texts;
+    for (int i = 0; i < kParameterCount; ++i)
+        texts[i] = fields_[i]->text().toStdString();
+    return texts;
+}
+
+std::optional<ParameterTexts> ViewNavigator::numberTexts() const {
+    ParameterTexts texts = fieldTexts();
+    try {
+        for (int i = 0; i < kParameterCount; ++i)
+            ConvertEntry(texts[i], kParameterFields[i].label);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return texts;
+}
+
+bool ViewNavigator::setWindow(ParameterTexts& texts, const PlaneWindow& window) const {
+    const std::optional<std::array<std::string, 4>> edges = WindowTexts(window);
+    if (!edges) return false;
+    for (int e = 0; e < 4; ++e)
+        texts[FieldIndex(kWindowKeys[e])] = (*edges)[e];
     return true;
 }
 
-void ViewNavigator::requestStart() {
-    if (drawing_())
-        startPending_ = true;
-    else
-        clickStart_();
+void ViewNavigator::show(const ParameterTexts& texts) {
+    // The window as the fields store it is the one the drawing maps.
+    if (!WindowMapHolds(ProjectionOf(texts), WindowOf(texts), canvas_.width(), canvas_.height())) return;
+    write(texts);
+    draw_();
+}
+
+void ViewNavigator::write(const ParameterTexts& texts) {
+    for (int i = 0; i < kParameterCount; ++i) {
+        const QString text = QString::fromStdString(texts[i]);
+        if (fields_[i]->text() == text) continue; // a field left alone keeps its undo
+        fields_[i]->setText(text);
+        fields_[i]->setCursorPosition(0); // a long text shows its sign and first digits
+    }
 }

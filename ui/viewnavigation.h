@@ -1,63 +1,60 @@
 #pragma once
 
-// Turning and zooming with the mouse, by writing the control panel's fields: the
+// Turning, zooming and choosing views, by writing the control panel's fields: the
 // picture on screen always stays the one that the fields shown produce, so a view
 // found by hand can be typed, kept and drawn again exactly.
+
+#include "parameters.h"
+#include "views.h"
 
 #include <QPoint>
 #include <QPointF>
 #include <QSize>
-#include <QString>
-
-#include "parameters.h"
 #include <Qt>
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QLineEdit;
 
-// i', j', k': where the model's unit vectors land in the drawing plane.
-struct Projection {
-    double i1, i2, j1, j2, k1, k2;
-};
-
-// The part of the drawing plane the canvas shows: x1 at its left, y2 at its top edge.
-struct PlaneWindow {
-    double x1, x2, y1, y2;
-};
-
-// One full turn of the model per this many pixels of drag.
-inline constexpr double kPixelsPerTurn = 600;
 // The window shrinks by this factor per wheel notch (120 units of angle delta).
 inline constexpr double kZoomPerNotch = 1.25;
 
-// The projection times a rotation of model space: about the z axis by drag.x() and
-// about the x axis by drag.y(), both in pixels.
-Projection turned(const Projection& start, QPoint drag);
 // The window shrunk by factor about the plane point shown at canvas pixel point.
 PlaneWindow zoomed(const PlaneWindow& window, QPointF point, QSize canvas, double factor);
 // The window moved so that the picture follows a drag of the given pixels.
 PlaneWindow panned(const PlaneWindow& window, QPoint drag, QSize canvas);
 
-// A projection value as written into its field: rounded to four decimals, short.
-QString projectionText(double value);
-// The texts for a window: six significant digits where they keep each edge within
-// a hundred-thousandth of the window's extent, more where they do not. nullopt for a
-// window the fields cannot hold (an edge beyond the stored range, or equal edges).
-std::optional<std::array<QString, 4>> windowTexts(const PlaneWindow& window);
+// The texts of past drawings, oldest first, each differing from the one before it; a
+// cursor marks the one shown. Recording after a step back drops the ones ahead.
+class ViewHistory {
+  public:
+    void record(const ParameterTexts& texts);
+    // The neighbouring set, the cursor moved onto it; nullopt at either end.
+    std::optional<ParameterTexts> back();
+    std::optional<ParameterTexts> forward();
+    std::size_t size() const { return entries_.size(); }
 
-// Reads the panel's fields at a gesture's start, writes the new values and runs
-// Start through the given click. While any of the fourteen fields does not hold a
-// number the gesture does nothing: its Start would only report that. While a drawing runs, gestures only
-// write the fields: one Start follows when the drawing has ended (takePendingStart), so Starts never nest
-// from moves.
+    // The oldest entries go beyond this many.
+    static constexpr std::size_t kCapacity = 1000;
+
+  private:
+    std::vector<ParameterTexts> entries_;
+    std::size_t current_ = 0; // meaningful when entries_ is not empty
+};
+
+// Reads the panel's fields once per gesture, writes the new texts and draws them
+// through draw (the panel's path from the fields to the picture). While any of the
+// fourteen fields does not hold a number, a gesture does nothing: its drawing would only
+// report that. A gesture never writes a window that the drawing cannot map: it stops there.
 class ViewNavigator {
   public:
     // fields: the panel's edit boxes in reading order.
     ViewNavigator(const std::array<QLineEdit*, kParameterCount>& fields, QSize canvas,
-                  std::function<bool()> drawing, std::function<void()> clickStart);
+                  std::function<void()> draw);
 
     void beginDrag(Qt::MouseButton button);
     // offset: the pointer's offset from where the drag began.
@@ -65,27 +62,38 @@ class ViewNavigator {
     void endDrag();
     // point: the canvas pixel under the pointer; notches > 0 zoom in.
     void zoom(QPointF point, double notches);
+    // About the centre of the canvas; factor > 1 zooms in.
+    void zoomCentre(double factor);
+    void turn(double turnDegrees, double tiltDegrees);
+    void applyView(const StandardView& view);
+    void fit();
+    // The start-up texts of the projection and window fields.
+    void reset();
+    void back();
+    void forward();
 
-    // Whether a gesture asked for a Start while a drawing ran; clears the request.
-    bool takePendingStart();
+    // Every drawing's texts go here (the panel's ReadParameters).
+    ViewHistory& history() { return history_; }
 
   private:
-    // The values of the fields, nullopt unless all fourteen hold numbers.
-    std::optional<std::array<double, kParameterCount>> readFields() const;
-    std::optional<Projection> readProjection() const;
-    std::optional<PlaneWindow> readWindow() const;
-    void write(const Projection& projection);
-    bool write(const PlaneWindow& window);
-    void requestStart();
+    ParameterTexts fieldTexts() const;
+    // The fields' texts, nullopt unless all fourteen hold numbers.
+    std::optional<ParameterTexts> numberTexts() const;
+    // Puts the texts of window into texts; false when the fields cannot hold it.
+    bool setWindow(ParameterTexts& texts, const PlaneWindow& window) const;
+    void zoomAbout(QPointF point, double factor);
+    // Writes the texts that changed and draws, unless the window map would overflow.
+    void show(const ParameterTexts& texts);
+    void write(const ParameterTexts& texts);
 
     std::array<QLineEdit*, kParameterCount> fields_;
-    std::array<QLineEdit*, 6> projectionEdits_;
-    std::array<QLineEdit*, 4> windowEdits_;
     QSize canvas_;
-    std::function<bool()> drawing_;
-    std::function<void()> clickStart_;
+    std::function<void()> draw_;
+    ViewHistory history_;
     Qt::MouseButton dragButton_ = Qt::NoButton;
-    std::optional<Projection> dragProjection_;
-    std::optional<PlaneWindow> dragWindow_;
-    bool startPending_ = false;
+    // Every move is computed from these texts and the whole drag: no creeping rounding.
+    std::optional<ParameterTexts> dragStart_;
+    PlaneWindow dragWindow_{};
+    // What the drag's last move wrote: a move that writes the same draws nothing.
+    ParameterTexts dragShown_;
 };

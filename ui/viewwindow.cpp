@@ -1,12 +1,15 @@
 #include "viewwindow.h"
 
+#include "axesoverlay.h"
 #include "errorreport.h"
 #include "picturefile.h"
+#include "views.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -26,18 +29,51 @@ ViewWindow::ViewWindow() {
     Image->setObjectName(QStringLiteral("Image"));
     draw3d_ = std::make_unique<TDraw3D>(*Panel, *Image, events_);
 
-    // Key presses reach the window itself (it has no focusable child): Ctrl+S, Ctrl+C, Menu.
+    // Key presses reach the window itself (it has no focusable child): the menu's keys,
+    // the arrows, + and -.
     setFocusPolicy(Qt::ClickFocus);
-    saveAction_ = new QAction(tr("Save Picture As\u2026"), this);
-    saveAction_->setShortcut(QKeySequence::Save);
-    copyAction_ = new QAction(tr("Copy Picture"), this);
-    copyAction_->setShortcut(QKeySequence::Copy);
-    for (QAction* action : {saveAction_, copyAction_}) {
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-    }
+    saveAction_ = addWindowAction(tr("Save Picture As\u2026"), {QKeySequence::Save});
+    copyAction_ = addWindowAction(tr("Copy Picture"), {QKeySequence::Copy});
     connect(saveAction_, &QAction::triggered, this, &ViewWindow::savePictureAs);
     connect(copyAction_, &QAction::triggered, this, &ViewWindow::copyPicture);
+    for (int v = 0; v < static_cast<int>(kStandardViews.size()); ++v) {
+        QAction* action =
+            addWindowAction(QString::fromUtf8(kStandardViews[v].title), {QKeySequence(Qt::Key_1 + v)});
+        connect(action, &QAction::triggered, this, [this, v] { emit standardViewChosen(v); });
+        standardViewActions_ << action;
+    }
+    fitAction_ = addWindowAction(tr("Fit"), {QKeySequence(Qt::Key_F)});
+    resetAction_ = addWindowAction(tr("Reset View"), {QKeySequence(Qt::Key_Home)});
+    // Ctrl+Z here only: in the panel it stays the fields' own undo.
+    backAction_ = addWindowAction(tr("Back"), {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence::Undo});
+    forwardAction_ = addWindowAction(tr("Forward"), {QKeySequence(Qt::ALT | Qt::Key_Right),
+                                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    connect(fitAction_, &QAction::triggered, this, &ViewWindow::fitRequested);
+    connect(resetAction_, &QAction::triggered, this, &ViewWindow::resetRequested);
+    connect(backAction_, &QAction::triggered, this, &ViewWindow::backRequested);
+    connect(forwardAction_, &QAction::triggered, this, &ViewWindow::forwardRequested);
+
+    axesAction_ = new QAction(tr("Show Axes"), this);
+    axesAction_->setCheckable(true);
+    connect(axesAction_, &QAction::toggled, this, [this](bool shown) {
+        if (!shown) {
+            Image->setOverlay({});
+            return;
+        }
+        // The plot state holds the projection as last read for a drawing.
+        Image->setOverlay([this](QPainter& painter, const QRect& visible) {
+            const TDraw3D& e = *draw3d_;
+            paintAxesOverlay(painter, visible, {e.I1, e.I2, e.J1, e.J2, e.K1, e.K2});
+        });
+    });
+}
+
+QAction* ViewWindow::addWindowAction(const QString& text, const QList<QKeySequence>& keys) {
+    auto* action = new QAction(text, this);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    return action;
 }
 
 ViewWindow::~ViewWindow() = default;
@@ -50,6 +86,19 @@ void ViewWindow::runDrawing() {
         // changed: an error after the fill or within a curve. Qt serves uncovered parts
         // from its backing store, so it must be told the image is out of date.
         Image->update();
+    });
+    draw3d_->DrawSurface();
+}
+
+void ViewWindow::runDrawingWhole() {
+    ++drawingDepth_;
+    Image->setHeld(true);
+    events_.setHeld(true);
+    const auto leave = qScopeGuard([this] {
+        events_.setHeld(false);
+        Image->setHeld(false);
+        --drawingDepth_;
+        Image->repaint(); // once, whole, or as far as an error let it come
     });
     draw3d_->DrawSurface();
 }
@@ -118,10 +167,53 @@ void ViewWindow::wheelEvent(QWheelEvent* event) {
     emit wheelTurned(Image->mapFrom(this, event->position()), notches);
 }
 
+void ViewWindow::keyPressEvent(QKeyEvent* event) {
+    // Shift gives the fine step; the keypad's keys count as the others.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const double step = modifiers == Qt::ShiftModifier ? 1 : 15;
+    if (modifiers != Qt::NoModifier && modifiers != Qt::ShiftModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+        emit turnRequested(-step, 0);
+        break;
+    case Qt::Key_Right:
+        emit turnRequested(step, 0);
+        break;
+    case Qt::Key_Up:
+        emit turnRequested(0, -step);
+        break;
+    case Qt::Key_Down:
+        emit turnRequested(0, step);
+        break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: // + without Shift on many keyboards
+        emit zoomRequested(kKeyZoom);
+        break;
+    case Qt::Key_Minus:
+        emit zoomRequested(1 / kKeyZoom);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
 void ViewWindow::contextMenuEvent(QContextMenuEvent* event) {
     if (dragButton_ != Qt::NoButton) return;
     QMenu menu(this);
     menu.addAction(saveAction_);
     menu.addAction(copyAction_);
+    menu.addSeparator();
+    QMenu* views = menu.addMenu(tr("View"));
+    views->addActions(standardViewActions_);
+    menu.addAction(fitAction_);
+    menu.addAction(resetAction_);
+    menu.addSeparator();
+    menu.addAction(backAction_);
+    menu.addAction(forwardAction_);
+    menu.addSeparator();
+    menu.addAction(axesAction_);
     menu.exec(event->globalPos());
 }

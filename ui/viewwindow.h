@@ -7,6 +7,8 @@
 #include "draw3d.h"
 #include "qtplatform.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QPoint>
 #include <QPointF>
 #include <QPointer>
@@ -15,6 +17,9 @@
 #include <memory>
 
 class QAction;
+
+// + and - zoom about the centre by this factor, as a wheel notch does about the pointer.
+inline constexpr double kKeyZoom = 1.25;
 
 class ViewWindow : public QWidget {
     Q_OBJECT
@@ -29,6 +34,10 @@ class ViewWindow : public QWidget {
     // Runs the engine's sweep. Nested calls (a Start from inside a drawing) are counted,
     // so that a close request waits for the outermost one.
     void runDrawing();
+    // The same sweep on the same canvas for a gesture: no repaint and no event processing
+    // after each curve, then the canvas is shown once, whole. Events that arrive meanwhile
+    // wait for its end.
+    void runDrawingWhole();
     bool drawing() const { return drawingDepth_ > 0; }
     // How many drawings run, one inside the other.
     int drawingDepth() const { return drawingDepth_; }
@@ -44,6 +53,8 @@ class ViewWindow : public QWidget {
     // The context menu's actions, their shortcuts live while this window is active.
     void savePictureAs();
     void copyPicture();
+    // "Show Axes": the tripod of the projection last drawn over the picture, off at start-up.
+    QAction* showAxesAction() const { return axesAction_; }
 
     QtPanel* Panel;
     QtImage* Image;
@@ -57,6 +68,15 @@ class ViewWindow : public QWidget {
     // The wheel turned by notches (120 units each; forward is positive) over the canvas
     // pixel point.
     void wheelTurned(QPointF point, double notches);
+    // The keyboard: turn and tilt by degrees; zoom about the centre by factor (> 1 is in).
+    void turnRequested(double turnDegrees, double tiltDegrees);
+    void zoomRequested(double factor);
+    // The menu's views (an index into kStandardViews), Fit, Reset View, Back and Forward.
+    void standardViewChosen(int index);
+    void fitRequested();
+    void resetRequested();
+    void backRequested();
+    void forwardRequested();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -65,9 +85,12 @@ class ViewWindow : public QWidget {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
+    QAction* addWindowAction(const QString& text, const QList<QKeySequence>& keys);
+
     QtEventPump events_;
     std::unique_ptr<TDraw3D> draw3d_;
     QPointer<QWidget> companion_;
@@ -78,4 +101,10 @@ class ViewWindow : public QWidget {
     QPoint dragOrigin_;
     QAction* saveAction_;
     QAction* copyAction_;
+    QList<QAction*> standardViewActions_;
+    QAction* fitAction_;
+    QAction* resetAction_;
+    QAction* backAction_;
+    QAction* forwardAction_;
+    QAction* axesAction_;
 };

@@ -1,8 +1,7 @@
 // Through the real widgets on Qt's offscreen platform: a Start with the control
-// panel's defaults, from the click until the last curve is on screen, and one
-// step of turning the model with the mouse, from the drag's move until the last
-// curve of its picture is on screen. Both with every repaint and all event
-// processing of the drawing.
+// panel's defaults, from the click until the last curve is on screen, with a repaint
+// and event processing after every curve; and one step of turning the model with the
+// mouse, from the drag's move until its whole picture is on screen, shown once.
 
 #include "application.h"
 #include "controlpanel.h"
@@ -21,6 +20,16 @@ struct ProgressCount : DrawObserver {
     long steps = 0;
 };
 
+// The paint events of the view's image: what reached the screen.
+struct PaintCount : QObject {
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+    long paints = 0;
+};
+
 // The program on screen, with its progress steps counted; false (the benchmark skipped)
 // when the view never showed.
 bool Watch(benchmark::State& state, TControl_Panel& panel, ProgressCount& progress) {
@@ -36,10 +45,11 @@ void BM_StartWithDefaults(benchmark::State& state) {
     TControl_Panel panel;
     ProgressCount progress;
     if (!Watch(state, panel, progress)) return;
+    PaintCount paints(panel.Draw3D->Image);
     for (auto _ : state)
         QTest::mouseClick(panel.Start_Button, Qt::LeftButton);
     state.counters["repaints/start"] =
-        benchmark::Counter(static_cast<double>(progress.steps) / state.iterations());
+        benchmark::Counter(static_cast<double>(paints.paints) / state.iterations());
 }
 BENCHMARK(BM_StartWithDefaults)
     ->Unit(benchmark::kMillisecond)
@@ -48,16 +58,17 @@ BENCHMARK(BM_StartWithDefaults)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// A left drag in the view, one move per iteration: the fields are written and a
-// Start draws the turned picture. Each move goes one pixel further, so every step
-// draws a new picture.
-void BM_TurningStep(benchmark::State& state) {
+// A left drag in the view, one move per iteration: the fields are written and the
+// turned picture is drawn whole and shown once. Each move goes one pixel further, so
+// every step draws a new picture.
+void BM_GestureStep(benchmark::State& state) {
     TControl_Panel panel;
     ProgressCount progress;
     if (!Watch(state, panel, progress)) return;
     QWidget* image = panel.Draw3D->Image;
     constexpr QPoint kDragStart{100, 250};
     QTest::mousePress(image, Qt::LeftButton, {}, kDragStart);
+    PaintCount paints(image);
     int offset = 0;
     for (auto _ : state) {
         ++offset;
@@ -65,9 +76,11 @@ void BM_TurningStep(benchmark::State& state) {
     }
     QTest::mouseRelease(image, Qt::LeftButton, {}, kDragStart);
     state.counters["repaints/step"] =
+        benchmark::Counter(static_cast<double>(paints.paints) / state.iterations());
+    state.counters["curves/step"] =
         benchmark::Counter(static_cast<double>(progress.steps) / state.iterations());
 }
-BENCHMARK(BM_TurningStep)
+BENCHMARK(BM_GestureStep)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
@@ -78,7 +91,7 @@ BENCHMARK(BM_TurningStep)
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    useScreenPixels();
+    useScaleFactor();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -24,14 +24,16 @@ const ExitCase kExitCases[] = {
          std::fprintf(stderr, "drawing returned\n");
      },
      "step 5\nend, view hidden\n$"},
-    {"ClickDuringADragsDrawingEndsTheProgram",
+    // A gesture's drawing processes no events: the click waits for its end.
+    {"ClickDuringAGesturesDrawingEndsTheProgramAfterIt",
      [](StartedProgram& program) {
          clickExitAtStep(program, 5);
          QTest::mousePress(program.view()->Image, Qt::LeftButton, {}, {300, 250});
          QTest::mouseMove(program.view()->Image, {320, 250});
          std::fprintf(stderr, "drawing returned\n");
+         QCoreApplication::processEvents();
      },
-     "step 5\nend, view hidden\n$"},
+     "step 201\ndrawing returned\nend, view hidden\n$"},
     {"ReturnOnTheFocusedButtonEndsTheProgram",
      [](StartedProgram& program) {
          program.panel->Exit_Button->setFocus();

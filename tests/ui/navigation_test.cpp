@@ -1,56 +1,19 @@
 #include "uitest.h"
 #include "viewnavigation.h"
+#include "views.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
 
 constexpr QSize kCanvas{600, 500};
-constexpr Projection kDefaultProjection{-0.5, -0.5, 1, 0, 0, 1};
-
-struct TurnCase {
-    const char* name;
-    QPoint drag;
-    Projection expected;
-};
-
-// The default projection turned: a quarter turn about z takes x to y and y to -x; a
-// quarter turn about x takes y to z and z to -y.
-TEST(Turned, RotatesModelSpaceAboutZForXAndAboutXForY) {
-    const TurnCase cases[] = {
-        {"none", {0, 0}, kDefaultProjection},
-        {"quarter right", {150, 0}, {1, 0, 0.5, 0.5, 0, 1}},
-        {"quarter down", {0, 150}, {-0.5, -0.5, 0, 1, -1, 0}},
-        {"full turn left", {-600, 0}, kDefaultProjection},
-        {"half turn up", {0, -300}, {-0.5, -0.5, -1, 0, 0, -1}},
-        // Rz(90) Rx(90): x to y, y to z, z to x.
-        {"quarter right and down", {150, 150}, {1, 0, 0, 1, -0.5, -0.5}},
-    };
-    for (const TurnCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Projection p = turned(kDefaultProjection, c.drag);
-        const double got[] = {p.i1, p.i2, p.j1, p.j2, p.k1, p.k2};
-        const double want[] = {c.expected.i1, c.expected.i2, c.expected.j1,
-                               c.expected.j2, c.expected.k1, c.expected.k2};
-        for (int i = 0; i < 6; ++i)
-            EXPECT_NEAR(got[i], want[i], 1e-12) << i;
-    }
-}
-
-TEST(ProjectionText, RoundsToFourDecimalsWithoutTrailingZeros) {
-    const std::pair<double, const char*> cases[] = {
-        {-0.5, "-0.5"}, {0.70710678, "0.7071"}, {-0.70716, "-0.7072"},
-        {1, "1"},       {0.99996, "1"},         {-0.00004, "0"},
-        {0, "0"},       {12.25, "12.25"},       {-3.1e-3, "-0.0031"},
-    };
-    for (const auto& [value, text] : cases)
-        EXPECT_EQ(projectionText(value), text) << value;
-}
 
 TEST(Zoomed, KeepsThePlanePointUnderThePointer) {
     const PlaneWindow w{-5, 5, -3, 3};
@@ -73,17 +36,40 @@ TEST(Zoomed, KeepsThePlanePointUnderThePointer) {
     EXPECT_DOUBLE_EQ(moved.y2, 2.4);
 }
 
-TEST(WindowTexts, SixDigitsWhereTheyKeepTheWindowMoreWhereNeeded) {
-    using Texts = std::array<QString, 4>;
-    EXPECT_EQ(windowTexts({-4, 4, -2.4, 2.4}), (Texts{"-4", "4", "-2.4", "2.4"}));
-    EXPECT_EQ(windowTexts({-1.23456789, 2.5, 0, 1e-3}), (Texts{"-1.23457", "2.5", "0", "0.001"}));
-    // A window a millionth wide at 2: six digits would make its edges equal.
-    const auto deep = windowTexts({2.0000001, 2.0000011, -1, 1});
-    ASSERT_TRUE(deep);
-    EXPECT_EQ((*deep)[0], "2.0000001");
-    EXPECT_EQ((*deep)[1], "2.0000011");
-    EXPECT_EQ(windowTexts({1, 1 + 1e-15, -1, 1}), std::nullopt); // beyond the stored precision
-    EXPECT_EQ(windowTexts({-2e38, 2e38, -1, 1}), std::nullopt);  // beyond the fields' range
+ParameterTexts textsWith(const char* x1) {
+    return DefaultTextsWith({{"x1", x1}});
+}
+
+TEST(ViewHistory, StepsBackAndForwardAndForgetsWhatLayAheadOfANewEntry) {
+    ViewHistory history;
+    EXPECT_EQ(history.back(), std::nullopt);
+    EXPECT_EQ(history.forward(), std::nullopt);
+    history.record(textsWith("-1"));
+    history.record(textsWith("-1")); // the same texts again: no entry
+    history.record(textsWith("-2"));
+    history.record(textsWith("-3"));
+    EXPECT_EQ(history.size(), 3u);
+    EXPECT_EQ(history.back(), textsWith("-2"));
+    EXPECT_EQ(history.back(), textsWith("-1"));
+    EXPECT_EQ(history.back(), std::nullopt);
+    EXPECT_EQ(history.forward(), textsWith("-2"));
+    history.record(textsWith("-2")); // drawing the entry shown changes nothing
+    EXPECT_EQ(history.forward(), textsWith("-3"));
+    EXPECT_EQ(history.back(), textsWith("-2"));
+    history.record(textsWith("-4"));
+    EXPECT_EQ(history.forward(), std::nullopt);
+    EXPECT_EQ(history.back(), textsWith("-2"));
+}
+
+TEST(ViewHistory, KeepsTheNewestEntriesUpToItsCapacity) {
+    ViewHistory history;
+    for (std::size_t i = 0; i < ViewHistory::kCapacity + 5; ++i)
+        history.record(textsWith(std::to_string(i).c_str()));
+    EXPECT_EQ(history.size(), ViewHistory::kCapacity);
+    std::optional<ParameterTexts> oldest;
+    while (const auto texts = history.back())
+        oldest = texts;
+    EXPECT_EQ(oldest, textsWith("5"));
 }
 
 // ---------------------------------------------------------------- in the program
@@ -106,6 +92,12 @@ void wheel(StartedProgram& program, QPoint at, int angle) {
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(view, &event);
 }
+// A key in the view window, which takes the keyboard first.
+void key(StartedProgram& program, QKeyCombination combination) {
+    program.view()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(program.view()));
+    QTest::keyClick(program.view(), combination.key(), combination.keyboardModifiers());
+}
 
 ParameterTexts fieldsOf(const StartedProgram& program) {
     ParameterTexts texts;
@@ -122,29 +114,110 @@ void expectPictureOfTheFields(const StartedProgram& program) {
     EXPECT_TRUE(program.canvasCopy() == reference.canvas());
 }
 
-TEST(Navigation, LeftDragTurnsFromTheValuesAtItsStart) {
+// Counts the paint events of the view's image.
+struct PaintCount : QObject {
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+ParameterTexts turnedFrom(ParameterTexts texts, double turn, double tilt) {
+    TurnTexts(texts, turn, tilt);
+    return texts;
+}
+
+// A gesture's drawing is the sweep of Start, shown once: the same canvas as Start's,
+// one paint instead of one a curve.
+TEST(Navigation, LeftDragDrawsTheTurnedFieldsWholeAsStartDrawsThem) {
     StartedProgram program;
     ASSERT_TRUE(program.exposed);
     program.setTexts({{"i1", "-0.50001"}}); // the start values, not their rounding, are turned
+    const ParameterTexts atStart = fieldsOf(program);
     RecordedReports reports;
+    PaintCount paints(program.view()->Image);
 
     press(program, Qt::LeftButton, {300, 250});
     moveTo(program, {320, 240});
     EXPECT_EQ(program.progress.count, 201);
+    EXPECT_EQ(paints.count, 1);
+    EXPECT_TRUE(screenShowsCanvas(*program.view()));
     moveTo(program, {450, 250});
     release(program, Qt::LeftButton, {450, 250});
 
-    const Projection p = turned({-0.50001, -0.5, 1, 0, 0, 1}, {150, 0});
-    EXPECT_EQ(program.fieldTexts().mid(0, 6),
-              (QStringList{projectionText(p.i1), projectionText(p.i2), projectionText(p.j1),
-                           projectionText(p.j2), projectionText(p.k1), projectionText(p.k2)}));
-    EXPECT_EQ(program.fieldTexts()[0], "1");
+    // 150 pixels across: a quarter turn about z, which keeps k' as typed.
+    EXPECT_EQ(fieldsOf(program), turnedFrom(atStart, 90, 0));
+    EXPECT_EQ(program.fieldTexts().mid(4, 2), (QStringList{"0", "1"}));
     EXPECT_EQ(program.progress.count, 402);
+    EXPECT_EQ(paints.count, 2);
     EXPECT_TRUE(reports.reports.empty());
-    expectPictureOfTheFields(program);
+    const std::vector<std::uint8_t> gestureCanvas = program.canvasCopy();
+    program.clickStart();
+    EXPECT_TRUE(program.canvasCopy() == gestureCanvas);
+    EXPECT_EQ(paints.count, 2 + 201);
 
     moveTo(program, {500, 300}); // released: no more turning
-    EXPECT_EQ(program.progress.count, 402);
+    EXPECT_EQ(program.progress.count, 603);
+}
+
+struct TiltCase {
+    const char* name;
+    ParameterChanges projection;
+    int dragY;
+};
+
+// Dragging down brings the top toward the viewer: the model direction that pointed at
+// the viewer (mapped to a point before) now shows below the centre, and dragging up
+// above it; for the oblique cabinet view as for the default one.
+TEST(Navigation, VerticalDragTiltsTheTopTowardTheViewerWhenDraggingDown) {
+    const TiltCase cases[] = {
+        {"default down", {}, 30},
+        {"default up", {}, -30},
+        {"cabinet down",
+         {{"i1", "-0.353553"}, {"i2", "-0.353553"}, {"j1", "1"}, {"j2", "0"}, {"k1", "0"}, {"k2", "1"}},
+         20},
+    };
+    for (const TiltCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartedProgram program;
+        program.setTexts(c.projection);
+        const ParameterTexts atStart = fieldsOf(program);
+        const Projection p = ProjectionOf(atStart);
+        // Toward the viewer: the cross product of the rows of the projection.
+        const double d[3] = {p.j1 * p.k2 - p.k1 * p.j2, p.k1 * p.i2 - p.i1 * p.k2, p.i1 * p.j2 - p.j1 * p.i2};
+
+        press(program, Qt::LeftButton, {300, 250});
+        moveTo(program, {300, 250 + c.dragY});
+        release(program, Qt::LeftButton, {300, 250 + c.dragY});
+
+        EXPECT_EQ(fieldsOf(program), turnedFrom(atStart, 0, 360.0 * c.dragY / 600));
+        const Projection q = ProjectionOf(fieldsOf(program));
+        const double up = d[0] * q.i2 + d[1] * q.j2 + d[2] * q.k2;
+        EXPECT_LT(c.dragY > 0 ? up : -up, -0.1);
+        expectPictureOfTheFields(program);
+    }
+}
+
+// A jiggle that ends where it began leaves the typed texts exactly as typed.
+TEST(Navigation, DragWithNoNetMovementChangesNothing) {
+    StartedProgram program;
+    ASSERT_TRUE(program.exposed);
+    program.setTexts({{"i1", "-0.35355339"}, {"x1", "-5.000001"}});
+    const QStringList typed = program.fieldTexts();
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::MiddleButton}) {
+        const int steps = program.progress.count;
+        press(program, button, {300, 250});
+        release(program, button, {300, 250});
+        EXPECT_EQ(program.progress.count, steps);
+        press(program, button, {300, 250});
+        moveTo(program, {301, 251});
+        moveTo(program, {300, 250});
+        release(program, button, {300, 250});
+        EXPECT_EQ(program.fieldTexts(), typed);
+    }
+    expectPictureOfTheFields(program);
 }
 
 TEST(Navigation, WheelZoomsAboutThePointerAndMiddleDragMovesTheWindow) {
@@ -168,7 +241,165 @@ TEST(Navigation, WheelZoomsAboutThePointerAndMiddleDragMovesTheWindow) {
     EXPECT_EQ(program.fieldTexts().mid(0, 6), (QStringList{"-0.5", "-0.5", "1", "0", "0", "1"}));
 }
 
-// Any of the fourteen fields: the gesture's Start would only report the field.
+// Zooming in stops, silently, at the last window the drawing can map and the fields
+// can hold; zooming out at the fields' range.
+TEST(Navigation, ZoomStopsBeforeAWindowTheDrawingCannotTake) {
+    StartedProgram program;
+    ASSERT_TRUE(program.exposed);
+    RecordedReports reports;
+    QStringList before;
+    for (int notch = 0; notch < 70; ++notch) {
+        before = program.fieldTexts();
+        wheel(program, {300, 250}, 120);
+    }
+    EXPECT_EQ(program.fieldTexts(), before); // the last notches found the limit
+    key(program, Qt::Key_Plus);
+    EXPECT_EQ(program.fieldTexts(), before);
+    EXPECT_EQ(program.progress.count % 201, 0); // every drawing ran to its end
+    EXPECT_TRUE(reports.reports.empty());
+    expectPictureOfTheFields(program);
+
+    for (int notch = 0; notch < 500; ++notch)
+        wheel(program, {0, 0}, -120);
+    EXPECT_TRUE(reports.reports.empty());
+    const PlaneWindow out = WindowOf(fieldsOf(program));
+    EXPECT_GT(out.x2 - out.x1, 1e30);
+    expectPictureOfTheFields(program);
+}
+
+struct KeyCase {
+    const char* name;
+    QKeyCombination key;
+    ParameterTexts expected;
+};
+
+TEST(Navigation, ArrowKeysTurnAndTiltAndPlusAndMinusZoomAboutTheCentre) {
+    const ParameterTexts defaults = DefaultParameterTexts();
+    const KeyCase cases[] = {
+        {"left", Qt::Key_Left, turnedFrom(defaults, -15, 0)},
+        {"right", Qt::Key_Right, turnedFrom(defaults, 15, 0)},
+        {"shift right", Qt::SHIFT | Qt::Key_Right, turnedFrom(defaults, 1, 0)},
+        {"down", Qt::Key_Down, turnedFrom(defaults, 0, 15)},
+        {"shift up", Qt::SHIFT | Qt::Key_Up, turnedFrom(defaults, 0, -1)},
+        {"plus", Qt::Key_Plus, DefaultTextsWith({{"x1", "-4"}, {"x2", "4"}, {"y1", "-2.4"}, {"y2", "2.4"}})},
+        {"minus", Qt::Key_Minus,
+         DefaultTextsWith({{"x1", "-6.25"}, {"x2", "6.25"}, {"y1", "-3.75"}, {"y2", "3.75"}})},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartedProgram program;
+        key(program, c.key);
+        EXPECT_EQ(fieldsOf(program), c.expected);
+        EXPECT_EQ(program.progress.count, 201);
+        expectPictureOfTheFields(program);
+    }
+}
+
+// Every segment's endpoints were on the canvas.
+struct RefusedLines : ProgressSteps {
+    void LineHandled(TPixel, TPixel, bool drawn) override { refused += !drawn; }
+    int refused = 0;
+};
+
+void expectFittedWindow(StartedProgram& program, RefusedLines& lines) {
+    const PlaneWindow w = WindowOf(fieldsOf(program));
+    EXPECT_NEAR(std::abs(w.x2 - w.x1) / 600, std::abs(w.y2 - w.y1) / 500, 1e-6 * std::abs(w.x2 - w.x1));
+    EXPECT_EQ(lines.refused, 0);
+    expectPictureOfTheFields(program);
+}
+
+// The digits choose the menu's views: the six values as the table writes them, and the
+// window fitted with equal scales.
+TEST(Navigation, DigitKeysWriteTheStandardViewsAndFitTheWindow) {
+    StartedProgram program;
+    ASSERT_TRUE(program.exposed);
+    for (int v = 0; v < static_cast<int>(kStandardViews.size()); ++v) {
+        const StandardView& view = kStandardViews[v];
+        SCOPED_TRACE(view.key);
+        RefusedLines lines;
+        program.draw3d().Observer = &lines;
+        key(program, Qt::Key(Qt::Key_1 + v));
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(program.fieldTexts()[i], view.texts[i]);
+        ParameterTexts expected = fieldsOf(program);
+        ApplyView(expected, view, 600, 500);
+        EXPECT_EQ(fieldsOf(program), expected);
+        EXPECT_EQ(lines.count, 201);
+        expectFittedWindow(program, lines);
+    }
+    // The menu shows each view with its key.
+    QStringList shown;
+    for (QAction* action : program.view()->actions())
+        if (!action->shortcut().isEmpty()) shown << action->text() + " " + action->shortcut().toString();
+    EXPECT_TRUE(shown.contains("Isometric 1") && shown.contains("Side 8")) << shown.join(", ").toStdString();
+}
+
+TEST(Navigation, FitKeepsTheTorusOnTheCanvasWithEqualScalesAndHomeResets) {
+    StartedProgram program;
+    ASSERT_TRUE(program.exposed);
+    program.setTexts({{"i1", "-0.7"}, {"j2", "0.3"}, {"y1", "4"}, {"y2", "-4"}, {"psi2", "3"}});
+    RefusedLines lines;
+    program.draw3d().Observer = &lines;
+    key(program, Qt::Key_F);
+    EXPECT_EQ(program.fieldTexts()[0], "-0.7");
+    const PlaneWindow w = WindowOf(fieldsOf(program));
+    EXPECT_GT(w.y1, w.y2); // the window's orientation stays
+    expectFittedWindow(program, lines);
+
+    key(program, Qt::Key_Home);
+    EXPECT_EQ(fieldsOf(program), DefaultTextsWith({{"psi2", "3"}}));
+    expectPictureOfTheFields(program);
+}
+
+// Back and Forward walk the drawings' texts, from both windows; Ctrl+Z in a field
+// stays the field's own undo.
+TEST(Navigation, BackAndForwardWriteAndDrawTheNeighbouringViews) {
+    StartedProgram program;
+    ASSERT_TRUE(program.exposed);
+    const ParameterTexts defaults = DefaultParameterTexts();
+    key(program, Qt::Key_Right);
+    const ParameterTexts turned = fieldsOf(program);
+    key(program, Qt::Key_Plus);
+    const ParameterTexts zoomedIn = fieldsOf(program);
+
+    key(program, Qt::ALT | Qt::Key_Left);
+    EXPECT_EQ(fieldsOf(program), turned);
+    expectPictureOfTheFields(program);
+    key(program, Qt::CTRL | Qt::Key_Z);
+    EXPECT_EQ(fieldsOf(program), defaults);
+    expectPictureOfTheFields(program);
+    const int steps = program.progress.count;
+    key(program, Qt::CTRL | Qt::Key_Z); // nothing before the start-up view
+    EXPECT_EQ(program.progress.count, steps);
+    key(program, Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    EXPECT_EQ(fieldsOf(program), turned);
+
+    program.panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(program.panel.get()));
+    QTest::keyClick(program.panel->Start_Button, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(fieldsOf(program), zoomedIn);
+    expectPictureOfTheFields(program);
+    QTest::keyClick(program.panel->Start_Button, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(fieldsOf(program), turned);
+
+    // Ctrl+Z in a field undoes its typing and draws nothing.
+    QLineEdit* x1 = program.panel->EditX1;
+    x1->setFocus();
+    x1->selectAll();
+    QTest::keyClicks(x1, "-7");
+    const int drawn = program.progress.count;
+    QTest::keyClick(x1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(x1->text(), "-5");
+    EXPECT_EQ(program.progress.count, drawn);
+
+    // A new view after a step back: what lay ahead is gone.
+    key(program, Qt::Key_Minus);
+    const ParameterTexts zoomedOut = fieldsOf(program);
+    key(program, Qt::ALT | Qt::Key_Right);
+    EXPECT_EQ(fieldsOf(program), zoomedOut);
+}
+
+// Any of the fourteen fields: the gesture's drawing would only report the field.
 TEST(Navigation, FieldsThatAreNotNumbersMakeGesturesDoNothing) {
     const ParameterChanges cases[] = {{{"k2", "one"}}, {{"x1", "5,0"}}, {{"y2", "1e39"}}, {{"psi1", ""}}};
     for (const ParameterChanges& c : cases) {
@@ -185,6 +416,9 @@ TEST(Navigation, FieldsThatAreNotNumbersMakeGesturesDoNothing) {
         moveTo(program, {350, 250});
         release(program, Qt::MiddleButton, {350, 250});
         wheel(program, {300, 250}, 120);
+        for (QKeyCombination k : {QKeyCombination(Qt::Key_Left), QKeyCombination(Qt::Key_Plus),
+                                  QKeyCombination(Qt::Key_F), QKeyCombination(Qt::Key_1)})
+            key(program, k);
 
         EXPECT_EQ(program.progress.count, 0);
         EXPECT_EQ(program.fieldTexts(), texts);
@@ -192,56 +426,40 @@ TEST(Navigation, FieldsThatAreNotNumbersMakeGesturesDoNothing) {
     }
 }
 
-// The texts a left drag from the default projection writes.
-ParameterChanges turnedTexts(QPoint drag) {
-    const Projection p = turned(kDefaultProjection, drag);
-    const double values[] = {p.i1, p.i2, p.j1, p.j2, p.k1, p.k2};
-    const char* keys[] = {"i1", "i2", "j1", "j2", "k1", "k2"};
-    ParameterChanges changes;
-    for (int i = 0; i < 6; ++i)
-        changes.emplace_back(keys[i], projectionText(values[i]).toStdString());
-    return changes;
-}
-
-// Moves that arrive while a drawing runs only write the fields; one Start follows
-// when it ends, and what stays on screen is the picture of the last move's fields.
-TEST(Navigation, MovesDuringADrawingAreCoalescedIntoOneStartAfterIt) {
+// Moves that arrive while Start's drawing runs only write the fields; one whole drawing
+// follows when it ends, and what stays on screen is the picture of the last move's fields.
+TEST(Navigation, MovesDuringAStartAreCoalescedIntoOneDrawingAfterIt) {
     StartedProgram program;
     ASSERT_TRUE(program.exposed);
     int deepest = 0;
     std::vector<std::uint8_t> canvasAtFirstEnd;
     program.progress.atStep = [&](int step) {
         deepest = std::max(deepest, program.view()->drawingDepth());
-        if (step == 10)
+        if (step == 10) {
+            postToEventQueue([&program] { press(program, Qt::LeftButton, {300, 250}); });
             for (int x : {330, 340, 350, 360})
                 postToEventQueue([&program, x] { moveTo(program, {x, 260}); });
+            postToEventQueue([&program] { release(program, Qt::LeftButton, {360, 260}); });
+        }
         if (step == 201) canvasAtFirstEnd = program.canvasCopy();
     };
+    PaintCount paints(program.view()->Image);
 
-    press(program, Qt::LeftButton, {300, 250});
-    moveTo(program, {320, 250});
-    release(program, Qt::LeftButton, {360, 260});
+    program.clickStart();
 
     EXPECT_EQ(deepest, 1);
     EXPECT_EQ(program.progress.count, 402);
-    HeadlessProgram firstMove;
-    firstMove.start(DefaultTextsWith(turnedTexts({20, 0})));
-    EXPECT_TRUE(canvasAtFirstEnd == firstMove.canvas());
-    ParameterTexts lastMove = DefaultTextsWith(turnedTexts({60, 10}));
-    EXPECT_EQ(fieldsOf(program), lastMove);
+    HeadlessProgram start;
+    start.start(DefaultParameterTexts());
+    EXPECT_TRUE(canvasAtFirstEnd == start.canvas());
+    EXPECT_EQ(fieldsOf(program), turnedFrom(DefaultParameterTexts(), 36, 6));
     expectPictureOfTheFields(program);
+    EXPECT_EQ(paints.count, 201 + 1);
 }
 
-// A click on Start during a drawing a drag began is a nested Start, as always: the
-// engine replaying the same Start nested at the same step gives the same picture.
-TEST(Navigation, StartClickedDuringADragsDrawingRunsNested) {
-    const ParameterTexts turnedFields = DefaultTextsWith(turnedTexts({20, 0}));
-    HeadlessProgram reference;
-    reference.platform.events.onProcess = [&] {
-        if (reference.platform.events.calls == 10) reference.start(turnedFields);
-    };
-    reference.start(turnedFields);
-
+// A gesture's drawing processes no events: a click on Start that arrives meanwhile runs
+// after it, not nested in it.
+TEST(Navigation, StartClickedDuringAGesturesDrawingRunsAfterIt) {
     StartedProgram program;
     ASSERT_TRUE(program.exposed);
     int deepest = 0;
@@ -252,10 +470,12 @@ TEST(Navigation, StartClickedDuringADragsDrawingRunsNested) {
     press(program, Qt::LeftButton, {300, 250});
     moveTo(program, {320, 250});
     release(program, Qt::LeftButton, {320, 250});
+    EXPECT_EQ(program.progress.count, 201);
+    QCoreApplication::processEvents();
 
-    EXPECT_EQ(deepest, 2);
-    EXPECT_EQ(program.progress.count, reference.platform.events.calls);
-    EXPECT_TRUE(program.canvasCopy() == reference.canvas());
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(program.progress.count, 402);
+    expectPictureOfTheFields(program);
 }
 
 } // namespace

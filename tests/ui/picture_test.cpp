@@ -179,21 +179,29 @@ TEST(CopyPicture, CtrlCInThePanelCopiesTheFieldsText) {
 
 // The right button opens the menu. (The Menu key's context menu event comes from the
 // X11 platform; x11_smoke.sh checks it.)
-TEST(PictureMenu, OffersSaveAndCopyWithTheirShortcuts) {
+TEST(PictureMenu, OffersThePictureViewAndAxesItemsInOrderWithTheirKeys) {
     ProgramWithPicture program;
     ASSERT_TRUE(program.active);
     QStringList items;
+    QStringList views;
     WhenOpen<QMenu> menu([&](QMenu* m) {
-        for (QAction* action : m->actions())
+        for (QAction* action : m->actions()) {
             items << action->text() + "\t" + action->shortcut().toString();
+            if (action->menu())
+                for (QAction* view : action->menu()->actions())
+                    views << view->text() + "\t" + view->shortcut().toString();
+        }
         m->close();
     });
     QWidget* image = program.view()->Image;
     QContextMenuEvent event(QContextMenuEvent::Mouse, {300, 250}, image->mapToGlobal(QPoint(300, 250)));
     QApplication::sendEvent(image, &event);
     EXPECT_TRUE(menu.seen);
-    EXPECT_EQ(items,
-              (QStringList{QString::fromUtf8("Save Picture As\u2026\tCtrl+S"), "Copy Picture\tCtrl+C"}));
+    EXPECT_EQ(items, (QStringList{QString::fromUtf8("Save Picture As\u2026\tCtrl+S"), "Copy Picture\tCtrl+C",
+                                  "\t", "View\t", "Fit\tF", "Reset View\tHome", "\t", "Back\tAlt+Left",
+                                  "Forward\tAlt+Right", "\t", "Show Axes\t"}));
+    EXPECT_EQ(views, (QStringList{"Isometric\t1", "Dimetric\t2", "Cavalier\t3", "Cabinet\t4",
+                                  "Planometric\t5", "Front\t6", "Top\t7", "Side\t8"}));
 }
 
 } // namespace

@@ -23,7 +23,9 @@ TEST(StartUp, WindowsStandWhereAndAsThePersonSeesThem) {
 
     EXPECT_EQ(panel->windowTitle(), "Control Panel ");
     EXPECT_EQ(panel->objectName(), "Control_Panel");
-    EXPECT_EQ(panel->frameGeometry(), QRect(202, 8, 429, 146));
+    // The client size is the panel's: the frame, whatever its size, comes on top of it.
+    EXPECT_EQ(panel->frameGeometry().topLeft(), QPoint(202, 8));
+    EXPECT_EQ(panel->size(), QSize(429, 146));
     EXPECT_TRUE(panel->isActiveWindow());
     EXPECT_EQ(QApplication::focusWidget(), panel->Start_Button);
 

@@ -30,18 +30,26 @@
 #include <utility>
 #include <vector>
 
-// What the window system shows of the window's client area.
+// What the window system shows of the window's client area, in device pixels. At a
+// scale factor other than 1 the offscreen platform grabs only the top-left part of the
+// window (it takes the device-independent size for the device one); there the window is
+// painted afresh instead, and x11_smoke.sh looks at a real screen.
 inline QImage onScreen(QWidget& window) {
+    if (window.devicePixelRatioF() != 1) return window.grab().toImage();
     return QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage();
 }
 
 // Whether the view's client area shows the canvas, at offset (1, 1) inside the bevel:
-// client columns 1..599 and rows 1..499 hold canvas columns 0..598 and rows 0..498.
+// client columns 1..599 and rows 1..499 hold canvas columns 0..598 and rows 0..498, each
+// pixel an n x n block of screen pixels at a whole scale factor n.
 inline bool screenShowsCanvas(ViewWindow& view) {
     const Bitmap& b = view.Image->Picture();
     const QImage canvas(b.Bits(), b.Width(), b.Height(), b.BytesPerLine(), QImage::Format_BGR888);
     const QImage screen = onScreen(view).convertToFormat(QImage::Format_RGB32);
-    return screen.copy(1, 1, 599, 499) == canvas.copy(0, 0, 599, 499).convertToFormat(QImage::Format_RGB32);
+    const int n = qRound(view.devicePixelRatioF());
+    if (n != view.devicePixelRatioF()) return false;
+    const QImage shown = canvas.copy(0, 0, 599, 499).convertToFormat(QImage::Format_RGB32);
+    return screen.copy(n, n, 599 * n, 499 * n) == shown.scaled(599 * n, 499 * n); // nearest pixel
 }
 
 // The engine on the headless platform, set up as the view window sets itself up.

@@ -3,7 +3,8 @@
 # exact captions and places, draws with Return in a field, checks that the screen
 # shows the canvas after an error is reported, opens the view's menu with the
 # Menu key, then ends it with a click on Exit, which must end the process with
-# status 0.
+# status 0. Then once more at QT_SCALE_FACTOR=2: the windows twice as large, the
+# canvas shown in 2 x 2 blocks, the program's icon on the view, and Exit.
 # Usage: x11_smoke.sh path/to/torusplot [path/to/torusplot-render]
 set -euo pipefail
 command -v xdotool >/dev/null || { echo "SKIP: xdotool is missing (scripts/deps.sh test installs it)"; exit 77; }
@@ -14,6 +15,8 @@ pictures=yes
 for tool in import convert compare; do command -v "$tool" >/dev/null || pictures=""; done
 [ -n "$pictures" ] || echo "NOTE: ImageMagick is missing: the screen is not compared with the canvas"
 . "$(dirname "$0")/../../scripts/xserver.sh"
+# Room for the view at twice the size: 1200 x 1000 screen pixels from (400, 310).
+xserver_screen=1664x1344x24
 start_xserver
 
 "$program" &
@@ -56,10 +59,12 @@ shots=$(mktemp -d "${TMPDIR:-/tmp}/x11_smoke.XXXXXX")
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$shots"; stop_xserver' EXIT
 
 # What the view's client area shows of the canvas: client (1, 1) to (599, 499),
-# canvas columns 0..598 and rows 0..498 (the view's client corner is at 200,155).
+# canvas columns 0..598 and rows 0..498, all times the scale factor. The view's
+# client area is its window: no window manager frames it.
+scale=1
 view_on_screen() { # file
-  import -window root "$shots/screen.png"
-  convert "$shots/screen.png" -crop 599x499+201+156 +repage "$1"
+  import -window "$view" "$shots/screen.ppm"
+  convert "$shots/screen.ppm" -crop $((599 * scale))x$((499 * scale))+$scale+$scale +repage "$1"
 }
 
 # Waits until the view shows a picture that has stopped changing.
@@ -127,10 +132,48 @@ while kill -0 "$pid" 2>/dev/null; do
 done
 status=0
 wait "$pid" || status=$?
-trap 'rm -rf "$shots"; stop_xserver' EXIT
 expect "exit status" "$status" 0
+
+# Twice the size: every place and size doubles, in screen pixels.
+scale=2
+QT_SCALE_FACTOR=2 "$program" &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$shots"; stop_xserver' EXIT
+view=$(find_window 'Parametric Surface')
+panel=$(find_window 'Control Panel ')
+eval "$(xdotool getwindowgeometry --shell "$view")"
+expect "view geometry at scale 2" "$X,$Y ${WIDTH}x$HEIGHT" "400,310 1200x1000"
+eval "$(xdotool getwindowgeometry --shell "$panel")"
+expect "panel geometry at scale 2" "$X,$Y ${WIDTH}x$HEIGHT" "404,16 858x292"
+# Both windows carry the program's icon: 256 x 256 pixels.
+for window in "$view" "$panel"; do
+  expect "the icon of window $window" "$(xprop -id "$window" -f _NET_WM_ICON 32c ' = $0, $1\n' _NET_WM_ICON)" \
+    "_NET_WM_ICON(CARDINAL) = 256, 256"
+done
+
+# Return in EditX1 draws; each canvas pixel is a 2 x 2 block of the renderer's colour.
+xdotool mousemove --window "$panel" $((208 * scale)) $((43 * scale)) click 1 key Return
+if [ -n "$pictures" ] && [ -n "$renderer" ]; then
+  settle
+  view_on_screen "$shots/drawn2.png"
+  convert "$shots/rendered.png" -crop 599x499+0+0 +repage -scale 200% "$shots/expected2.png"
+  differing=$(compare -metric AE "$shots/drawn2.png" "$shots/expected2.png" null: 2>&1 || true)
+  expect "screen pixels differing from the renderer's picture in 2 x 2 blocks" "$differing" 0
+fi
+
+xdotool mousemove --window "$panel" $((390 * scale)) $((101 * scale)) click 1
+deadline=$((SECONDS + 30))
+while kill -0 "$pid" 2>/dev/null; do
+  if [ "$SECONDS" -ge "$deadline" ]; then echo "the program at scale 2 still runs 30 s after Exit" >&2; exit 1; fi
+  sleep 0.1
+done
+status=0
+wait "$pid" || status=$?
+trap 'rm -rf "$shots"; stop_xserver' EXIT
+expect "exit status at scale 2" "$status" 0
+
 if [ -n "$pictures" ]; then
-  echo "both windows found; Return in a field drew the picture; the canvas showed after an error; Exit ended the program with status 0"
+  echo "both windows found; Return in a field drew the picture; the canvas showed after an error; Exit ended the program with status 0; at scale 2 the same in 2 x 2 blocks"
 else
-  echo "both windows found; Exit ended the program with status 0 (pictures not checked)"
+  echo "both windows found; Exit ended the program with status 0, at scales 1 and 2 (pictures not checked)"
 fi

@@ -1,0 +1,276 @@
+#include "views.h"
+
+#include "numbertext.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+namespace {
+
+using Ext = long double;
+
+constexpr double kMajorRadius = 3;
+constexpr double kMinorRadius = 1;
+
+// The largest window edge written: the fields refuse 2^127 and more.
+constexpr double kLargestEdge = 1e38;
+// A pixel coordinate the window map may reach: half the 32-bit range, so that the rounding
+// of the projected points and of the map's stored coefficients can never matter.
+constexpr Ext kPixelLimit = 1073741824.0L; // 2^30
+// A fitted window leaves this share of the canvas free on each side.
+constexpr Ext kFitMargin = 0.05L;
+
+constexpr const char* kProjectionKeys[6] = {"i1", "i2", "j1", "j2", "k1", "k2"};
+constexpr const char* kWindowKeys[4] = {"x1", "x2", "y1", "y2"};
+
+struct Vec3 {
+    Ext x, y, z;
+};
+
+Ext Dot(const Vec3& a, const Vec3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+Vec3 Cross(const Vec3& a, const Vec3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+Vec3 Scaled(const Vec3& a, Ext s) {
+    return {a.x * s, a.y * s, a.z * s};
+}
+
+Vec3 Sum(const Vec3& a, const Vec3& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+
+Ext Radians(double degrees) {
+    return static_cast<Ext>(degrees) * (std::numbers::pi_v<Ext> / 180);
+}
+
+// The value a text is stored as; nullopt when a field refuses it.
+std::optional<double> StoredValue(const std::string& text) {
+    try {
+        return ConvertEntry(text, "");
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::string General(double value, int digits) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+    return buffer;
+}
+
+// The shortest text that a field stores as exactly this stored value.
+std::string StoredText(double stored) {
+    for (int digits = 1; digits < 17; ++digits) {
+        std::string text = General(stored, digits);
+        if (StoredValue(text) == stored) return text;
+    }
+    return General(stored, 17);
+}
+
+// The stored value of the decimal mantissa x 10^exponent halved; nullopt beyond the fields' range.
+std::optional<double> StoredHalf(long long mantissa, int exponent) {
+    if (mantissa % 2 != 0) {
+        mantissa *= 5; // m / 2 = 5m / 10, still exact
+        --exponent;
+    } else {
+        mantissa /= 2;
+    }
+    const std::optional<double> value =
+        StoredValue(std::to_string(mantissa) + "e" + std::to_string(exponent));
+    if (!value || *value == 0) return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+Projection Turned(const Projection& start, double turnDegrees, double tiltDegrees) {
+    const Vec3 r1{start.i1, start.j1, start.k1}; // what a model vector adds to the horizontal
+    const Vec3 r2{start.i2, start.j2, start.k2}; // and to the vertical
+    // The model's columns after the turn about z and the tilt about h: R = R_h(tilt) R_z(turn).
+    const Ext a = Radians(turnDegrees);
+    const Ext ca = std::cos(a), sa = std::sin(a);
+    Vec3 columns[3] = {{ca, sa, 0}, {-sa, ca, 0}, {0, 0, 1}};
+
+    const Vec3 d = Cross(r1, r2); // the direction mapped to a point, toward the viewer
+    const Ext r2r2 = Dot(r2, r2);
+    if (tiltDegrees != 0 && r2r2 != 0 && Dot(d, d) != 0) {
+        // Across the screen: perpendicular to r2, so it projects horizontally, and to d.
+        Vec3 h = Sum(r1, Scaled(r2, -Dot(r1, r2) / r2r2));
+        h = Scaled(h, 1 / std::sqrt(Dot(h, h)));
+        // Rodrigues: about h by the right-hand rule, which turns d x h (the top) toward d.
+        const Ext b = Radians(tiltDegrees);
+        const Ext cb = std::cos(b), sb = std::sin(b);
+        for (Vec3& v : columns)
+            v = Sum(Sum(Scaled(v, cb), Scaled(Cross(h, v), sb)), Scaled(h, Dot(h, v) * (1 - cb)));
+    }
+    Projection p;
+    p.i1 = static_cast<double>(Dot(r1, columns[0]));
+    p.i2 = static_cast<double>(Dot(r2, columns[0]));
+    p.j1 = static_cast<double>(Dot(r1, columns[1]));
+    p.j2 = static_cast<double>(Dot(r2, columns[1]));
+    p.k1 = static_cast<double>(Dot(r1, columns[2]));
+    p.k2 = static_cast<double>(Dot(r2, columns[2]));
+    return p;
+}
+
+std::string ProjectionText(double value) {
+    const double rounded = std::round(value * 1e4) / 1e4;
+    if (rounded == 0) return "0"; // never "-0"
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.4f", rounded);
+    std::string text = buffer;
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+std::optional<std::array<std::string, 4>> WindowTexts(const PlaneWindow& w) {
+    const double edges[4] = {w.x1, w.x2, w.y1, w.y2};
+    for (double edge : edges)
+        if (!(std::abs(edge) < kLargestEdge)) return std::nullopt;
+    const double extentX = std::abs(w.x2 - w.x1);
+    const double extentY = std::abs(w.y2 - w.y1);
+    for (int digits = 6; digits <= 17; ++digits) {
+        std::array<std::string, 4> texts;
+        double stored[4];
+        bool close = true;
+        for (int i = 0; i < 4 && close; ++i) {
+            texts[i] = General(edges[i], digits);
+            const std::optional<double> value = StoredValue(texts[i]);
+            const double tolerance = (i < 2 ? extentX : extentY) * 1e-5;
+            close = value && std::abs(*value - edges[i]) <= tolerance;
+            if (close) stored[i] = *value;
+        }
+        // Equal edges would stop the drawing with a division by zero.
+        if (close && stored[0] != stored[1] && stored[2] != stored[3]) return texts;
+    }
+    return std::nullopt; // zoomed in beyond what the fields' precision shows
+}
+
+PlaneExtent TorusExtent(const Projection& p) {
+    // Along a direction with components r, the circle reaches R |(rx, ry)| and the tube adds r |r|.
+    const auto half = [](Ext x, Ext y, Ext z) {
+        return static_cast<double>(kMajorRadius * std::sqrt(x * x + y * y) +
+                                   kMinorRadius * std::sqrt(x * x + y * y + z * z));
+    };
+    return {half(p.i1, p.j1, p.k1), half(p.i2, p.j2, p.k2)};
+}
+
+std::optional<PlaneWindow> FittedWindow(const Projection& p, const PlaneWindow& current, int width,
+                                        int height) {
+    if (width <= 0 || height <= 0) return std::nullopt;
+    const PlaneExtent extent = TorusExtent(p);
+    // Plane units per pixel that keep the margin on both axes.
+    const Ext usable = 1 - 2 * kFitMargin;
+    const Ext needed =
+        std::max(2 * extent.halfWidth / (width * usable), 2 * extent.halfHeight / (height * usable));
+    if (!(needed > 0) || !std::isfinite(needed)) return std::nullopt;
+    // Rounded up to three significant digits, m x 10^e, so that the edges are short exact decimals.
+    int exponent = static_cast<int>(std::floor(std::log10(needed))) - 2;
+    long long mantissa = std::llround(std::ceil(needed / std::pow(10.0L, exponent)));
+    if (mantissa >= 1000) { // log10 came out just below a power of ten
+        mantissa = (mantissa + 9) / 10;
+        ++exponent;
+    }
+    const std::optional<double> halfX = StoredHalf(mantissa * width, exponent);
+    const std::optional<double> halfY = StoredHalf(mantissa * height, exponent);
+    if (!halfX || !halfY) return std::nullopt;
+    const double sx = current.x2 < current.x1 ? -1 : 1;
+    const double sy = current.y2 < current.y1 ? -1 : 1;
+    const PlaneWindow window{-sx * *halfX, sx * *halfX, -sy * *halfY, sy * *halfY};
+    if (!WindowMapHolds(p, window, width, height)) return std::nullopt;
+    return window;
+}
+
+bool WindowMapHolds(const Projection& p, const PlaneWindow& w, int width, int height) {
+    if (!(w.x1 != w.x2 && w.y1 != w.y2)) return false; // NaN too
+    // TDraw3D::SetWindow's coefficients, as stored.
+    const double scaleX = static_cast<double>(width / (static_cast<Ext>(w.x2) - w.x1));
+    const double scaleY = static_cast<double>(height / (static_cast<Ext>(w.y2) - w.y1));
+    const double offsetX = static_cast<double>(-static_cast<Ext>(w.x1) * scaleX);
+    const double offsetY = static_cast<double>(static_cast<Ext>(w.y2) * scaleY);
+    const PlaneExtent extent = TorusExtent(p);
+    // The map is linear: the extreme pixels come from the extent's ends.
+    for (const double s : {-1.0, 1.0}) {
+        const Ext column = static_cast<Ext>(scaleX) * (s * extent.halfWidth) + offsetX;
+        const Ext row = static_cast<Ext>(offsetY) - static_cast<Ext>(scaleY) * (s * extent.halfHeight);
+        if (!(std::abs(column) < kPixelLimit && std::abs(row) < kPixelLimit)) return false;
+    }
+    return true;
+}
+
+const std::array<StandardView, 8> kStandardViews = {{
+    {"isometric", "Isometric", {"-0.866025", "-0.5", "0.866025", "-0.5", "0", "1"}},
+    {"dimetric", "Dimetric", {"-0.371572", "-0.334565", "0.992546", "-0.121869", "0", "1"}},
+    {"cavalier", "Cavalier", {"-0.707107", "-0.707107", "1", "0", "0", "1"}},
+    {"cabinet", "Cabinet", {"-0.353553", "-0.353553", "1", "0", "0", "1"}},
+    {"planometric", "Planometric", {"-0.866025", "-0.5", "0.5", "-0.866025", "0", "1"}},
+    {"front", "Front", {"0", "0", "1", "0", "0", "1"}},
+    {"top", "Top", {"1", "0", "0", "1", "0", "0"}},
+    {"side", "Side", {"-1", "0", "0", "0", "0", "1"}},
+}};
+
+const StandardView* FindStandardView(std::string_view key) {
+    const auto same = [](std::string_view a, std::string_view b) {
+        return std::ranges::equal(
+            a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+    };
+    for (const StandardView& view : kStandardViews)
+        if (same(key, view.key)) return &view;
+    return nullptr;
+}
+
+namespace {
+
+double FieldValue(const ParameterTexts& texts, const char* key) {
+    const int field = FieldIndex(key);
+    return ConvertEntry(texts[field], kParameterFields[field].label);
+}
+
+} // namespace
+
+Projection ProjectionOf(const ParameterTexts& texts) {
+    double v[6];
+    for (int i = 0; i < 6; ++i)
+        v[i] = FieldValue(texts, kProjectionKeys[i]);
+    return {v[0], v[1], v[2], v[3], v[4], v[5]};
+}
+
+PlaneWindow WindowOf(const ParameterTexts& texts) {
+    double v[4];
+    for (int i = 0; i < 4; ++i)
+        v[i] = FieldValue(texts, kWindowKeys[i]);
+    return {v[0], v[1], v[2], v[3]};
+}
+
+void TurnTexts(ParameterTexts& texts, double turnDegrees, double tiltDegrees) {
+    if (turnDegrees == 0 && tiltDegrees == 0) return; // no movement rewrites nothing
+    const Projection p = Turned(ProjectionOf(texts), turnDegrees, tiltDegrees);
+    const double values[6] = {p.i1, p.i2, p.j1, p.j2, p.k1, p.k2};
+    for (int i = 0; i < 6; ++i)
+        texts[FieldIndex(kProjectionKeys[i])] = ProjectionText(values[i]);
+}
+
+bool FitTexts(ParameterTexts& texts, int width, int height) {
+    const std::optional<PlaneWindow> window =
+        FittedWindow(ProjectionOf(texts), WindowOf(texts), width, height);
+    if (!window) return false;
+    const double values[4] = {window->x1, window->x2, window->y1, window->y2};
+    for (int i = 0; i < 4; ++i)
+        texts[FieldIndex(kWindowKeys[i])] = StoredText(values[i]);
+    return true;
+}
+
+void ApplyView(ParameterTexts& texts, const StandardView& view, int width, int height) {
+    for (int i = 0; i < 6; ++i)
+        texts[FieldIndex(kProjectionKeys[i])] = view.texts[i];
+    FitTexts(texts, width, height);
+}

@@ -1,0 +1,149 @@
+#include "axesoverlay.h"
+#include "uitest.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// ---------------------------------------------------------------- the readings
+
+struct ReadingCase {
+    const char* name;
+    double u, v;
+    const char* text;
+};
+
+// The axes of the standard axonometries, and the edges of the definition.
+constexpr ReadingCase kReadings[] = {
+    {"IsometricX", -0.866025, -0.5, "30.0\u00B0  1.000"},
+    {"IsometricY", 0.866025, -0.5, "30.0\u00B0  1.000"},
+    {"DimetricX", -0.371572, -0.334565, "42.0\u00B0  0.500"},
+    {"DimetricY", 0.992546, -0.121869, "7.0\u00B0  1.000"},
+    {"CabinetX", -0.353553, -0.353553, "45.0\u00B0  0.500"},
+    {"PlanometricY", 0.5, -0.866025, "60.0\u00B0  1.000"},
+    {"UpwardZ", 0, 1, "-90.0\u00B0  1.000"},
+    {"DownwardLong", 0, -2.5, "90.0\u00B0  2.500"},
+    {"RisingLeft", -1, 1, "-45.0\u00B0  1.414"},
+    {"HairAboveHorizontal", 1, 1e-9, "0.0\u00B0  1.000"},
+    {"SeenEndOn", 0, 0, "0.0\u00B0  0.000"},
+};
+
+class AxisReadingText : public testing::TestWithParam<ReadingCase> {};
+
+TEST_P(AxisReadingText, GivesAngleBelowTheHorizontalAndScale) {
+    const ReadingCase& c = GetParam();
+    EXPECT_EQ(axisReadingText(readAxis(c.u, c.v)), QString::fromUtf8(c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Axes, AxisReadingText, testing::ValuesIn(kReadings),
+                         [](const testing::TestParamInfo<ReadingCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------- on screen
+
+// The view's screen in device pixels, and where the tripod lies on it.
+QImage viewScreen(ViewWindow& view) {
+    return onScreen(view).convertToFormat(QImage::Format_RGB32);
+}
+
+QRect tripodOnScreen(ViewWindow& view) {
+    const TDraw3D& e = view.draw3d();
+    const QRect inImage = axesOverlayRect(view.Image->font(), view.Image->visibleRegion().boundingRect(),
+                                          {e.I1, e.I2, e.J1, e.J2, e.K1, e.K2});
+    const QRect logical = inImage.translated(view.Image->mapTo(&view, QPoint(0, 0)));
+    const qreal ratio = view.devicePixelRatioF();
+    return QRect(logical.topLeft() * ratio, logical.size() * ratio);
+}
+
+// Where two screens of equal size differ.
+QRect differingPixels(const QImage& a, const QImage& b) {
+    QRect where;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            if (ra[x] != rb[x]) where |= QRect(x, y, 1, 1);
+    }
+    return where;
+}
+
+void triggerShowAxes(ViewWindow& view) {
+    view.showAxesAction()->trigger();
+    QCoreApplication::processEvents();
+}
+
+// Show Axes paints the tripod over the bottom-left corner of the view and nothing else;
+// the canvas and the copied picture stay the torus alone, and turning it off restores the
+// screen.
+TEST(ShowAxes, PaintsTheTripodOverTheCornerOnly) {
+    StartedProgram program;
+    ASSERT_TRUE(program.exposed);
+    ViewWindow& view = *program.view();
+    EXPECT_FALSE(view.showAxesAction()->isChecked());
+    program.clickStart();
+    QCoreApplication::processEvents();
+    const std::vector<std::uint8_t> canvas = program.canvasCopy();
+    ASSERT_TRUE(screenShowsCanvas(view));
+    const QImage before = viewScreen(view);
+
+    triggerShowAxes(view);
+    ASSERT_TRUE(view.showAxesAction()->isChecked());
+    const QImage withAxes = viewScreen(view);
+    const QRect changed = differingPixels(before, withAxes);
+    const QRect corner = tripodOnScreen(view);
+    EXPECT_FALSE(changed.isEmpty());
+    EXPECT_TRUE(corner.contains(changed)) << "changed " << changed.x() << "," << changed.y() << " "
+                                          << changed.width() << "x" << changed.height();
+    EXPECT_LT(corner.left(), 20 * view.devicePixelRatioF());
+    EXPECT_GT(corner.bottom(), withAxes.height() - 20 * view.devicePixelRatioF());
+    EXPECT_EQ(program.canvasCopy(), canvas);
+
+    view.copyPicture();
+    const Bitmap& b = program.canvas();
+    const QImage picture(b.Bits(), b.Width(), b.Height(), b.BytesPerLine(), QImage::Format_BGR888);
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+              picture.convertToFormat(QImage::Format_RGB32));
+
+    triggerShowAxes(view);
+    EXPECT_FALSE(view.showAxesAction()->isChecked());
+    EXPECT_EQ(viewScreen(view), before);
+}
+
+// The tripod follows each drawing's projection, and the Starts draw what they drew
+// without it.
+TEST(ShowAxes, FollowsTheProjectionOfEachDrawing) {
+    StartedProgram program;
+    ASSERT_TRUE(program.exposed);
+    ViewWindow& view = *program.view();
+    triggerShowAxes(view);
+    program.clickStart();
+    QCoreApplication::processEvents();
+    const QImage cavalier = viewScreen(view);
+
+    program.setTexts({{"i1", "-0.866025"}, {"i2", "-0.5"}, {"j1", "0.866025"}, {"j2", "-0.5"}});
+    program.clickStart();
+    QCoreApplication::processEvents();
+    const QImage isometric = viewScreen(view);
+    HeadlessProgram headless;
+    ASSERT_EQ(headless.start(DefaultTextsWith(
+                  {{"i1", "-0.866025"}, {"i2", "-0.5"}, {"j1", "0.866025"}, {"j2", "-0.5"}})),
+              "");
+    EXPECT_EQ(program.canvasCopy(), headless.canvas());
+
+    const QRect corner = tripodOnScreen(view);
+    EXPECT_NE(cavalier.copy(corner), isometric.copy(corner));
+}
+
+// Before the first drawing there is no projection to read: the white canvas stays white.
+TEST(ShowAxes, ShowsNothingBeforeTheFirstDrawing) {
+    StartedProgram program;
+    ASSERT_TRUE(program.exposed);
+    const QImage before = viewScreen(*program.view());
+    triggerShowAxes(*program.view());
+    EXPECT_EQ(viewScreen(*program.view()), before);
+}
+
+} // namespace
