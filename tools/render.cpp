@@ -9,10 +9,13 @@
 #include "headlessplatform.h"
 #include "imagefile.h"
 #include "messages.h"
+#include "numbertext.h"
 #include "parameters.h"
 #include "svgdrawing.h"
+#include "turntable.h"
 #include "version.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +37,37 @@ int Print(const std::string& text) {
     return Complete;
 }
 
+// Every frame drawn and written as SaveTurntable does; the status is the worst of the frames'.
+int RenderTurntable(const RenderOptions& options) {
+    int status = Complete;
+    bool printing = options.stats; // a summary that cannot be printed is reported once
+    TurntableCallbacks callbacks;
+    callbacks.tally = options.stats;
+    callbacks.frameDrawn = [&](const TurntableFrame& frame) {
+        const DrawnPicture& picture = frame.picture;
+        if (picture.Error()) {
+            Report("frame " + std::to_string(frame.index) + ": " + ReportText(*picture.Error()));
+            status = std::max<int>(status, DrawingError);
+        }
+        if (printing && Print(FrameStatsJson(frame.index, frame.texts, picture.Tally(), picture.Draw3d(),
+                                             picture.Error())) != Complete) {
+            printing = false;
+            status = WriteFailed;
+        }
+    };
+    try {
+        SaveTurntable(options.texts, *options.turntable, options.output, options.format, callbacks,
+                      FieldNames::RendererOptions);
+    } catch (const NumberFormatError& e) {
+        Report(e.what()); // a frame's turned projection beyond what a field holds
+        return BadInput;
+    } catch (const ImageWriteError& e) {
+        Report(e.what());
+        return WriteFailed;
+    }
+    return status;
+}
+
 } // namespace
 
 int RunRenderer(const std::vector<std::string_view>& args) {
@@ -52,35 +86,23 @@ int RunRenderer(const std::vector<std::string_view>& args) {
     if (options.action == RenderAction::Help) return Print(HelpText());
     if (options.action == RenderAction::Version) return Print(std::string(kToolName) + ' ' + kVersion + '\n');
 
-    // The view as the program sets it up at start-up, then one Start.
-    auto drawing = std::make_unique<HeadlessDrawing>();
-    TDraw3D& draw3d = drawing->draw3d;
-    DrawTally tally;
-    SvgDrawing svg(draw3d);
-    ObserverPair observers(options.stats ? &tally : nullptr,
-                           options.format == ImageFormat::Svg ? &svg : nullptr);
-    draw3d.Observer = &observers;
-    StoreParameters(draw3d, values);
+    if (options.turntable) return RenderTurntable(options);
 
+    // The view as the program sets it up at start-up, then one Start.
+    const DrawnPicture picture(values, options.stats, options.format == ImageFormat::Svg);
     int status = Complete;
-    std::optional<std::string> error;
-    try {
-        draw3d.DrawSurface();
-    } catch (const MathError& e) {
+    if (picture.Error()) {
         // The partial picture is what the window would show: it is still written.
-        error = e.what();
-        Report(ReportText(*error));
+        Report(ReportText(*picture.Error()));
         status = DrawingError;
     }
     try {
-        if (FormatInfo(options.format).fromCanvas)
-            WriteImage(drawing->Canvas(), options.output, options.format);
-        else
-            WriteBytes(options.output, svg.Document());
+        WriteBytes(options.output, picture.Bytes(options.format));
     } catch (const ImageWriteError& e) {
         Report(e.what());
         status = WriteFailed;
     }
-    if (options.stats && Print(StatsJson(tally, draw3d, error)) != Complete) status = WriteFailed;
+    if (options.stats && Print(StatsJson(picture.Tally(), picture.Draw3d(), picture.Error())) != Complete)
+        status = WriteFailed;
     return status;
 }

@@ -3,16 +3,29 @@
 #include "floatmath.h"
 #include "messages.h"
 #include "numbertext.h"
+#include "views.h"
 
 #include <getopt.h>
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 
 namespace {
 
-// getopt_long's codes for the options without a letter; a value field's code is kFirstField + its index.
-enum OptionCode { kFormatOption = 256, kStatsOption, kVersionOption, kFirstField };
+// getopt_long's codes for the options without a letter; a value option's code is
+// kFirstValueOption + its index (valueoptions.h).
+enum OptionCode {
+    kFormatOption = 256,
+    kStatsOption,
+    kVersionOption,
+    kFramesOption,
+    kTurnOption,
+    kTiltOption,
+    kDelayOption,
+    kFirstValueOption
+};
 
 // The code of the long option that a name ("--he") names exactly or as the only prefix; 0 for none.
 int LongOptionCode(const std::vector<option>& options, std::string_view typed) {
@@ -49,6 +62,59 @@ int PrefixMatches(const std::vector<option>& options, std::string_view typed) {
     }));
 }
 
+// The format that the output name's extension names.
+ImageFormat FormatOfName(const std::string& output) {
+    const std::string_view extension = FileExtension(output);
+    if (extension.empty())
+        throw UsageError(QuotedText(output) + " has no extension (" + FormatNames(".") +
+                         "; or use --format)");
+    const std::optional<ImageFormat> format = FormatNamed(extension);
+    if (!format)
+        throw UsageError(QuotedText(output) + ": unknown extension ." + ShortenedText(extension) + " (" +
+                         FormatNames(".") + "; or use --format)");
+    return *format;
+}
+
+// A whole number from low to high, digits only.
+int WholeNumber(const char* option, const char* text, int low, int high) {
+    const std::string_view typed = text;
+    int value = 0;
+    const auto [end, error] = std::from_chars(typed.data(), typed.data() + typed.size(), value);
+    if (typed.empty() || !std::isdigit(static_cast<unsigned char>(typed[0])) || error != std::errc() ||
+        end != typed.data() + typed.size() || value < low || value > high)
+        throw UsageError(QuotedEntry(typed, option) + " is not a whole number from " + std::to_string(low) +
+                         " to " + std::to_string(high));
+    return value;
+}
+
+// Degrees a frame, read as a field reads a number; a turn beyond a whole one a frame is refused.
+double Degrees(const char* option, const char* text) {
+    std::optional<long double> value;
+    try {
+        value = ParseDecimal(text);
+    } catch (const MathError&) { // beyond the extended range
+    }
+    if (!value || !(std::abs(*value) <= 360))
+        throw UsageError(QuotedEntry(text, option) + " is not a number of degrees from -360 to 360");
+    return static_cast<double>(*value);
+}
+
+void SetTurntableOption(TurntableSettings& settings, int code, const char* text) {
+    switch (code) {
+    case kFramesOption:
+        settings.frames = WholeNumber("--frames", text, 1, kMaxTurntableFrames);
+        break;
+    case kTurnOption:
+        settings.turnDegrees = Degrees("--turn", text);
+        break;
+    case kTiltOption:
+        settings.tiltDegrees = Degrees("--tilt", text);
+        break;
+    default:
+        settings.delayMs = WholeNumber("--delay", text, 0, kLongestDelayMs);
+    }
+}
+
 } // namespace
 
 RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args) {
@@ -61,11 +127,14 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args) {
     const int argc = static_cast<int>(argv.size()) - 1;
 
     std::vector<option> longOptions;
-    for (int i = 0; i < kParameterCount; ++i)
-        longOptions.push_back({kParameterFields[i].key, required_argument, nullptr, kFirstField + i});
+    AddValueOptions(longOptions, kFirstValueOption);
     longOptions.push_back({"output", required_argument, nullptr, 'o'});
     longOptions.push_back({"format", required_argument, nullptr, kFormatOption});
     longOptions.push_back({"stats", no_argument, nullptr, kStatsOption});
+    longOptions.push_back({"frames", required_argument, nullptr, kFramesOption});
+    longOptions.push_back({"turn", required_argument, nullptr, kTurnOption});
+    longOptions.push_back({"tilt", required_argument, nullptr, kTiltOption});
+    longOptions.push_back({"delay", required_argument, nullptr, kDelayOption});
     longOptions.push_back({"help", no_argument, nullptr, 'h'});
     longOptions.push_back({"version", no_argument, nullptr, kVersionOption});
     longOptions.push_back({nullptr, 0, nullptr, 0});
@@ -73,6 +142,8 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args) {
     RenderOptions options;
     bool haveOutput = false;
     std::optional<ImageFormat> namedFormat;
+    TurntableSettings turntable;
+    bool turntableOptions = false;
     opterr = 0; // the messages are ours, with the usage line
     optind = 0; // a full restart: the tests parse many command lines in one process
     for (int code; (code = getopt_long(argc, argv.data(), ":ho:", longOptions.data(), nullptr)) != -1;) {
@@ -85,6 +156,13 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args) {
             return options;
         case kStatsOption:
             options.stats = true;
+            break;
+        case kFramesOption:
+        case kTurnOption:
+        case kTiltOption:
+        case kDelayOption:
+            SetTurntableOption(turntable, code, optarg);
+            turntableOptions = true;
             break;
         case 'o':
             options.output = optarg;
@@ -107,7 +185,7 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args) {
             throw UsageError("unknown option " + QuotedText(typed));
         }
         default:
-            options.texts[code - kFirstField] = optarg;
+            ApplyValueOption(options.texts, code - kFirstValueOption, optarg);
         }
     }
     if (optind < argc) throw UsageError("unexpected argument " + QuotedText(argv[optind]));
@@ -118,19 +196,14 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args) {
         if (options.stats) throw UsageError("--stats and -o - would both write to standard output");
         if (!namedFormat) throw UsageError("-o - writes to standard output and needs --format");
     }
-    if (namedFormat) {
-        options.format = *namedFormat;
-        return options;
-    }
-    const std::string_view extension = FileExtension(options.output);
-    if (extension.empty())
-        throw UsageError(QuotedText(options.output) + " has no extension (" + FormatNames(".") +
-                         "; or use --format)");
-    const std::optional<ImageFormat> format = FormatNamed(extension);
-    if (!format)
-        throw UsageError(QuotedText(options.output) + ": unknown extension ." + ShortenedText(extension) +
-                         " (" + FormatNames(".") + "; or use --format)");
-    options.format = *format;
+    options.format = namedFormat ? *namedFormat : FormatOfName(options.output);
+
+    const bool numbered = options.output != kStandardOutput && ParseNumberedName(options.output);
+    if (numbered || FormatInfo(options.format).animation)
+        options.turntable = turntable;
+    else if (turntableOptions)
+        throw UsageError("--frames, --turn, --tilt and --delay make a turntable: write it to a .gif or to "
+                         "numbered files (-o 'frame-%03d.png')");
     return options;
 }
 
@@ -147,20 +220,32 @@ std::string UsageLine() {
 }
 
 std::string HelpText() {
+    const TurntableSettings defaults;
     std::string text = std::string("usage: ") + kToolName + " [options] -o FILE\n";
-    text += R"(Draws the torus picture that Start draws, without a display, and writes it to FILE.
-
-  --i1 TEXT --i2 TEXT --j1 TEXT --j2 TEXT --k1 TEXT --k2 TEXT   the images of the unit vectors
-  --x1 TEXT --x2 TEXT --y1 TEXT --y2 TEXT                       the drawing window
-  --fi1 TEXT --fi2 TEXT --psi1 TEXT --psi2 TEXT                 the parameter bounds
-  -o, --output FILE   the picture: )" +
-            FormatNames(".") + R"(, chosen by the extension;
+    text += "Draws the torus picture that Start draws, without a display, and writes it to FILE.\n\n";
+    text += ValueOptionsHelp() + "\n";
+    text += R"(  -o, --output FILE   the picture: )" + FormatNames(".") + R"(, chosen by the extension;
                       - for standard output (then --format is needed)
   --format FORMAT     )" +
             FormatNames() + R"(, whatever the extension
   --stats             print a summary of the drawing as one JSON object
+                      (a turntable: one a frame, a line each, with its fields)
   -h, --help          this text
   --version           the program's version
+
+A turntable: an output ending in .gif (or --format gif) is an animated GIF of
+the model turning, frame k turned by k x --turn and tilted by k x --tilt; an
+output with a frame number, as in -o 'frame-%03d.png', is one file a frame in
+any format (%d, %3d or %03d; %% for a percent sign).
+  --frames N          how many frames, 1 to )" +
+            std::to_string(kMaxTurntableFrames) + " (" + std::to_string(defaults.frames) + R"()
+  --turn DEG          degrees about the vertical axis a frame, -360 to 360 ()" +
+            ProjectionText(defaults.turnDegrees) + R"()
+  --tilt DEG          degrees about the axis across the screen a frame, top
+                      toward the viewer ()" +
+            ProjectionText(defaults.tiltDegrees) + R"()
+  --delay MS          how long the GIF shows each frame ()" +
+            std::to_string(defaults.delayMs) + R"( ms)
 
 A value is converted as the control panel converts it ("--x1 -5" or "--x1=-5").
 A value left out takes the panel's initial text:
@@ -172,6 +257,7 @@ A value left out takes the panel's initial text:
     text += R"(
 Exit status: 0 complete picture; 1 arithmetic error while drawing (the partial
 picture is written); 2 bad value or usage; 3 the file could not be written.
+A turntable's status is the worst of its frames'.
 )";
     return text;
 }
