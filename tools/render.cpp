@@ -1,5 +1,6 @@
 #include "render.h"
 
+#include "batch.h"
 #include "drawstats.h"
 #include "renderoptions.h"
 #include "standardstreams.h"
@@ -52,6 +53,25 @@ int RunRenderer(const std::vector<std::string_view>& args) {
     if (options.action == RenderAction::Help) return Print(HelpText());
     if (options.action == RenderAction::Version) return Print(std::string(kToolName) + ' ' + kVersion + '\n');
 
+    if (!options.views.empty()) return RunBatch(options);
+
+    const DrawnPicture picture = DrawPicture(options, values);
+    int status = Complete;
+    if (picture.error) {
+        Report(ReportText(*picture.error));
+        status = DrawingError;
+    }
+    try {
+        WriteBytes(options.output, picture.bytes);
+    } catch (const ImageWriteError& e) {
+        Report(e.what());
+        status = WriteFailed;
+    }
+    if (options.stats && Print(picture.stats) != Complete) status = WriteFailed;
+    return status;
+}
+
+DrawnPicture DrawPicture(const RenderOptions& options, const ParameterValues& values) {
     // The view as the program sets it up at start-up, then one Start.
     auto drawing = std::make_unique<HeadlessDrawing>();
     TDraw3D& draw3d = drawing->draw3d;
@@ -62,25 +82,16 @@ int RunRenderer(const std::vector<std::string_view>& args) {
     draw3d.Observer = &observers;
     StoreParameters(draw3d, values);
 
-    int status = Complete;
-    std::optional<std::string> error;
+    DrawnPicture picture;
     try {
         draw3d.DrawSurface();
     } catch (const MathError& e) {
         // The partial picture is what the window would show: it is still written.
-        error = e.what();
-        Report(ReportText(*error));
-        status = DrawingError;
+        picture.error = e.what();
     }
-    try {
-        if (FormatInfo(options.format).fromCanvas)
-            WriteImage(drawing->Canvas(), options.output, options.format);
-        else
-            WriteBytes(options.output, svg.Document());
-    } catch (const ImageWriteError& e) {
-        Report(e.what());
-        status = WriteFailed;
-    }
-    if (options.stats && Print(StatsJson(tally, draw3d, error)) != Complete) status = WriteFailed;
-    return status;
+    // Encoded in memory first, so that nothing touches the disk unless encoding succeeded.
+    picture.bytes = FormatInfo(options.format).fromCanvas ? EncodeImage(drawing->Canvas(), options.format)
+                                                          : svg.Document();
+    if (options.stats) picture.stats = StatsJson(tally, draw3d, picture.error);
+    return picture;
 }

@@ -8,11 +8,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 namespace {
 
 // getopt_long's codes for the options without a letter; a value field's code is kFirstField + its index.
-enum OptionCode { kFormatOption = 256, kStatsOption, kVersionOption, kFirstField };
+enum OptionCode { kFormatOption = 256, kStatsOption, kVersionOption, kViewsOption, kFirstField };
 
 // The code of the long option that a name ("--he") names exactly or as the only prefix; 0 for none.
 int LongOptionCode(const std::vector<option>& options, std::string_view typed) {
@@ -49,9 +50,19 @@ int PrefixMatches(const std::vector<option>& options, std::string_view typed) {
     }));
 }
 
+// -j's value: a whole number from 1 to kMaxJobs.
+int JobCount(std::string_view text) {
+    int jobs = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
+    if (error != std::errc() || end != text.data() + text.size() || jobs < 1 || jobs > kMaxJobs)
+        throw UsageError("-j: " + QuotedText(text) + " is not a number of workers (1 to " +
+                         std::to_string(kMaxJobs) + ")");
+    return jobs;
+}
+
 } // namespace
 
-RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args) {
+RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args, OptionScope scope) {
     // getopt_long permutes a writable argv: a copy with the program's name in front.
     std::vector<std::string> texts(args.begin(), args.end());
     std::vector<char*> argv{const_cast<char*>(kToolName)};
@@ -68,14 +79,22 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args) {
     longOptions.push_back({"stats", no_argument, nullptr, kStatsOption});
     longOptions.push_back({"help", no_argument, nullptr, 'h'});
     longOptions.push_back({"version", no_argument, nullptr, kVersionOption});
+    longOptions.push_back({"views", required_argument, nullptr, kViewsOption});
+    longOptions.push_back({"jobs", required_argument, nullptr, 'j'});
     longOptions.push_back({nullptr, 0, nullptr, 0});
 
     RenderOptions options;
-    bool haveOutput = false;
+    bool haveOutput = false, haveViews = false, haveJobs = false;
+    bool pictureOption = false; // -o, --format or a value: what a --views line holds instead
     std::optional<ImageFormat> namedFormat;
     opterr = 0; // the messages are ours, with the usage line
     optind = 0; // a full restart: the tests parse many command lines in one process
-    for (int code; (code = getopt_long(argc, argv.data(), ":ho:", longOptions.data(), nullptr)) != -1;) {
+    for (int code; (code = getopt_long(argc, argv.data(), ":ho:j:", longOptions.data(), nullptr)) != -1;) {
+        const bool forTheWholeRun = code == 'h' || code == kVersionOption || code == kStatsOption ||
+                                    code == kViewsOption || code == 'j';
+        if (scope == OptionScope::ViewsLine && forTheWholeRun)
+            throw UsageError("option " + OptionAtFault(argv[optind - 1], code, longOptions) +
+                             " is for the command line, not for a line of --views");
         switch (code) {
         case 'h':
             options.action = RenderAction::Help;
@@ -86,11 +105,20 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args) {
         case kStatsOption:
             options.stats = true;
             break;
+        case kViewsOption:
+            options.views = optarg;
+            haveViews = true;
+            break;
+        case 'j':
+            options.jobs = JobCount(optarg);
+            haveJobs = true;
+            break;
         case 'o':
             options.output = optarg;
-            haveOutput = true;
+            haveOutput = pictureOption = true;
             break;
         case kFormatOption:
+            pictureOption = true;
             namedFormat = FormatNamed(optarg);
             if (!namedFormat)
                 throw UsageError("unknown format " + QuotedText(optarg) + " (" + FormatNames() + ")");
@@ -108,13 +136,24 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args) {
         }
         default:
             options.texts[code - kFirstField] = optarg;
+            pictureOption = true;
         }
     }
     if (optind < argc) throw UsageError("unexpected argument " + QuotedText(argv[optind]));
 
+    if (haveViews) {
+        if (options.views.empty()) throw UsageError("no file name given (--views FILE)");
+        if (pictureOption)
+            throw UsageError("with --views every picture's options are on its line, not on the command line");
+        return options;
+    }
+    if (haveJobs) throw UsageError("-j is for --views");
+
     if (!haveOutput) throw UsageError("no output file given (-o FILE)");
     if (options.output.empty()) throw UsageError("no file name given (-o FILE)");
     if (options.output == "-") {
+        if (scope == OptionScope::ViewsLine)
+            throw UsageError("-o -: a line of --views writes to a file, not to standard output");
         if (options.stats) throw UsageError("--stats and -o - would both write to standard output");
         if (!namedFormat) throw UsageError("-o - writes to standard output and needs --format");
     }
@@ -159,6 +198,9 @@ std::string HelpText() {
   --format FORMAT     )" +
             FormatNames() + R"(, whatever the extension
   --stats             print a summary of the drawing as one JSON object
+  --views FILE        draw many pictures: each line of FILE (- for standard
+                      input) holds one picture's options, -o FILE included
+  -j, --jobs N        draw --views on N cores at once (default: all)
   -h, --help          this text
   --version           the program's version
 

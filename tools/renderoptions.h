@@ -37,13 +37,24 @@ struct RenderOptions {
     std::string output;                             // "-" for standard output
     ImageFormat format = ImageFormat::Png;
     bool stats = false;
+    std::string views; // --views FILE ("-" standard input): one picture a line instead of the above
+    int jobs = 0;      // -j N with --views; 0 for one worker a core
 };
+
+// Where the arguments come from: the command line, or one line of a --views file, which
+// holds one picture's options only (no --views, -j, --stats, --help, --version, -o -).
+enum class OptionScope { CommandLine, ViewsLine };
+
+// The most workers -j accepts.
+inline constexpr int kMaxJobs = 1024;
 
 // Parses the arguments after the program name. An option's value is always the next
 // argument (so "--x1 -5" works) or follows "=" ("--x1=-5"); the last of repeated options wins.
 // -h/--help and --version end the parsing at once. The format is --format's, else the
-// output name's extension; "-o -" needs --format and excludes --stats. Throws UsageError.
-RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args);
+// output name's extension; "-o -" needs --format and excludes --stats. --views takes -j and
+// --stats beside it and nothing of a picture; -j needs --views. Throws UsageError.
+RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args,
+                                 OptionScope scope = OptionScope::CommandLine);
 
 // Converts every text with the control panel's conversion; throws ValueError for the first bad one.
 ParameterValues ConvertValues(const ParameterTexts& texts);
