@@ -74,7 +74,7 @@ std::vector<Entry> ParseLines(std::string_view text, bool stats) {
             if (words.empty()) continue; // blank or a comment
             entry.options = ParseRenderOptions({words.begin(), words.end()}, OptionScope::ViewsLine);
             entry.values = ConvertValues(entry.options.texts);
-            entry.options.stats = stats; // the command line's, for every picture
+            entry.options.stats = stats;        // the command line's, for every picture
         } catch (const std::runtime_error& e) { // UsageError, ValueError
             entry.refusal = e.what();
         }
@@ -256,7 +256,8 @@ std::vector<std::string> SplitWords(std::string_view line) {
 
 int RunBatch(const RenderOptions& options) {
     const bool standardInput = options.views == "-";
-    const std::string name = standardInput ? kStandardInputName : ShortenedText(options.views);
+    const std::string name =
+        standardInput ? kStandardInputName : EscapedText(options.views); // whole: it could be opened
     std::string text;
     if (const int error = ReadInput(options.views, text)) {
         WriteStandardError(std::string(kToolName) + ": cannot read " +

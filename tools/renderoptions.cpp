@@ -87,13 +87,17 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args, Opti
     bool haveOutput = false, haveViews = false, haveJobs = false;
     bool pictureOption = false; // -o, --format or a value: what a --views line holds instead
     std::optional<ImageFormat> namedFormat;
-    opterr = 0; // the messages are ours, with the usage line
-    optind = 0; // a full restart: the tests parse many command lines in one process
-    for (int code; (code = getopt_long(argc, argv.data(), ":ho:j:", longOptions.data(), nullptr)) != -1;) {
+    opterr = 0;         // the messages are ours, with the usage line
+    optind = 0;         // a full restart: the tests parse many command lines in one process
+    int longIndex = -1; // set by getopt_long for a long option only
+    for (int code; (code = getopt_long(argc, argv.data(), ":ho:j:", longOptions.data(), &longIndex)) != -1;
+         longIndex = -1) {
         const bool forTheWholeRun = code == 'h' || code == kVersionOption || code == kStatsOption ||
                                     code == kViewsOption || code == 'j';
         if (scope == OptionScope::ViewsLine && forTheWholeRun)
-            throw UsageError("option " + OptionAtFault(argv[optind - 1], code, longOptions) +
+            throw UsageError("option " +
+                             (longIndex >= 0 ? std::string("--") + longOptions[longIndex].name
+                                             : std::string("-") + static_cast<char>(code)) +
                              " is for the command line, not for a line of --views");
         switch (code) {
         case 'h':
