@@ -185,13 +185,26 @@ TEST_F(RenderBatch, GoodAndBadLinesWithAnyNumberOfWorkers) {
                                          "--fi2 4.71 --psi1=-1.57 -o " +
                                          (out_ / "part.svg").string() +
                                          "\n"
-                                         "-o 'unclosed.png\n");
+                                         "-o 'unclosed.png\n"
+                                         "--view isometric --x1=-6 -o " +
+                                         (out_ / "iso.png").string() +
+                                         "\n"
+                                         "--view nosuch -o " +
+                                         (out_ / "nosuch.png").string() + "\n");
+    std::string unknownView; // the message of the same options on a command line
+    try {
+        ParseRenderOptions({"--view", "nosuch", "-o", "a.png"});
+    } catch (const UsageError& e) {
+        unknownView = e.what();
+    }
+    ASSERT_NE(unknownView, "");
     const std::string expectedErr =
         views + ":4: --x1: \"nan\" is not a number\n" + views + ":6: unknown option \"--z1\"\n" + views +
         ":8: Invalid floating point operation.\n" + views + ":9: cannot write \"" +
         ShortenedText((out_ / "missing" / "a.png").string()) + "\": No such file or directory\n" + views +
-        ":11: a single quote is not closed\n";
-    const std::vector<std::string> expectedFiles{"default.png", "from above.png", "part.svg", "partial.png"};
+        ":11: a single quote is not closed\n" + views + ":13: " + unknownView + "\n";
+    const std::vector<std::string> expectedFiles{"default.png", "from above.png", "iso.png", "part.svg",
+                                                 "partial.png"};
 
     for (const char* jobs : {"1", "2", "5"}) {
         SCOPED_TRACE(std::string("-j ") + jobs);
@@ -213,6 +226,7 @@ TEST_F(RenderBatch, GoodAndBadLinesWithAnyNumberOfWorkers) {
             {8, {"--i1", "1e30"}, "partial.png"},
             {9, {}, nullptr},
             {10, {"--fi2", "4.71", "--psi1=-1.57"}, "part.svg"},
+            {12, {"--view", "isometric", "--x1=-6"}, "iso.png"},
         };
         std::istringstream summaries(run.out);
         for (const auto& p : pictures) {
