@@ -108,7 +108,7 @@ TEST(RenderOptions, UsageErrorsSayWhatIsWrong) {
         {{"-o", "a"}, "\"a\" has no extension"},
         {{"-o", "-"}, "needs --format"},
         {{"--stats", "-o", "-", "--format", "png"}, "--stats and -o - would both write to standard output"},
-        {{"--format", "gif", "-o", "a.png"}, "unknown format \"gif\""},
+        {{"--format", "jpg", "-o", "a.png"}, "unknown format \"jpg\""},
         {{"--fi", "1", "-o", "a.png"}, "ambiguous option --fi"},
         {{"--stats=yes", "-o", "a.png"}, "option --stats takes no value"},
         {{"-o", "a.png", "stray"}, "unexpected argument \"stray\""},
