@@ -73,6 +73,9 @@ std::vector<Entry> ParseLines(std::string_view text, bool stats) {
             const std::vector<std::string> words = SplitWords(line);
             if (words.empty()) continue; // blank or a comment
             entry.options = ParseRenderOptions({words.begin(), words.end()}, OptionScope::ViewsLine);
+            if (FormatInfo(entry.options.format).animation)
+                throw UsageError("a line of --views draws one picture: " +
+                                 std::string(FormatInfo(entry.options.format).name) + " is for turntables");
             entry.values = ConvertValues(entry.options.texts);
             entry.options.stats = stats;        // the command line's, for every picture
         } catch (const std::runtime_error& e) { // UsageError, ValueError

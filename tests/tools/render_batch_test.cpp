@@ -270,6 +270,7 @@ TEST_F(RenderBatch, StatusIsTheWorstLine) {
         int status;
     } cases[] = {
         {"", 0},
+        {"-o " + (out_ / "turn.gif").string(), 2}, // an animation is no single picture
         {"--i1 1e30 -o " + (out_ / "a.png").string(), 1},
         {"--i1 1e30 -o " + (out_ / "a.png").string() + "\n--x1 ,5 -o " + (out_ / "b.png").string(), 2},
         {"-o " + (out_ / "no" / "a.png").string() + "\n--x1 ,5 -o " + (out_ / "b.png").string(), 3},
