@@ -1,10 +1,12 @@
 #include "batch.h"
 
+#include "drawstats.h"
 #include "render.h"
 #include "standardstreams.h"
 
 #include "imagefile.h"
 #include "messages.h"
+#include "turntable.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -29,7 +32,10 @@ struct Entry {
     RenderOptions options;
     ParameterValues values{};
     std::string refusal; // why the line cannot be drawn; empty for a picture
-    DrawnPicture picture;
+    // The picture as the worker left it: the file's bytes, the drawing's error, the summary.
+    std::string bytes;
+    std::optional<std::string> error;
+    std::string stats;
     std::exception_ptr failure; // what a worker could not handle (out of memory)
     bool drawn = false;         // guarded by Batch::mutex
 };
@@ -73,9 +79,9 @@ std::vector<Entry> ParseLines(std::string_view text, bool stats) {
             const std::vector<std::string> words = SplitWords(line);
             if (words.empty()) continue; // blank or a comment
             entry.options = ParseRenderOptions({words.begin(), words.end()}, OptionScope::ViewsLine);
-            if (FormatInfo(entry.options.format).animation)
-                throw UsageError("a line of --views draws one picture: " +
-                                 std::string(FormatInfo(entry.options.format).name) + " is for turntables");
+            if (entry.options.turntable)
+                throw UsageError("a line of --views draws one picture, not a turntable (" +
+                                 QuotedText(entry.options.output) + ")");
             entry.values = ConvertValues(entry.options.texts);
             entry.options.stats = stats;        // the command line's, for every picture
         } catch (const std::runtime_error& e) { // UsageError, ValueError
@@ -106,7 +112,12 @@ class Batch {
             }
             Entry& entry = entries_[next];
             try {
-                entry.picture = DrawPicture(entry.options, entry.values);
+                const RenderOptions& options = entry.options;
+                const DrawnPicture picture(entry.values, options.stats, options.format == ImageFormat::Svg);
+                entry.bytes = picture.Bytes(options.format);
+                entry.error = picture.Error();
+                if (options.stats)
+                    entry.stats = StatsJson(picture.Tally(), picture.Draw3d(), picture.Error());
             } catch (...) {
                 entry.failure = std::current_exception();
             }
@@ -187,12 +198,12 @@ int WriteInOrder(std::vector<Entry>& entries, Batch& batch, bool stats, const st
         }
         int status = Complete;
         std::string messages;
-        if (entry.picture.error) {
-            messages += where + ReportText(*entry.picture.error) + '\n';
+        if (entry.error) {
+            messages += where + ReportText(*entry.error) + '\n';
             status = DrawingError;
         }
         try {
-            WriteBytes(entry.options.output, entry.picture.bytes);
+            WriteBytes(entry.options.output, entry.bytes);
         } catch (const ImageWriteError& e) {
             messages += where + e.what() + '\n';
             status = WriteFailed;
@@ -200,7 +211,7 @@ int WriteInOrder(std::vector<Entry>& entries, Batch& batch, bool stats, const st
         if (!messages.empty()) WriteStandardError(messages);
         if (stats && !standardOutputFailed) {
             // The line first, then the summary as a single picture prints it.
-            const std::string& stats = entry.picture.stats;
+            const std::string& stats = entry.stats;
             try {
                 WriteBytes(kStandardOutput,
                            "{\"line\":" + std::to_string(entry.line) + ',' + stats.substr(1));
@@ -211,7 +222,7 @@ int WriteInOrder(std::vector<Entry>& entries, Batch& batch, bool stats, const st
         }
         if (standardOutputFailed) status = WriteFailed;
         worst = std::max(worst, status);
-        entry.picture = {}; // written: its memory goes back
+        entry.bytes = entry.stats = {}; // written: its memory goes back
     }
     return worst;
 }

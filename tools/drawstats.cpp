@@ -59,10 +59,7 @@ Json Family(const DrawTally& tally, int family) {
     return Json{{"curves", points.size()}, {"points", points}};
 }
 
-} // namespace
-
-std::string StatsJson(const DrawTally& tally, const TDraw3D& draw3d,
-                      const std::optional<std::string>& error) {
+Json Summary(const DrawTally& tally, const TDraw3D& draw3d, const std::optional<std::string>& error) {
     Json summary;
     summary["error"] = error ? Json(ReportText(*error)) : Json(nullptr);
     summary["family1"] = Family(tally, 1);
@@ -78,8 +75,32 @@ std::string StatsJson(const DrawTally& tally, const TDraw3D& draw3d,
     state["PenGreen"] = draw3d.PenGreen;
     state["PenBlue"] = draw3d.PenBlue;
 
+    return summary;
+}
+
+std::string Line(const Json& value) {
     std::string out;
-    Write(summary, out);
+    Write(value, out);
     out += '\n';
     return out;
+}
+
+} // namespace
+
+std::string StatsJson(const DrawTally& tally, const TDraw3D& draw3d,
+                      const std::optional<std::string>& error) {
+    return Line(Summary(tally, draw3d, error));
+}
+
+std::string FrameStatsJson(int frame, const ParameterTexts& texts, const DrawTally& tally,
+                           const TDraw3D& draw3d, const std::optional<std::string>& error) {
+    Json line;
+    line["frame"] = frame;
+    Json& fields = line["fields"];
+    for (int i = 0; i < kParameterCount; ++i)
+        fields[kParameterFields[i].key] = texts[i];
+    const Json summary = Summary(tally, draw3d, error);
+    for (const auto& [key, value] : summary.items())
+        line[key] = value;
+    return Line(line);
 }

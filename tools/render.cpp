@@ -10,10 +10,13 @@
 #include "headlessplatform.h"
 #include "imagefile.h"
 #include "messages.h"
+#include "numbertext.h"
 #include "parameters.h"
 #include "svgdrawing.h"
+#include "turntable.h"
 #include "version.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +38,37 @@ int Print(const std::string& text) {
     return Complete;
 }
 
+// Every frame drawn and written as SaveTurntable does; the status is the worst of the frames'.
+int RenderTurntable(const RenderOptions& options) {
+    int status = Complete;
+    bool printing = options.stats; // a summary that cannot be printed is reported once
+    TurntableCallbacks callbacks;
+    callbacks.tally = options.stats;
+    callbacks.frameDrawn = [&](const TurntableFrame& frame) {
+        const DrawnPicture& picture = frame.picture;
+        if (picture.Error()) {
+            Report("frame " + std::to_string(frame.index) + ": " + ReportText(*picture.Error()));
+            status = std::max<int>(status, DrawingError);
+        }
+        if (printing && Print(FrameStatsJson(frame.index, frame.texts, picture.Tally(), picture.Draw3d(),
+                                             picture.Error())) != Complete) {
+            printing = false;
+            status = WriteFailed;
+        }
+    };
+    try {
+        SaveTurntable(options.texts, *options.turntable, options.output, options.format, callbacks,
+                      FieldNames::RendererOptions);
+    } catch (const NumberFormatError& e) {
+        Report(e.what()); // a frame's turned projection beyond what a field holds
+        return BadInput;
+    } catch (const ImageWriteError& e) {
+        Report(e.what());
+        return WriteFailed;
+    }
+    return status;
+}
+
 } // namespace
 
 int RunRenderer(const std::vector<std::string_view>& args) {
@@ -42,9 +76,6 @@ int RunRenderer(const std::vector<std::string_view>& args) {
     ParameterValues values{};
     try {
         options = ParseRenderOptions(args);
-        // Until the renderer writes turntables: GIF is an animation only.
-        if (options.action == RenderAction::Render && FormatInfo(options.format).animation)
-            throw UsageError("GIF output is not available yet");
         if (options.action == RenderAction::Render) values = ConvertValues(options.texts);
     } catch (const UsageError& e) {
         WriteStandardError(std::string(kToolName) + ": " + e.what() + '\n' + UsageLine());
@@ -57,44 +88,23 @@ int RunRenderer(const std::vector<std::string_view>& args) {
     if (options.action == RenderAction::Version) return Print(std::string(kToolName) + ' ' + kVersion + '\n');
 
     if (!options.views.empty()) return RunBatch(options);
+    if (options.turntable) return RenderTurntable(options);
 
-    const DrawnPicture picture = DrawPicture(options, values);
+    // The view as the program sets it up at start-up, then one Start.
+    const DrawnPicture picture(values, options.stats, options.format == ImageFormat::Svg);
     int status = Complete;
-    if (picture.error) {
-        Report(ReportText(*picture.error));
+    if (picture.Error()) {
+        // The partial picture is what the window would show: it is still written.
+        Report(ReportText(*picture.Error()));
         status = DrawingError;
     }
     try {
-        WriteBytes(options.output, picture.bytes);
+        WriteBytes(options.output, picture.Bytes(options.format));
     } catch (const ImageWriteError& e) {
         Report(e.what());
         status = WriteFailed;
     }
-    if (options.stats && Print(picture.stats) != Complete) status = WriteFailed;
+    if (options.stats && Print(StatsJson(picture.Tally(), picture.Draw3d(), picture.Error())) != Complete)
+        status = WriteFailed;
     return status;
-}
-
-DrawnPicture DrawPicture(const RenderOptions& options, const ParameterValues& values) {
-    // The view as the program sets it up at start-up, then one Start.
-    auto drawing = std::make_unique<HeadlessDrawing>();
-    TDraw3D& draw3d = drawing->draw3d;
-    DrawTally tally;
-    SvgDrawing svg(draw3d);
-    ObserverPair observers(options.stats ? &tally : nullptr,
-                           options.format == ImageFormat::Svg ? &svg : nullptr);
-    draw3d.Observer = &observers;
-    StoreParameters(draw3d, values);
-
-    DrawnPicture picture;
-    try {
-        draw3d.DrawSurface();
-    } catch (const MathError& e) {
-        // The partial picture is what the window would show: it is still written.
-        picture.error = e.what();
-    }
-    // Encoded in memory first, so that nothing touches the disk unless encoding succeeded.
-    picture.bytes = FormatInfo(options.format).fromCanvas ? EncodeImage(drawing->Canvas(), options.format)
-                                                          : svg.Document();
-    if (options.stats) picture.stats = StatsJson(tally, draw3d, picture.error);
-    return picture;
 }

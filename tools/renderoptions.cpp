@@ -3,18 +3,30 @@
 #include "floatmath.h"
 #include "messages.h"
 #include "numbertext.h"
+#include "views.h"
 
 #include <getopt.h>
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 
 namespace {
 
 // getopt_long's codes for the options without a letter; a value option's code is
 // kFirstValueOption + its index (valueoptions.h).
-enum OptionCode { kFormatOption = 256, kStatsOption, kVersionOption, kViewsOption, kFirstValueOption };
+enum OptionCode {
+    kFormatOption = 256,
+    kStatsOption,
+    kVersionOption,
+    kFramesOption,
+    kTurnOption,
+    kTiltOption,
+    kDelayOption,
+    kViewsOption,
+    kFirstValueOption
+};
 
 // The code of the long option that a name ("--he") names exactly or as the only prefix; 0 for none.
 int LongOptionCode(const std::vector<option>& options, std::string_view typed) {
@@ -61,6 +73,60 @@ int JobCount(std::string_view text) {
     return jobs;
 }
 
+// The format that the output name's extension names.
+ImageFormat FormatOfName(const std::string& output) {
+    const std::string_view extension = FileExtension(output);
+    if (extension.empty())
+        throw UsageError(QuotedText(output) + " has no extension (" + FormatNames(".") +
+                         "; or use --format)");
+    const std::optional<ImageFormat> format = FormatNamed(extension);
+    if (!format)
+        throw UsageError(QuotedText(output) + ": unknown extension ." + ShortenedText(extension) + " (" +
+                         FormatNames(".") + "; or use --format)");
+    return *format;
+}
+
+// A whole number from low to high, digits only.
+int WholeNumber(const char* option, const char* text, int low, int high) {
+    const std::string_view typed = text;
+    int value = 0;
+    const auto [end, error] = std::from_chars(typed.data(), typed.data() + typed.size(), value);
+    if (typed.empty() || !std::isdigit(static_cast<unsigned char>(typed[0])) || error != std::errc() ||
+        end != typed.data() + typed.size() || value < low || value > high)
+        throw UsageError(QuotedEntry(typed, option) + " is not a whole number from " + std::to_string(low) +
+                         " to " + std::to_string(high));
+    return value;
+}
+
+// Degrees a frame, read as a field reads a number; a turn beyond a whole one a frame is refused.
+double Degrees(const char* option, const char* text) {
+    std::optional<long double> value;
+    try {
+        value = ParseDecimal(text);
+    } catch (const MathError&) { // beyond the extended range
+    }
+    if (!value || !(std::abs(*value) <= 360))
+        throw UsageError(QuotedEntry(text, option) + " is not a number of degrees from -360 to 360");
+    return static_cast<double>(*value);
+}
+
+void SetTurntableOption(TurntableSettings& settings, int code, const char* text) {
+    switch (code) {
+    case kFramesOption:
+        settings.frames = WholeNumber("--frames", text, 1, kMaxTurntableFrames);
+        break;
+    case kTurnOption:
+        settings.turnDegrees = Degrees("--turn", text);
+        break;
+    case kTiltOption:
+        settings.tiltDegrees = Degrees("--tilt", text);
+        break;
+    default:
+        // A GIF holds hundredths of a second in 16 bits.
+        settings.delayMs = WholeNumber("--delay", text, 0, 655350);
+    }
+}
+
 } // namespace
 
 RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args, OptionScope scope) {
@@ -77,6 +143,10 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args, Opti
     longOptions.push_back({"output", required_argument, nullptr, 'o'});
     longOptions.push_back({"format", required_argument, nullptr, kFormatOption});
     longOptions.push_back({"stats", no_argument, nullptr, kStatsOption});
+    longOptions.push_back({"frames", required_argument, nullptr, kFramesOption});
+    longOptions.push_back({"turn", required_argument, nullptr, kTurnOption});
+    longOptions.push_back({"tilt", required_argument, nullptr, kTiltOption});
+    longOptions.push_back({"delay", required_argument, nullptr, kDelayOption});
     longOptions.push_back({"help", no_argument, nullptr, 'h'});
     longOptions.push_back({"version", no_argument, nullptr, kVersionOption});
     longOptions.push_back({"views", required_argument, nullptr, kViewsOption});
@@ -87,6 +157,8 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args, Opti
     bool haveOutput = false, haveViews = false, haveJobs = false;
     bool pictureOption = false; // -o, --format or a value: what a --views line holds instead
     std::optional<ImageFormat> namedFormat;
+    TurntableSettings turntable;
+    bool turntableOptions = false;
     opterr = 0;         // the messages are ours, with the usage line
     optind = 0;         // a full restart: the tests parse many command lines in one process
     int longIndex = -1; // set by getopt_long for a long option only
@@ -116,6 +188,13 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args, Opti
         case 'j':
             options.jobs = JobCount(optarg);
             haveJobs = true;
+            break;
+        case kFramesOption:
+        case kTurnOption:
+        case kTiltOption:
+        case kDelayOption:
+            SetTurntableOption(turntable, code, optarg);
+            turntableOptions = true;
             break;
         case 'o':
             options.output = optarg;
@@ -147,7 +226,7 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args, Opti
 
     if (haveViews) {
         if (options.views.empty()) throw UsageError("no file name given (--views FILE)");
-        if (pictureOption)
+        if (pictureOption || turntableOptions)
             throw UsageError("with --views every picture's options are on its line, not on the command line");
         return options;
     }
@@ -161,19 +240,14 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args, Opti
         if (options.stats) throw UsageError("--stats and -o - would both write to standard output");
         if (!namedFormat) throw UsageError("-o - writes to standard output and needs --format");
     }
-    if (namedFormat) {
-        options.format = *namedFormat;
-        return options;
-    }
-    const std::string_view extension = FileExtension(options.output);
-    if (extension.empty())
-        throw UsageError(QuotedText(options.output) + " has no extension (" + FormatNames(".") +
-                         "; or use --format)");
-    const std::optional<ImageFormat> format = FormatNamed(extension);
-    if (!format)
-        throw UsageError(QuotedText(options.output) + ": unknown extension ." + ShortenedText(extension) +
-                         " (" + FormatNames(".") + "; or use --format)");
-    options.format = *format;
+    options.format = namedFormat ? *namedFormat : FormatOfName(options.output);
+
+    const bool numbered = options.output != kStandardOutput && ParseNumberedName(options.output);
+    if (numbered || FormatInfo(options.format).animation)
+        options.turntable = turntable;
+    else if (turntableOptions)
+        throw UsageError("--frames, --turn, --tilt and --delay make a turntable: write it to a .gif or to "
+                         "numbered files (-o 'frame-%03d.png')");
     return options;
 }
 
@@ -190,6 +264,7 @@ std::string UsageLine() {
 }
 
 std::string HelpText() {
+    const TurntableSettings defaults;
     std::string text = std::string("usage: ") + kToolName + " [options] -o FILE\n";
     text += "Draws the torus picture that Start draws, without a display, and writes it to FILE.\n\n";
     text += ValueOptionsHelp() + "\n";
@@ -198,11 +273,26 @@ std::string HelpText() {
   --format FORMAT     )" +
             FormatNames() + R"(, whatever the extension
   --stats             print a summary of the drawing as one JSON object
+                      (a turntable: one a frame, a line each, with its fields)
   --views FILE        draw many pictures: each line of FILE (- for standard
                       input) holds one picture's options, -o FILE included
   -j, --jobs N        draw --views on N cores at once (default: all)
   -h, --help          this text
   --version           the program's version
+
+A turntable: an output ending in .gif (or --format gif) is an animated GIF of
+the model turning, frame k turned by k x --turn and tilted by k x --tilt; an
+output with a frame number, as in -o 'frame-%03d.png', is one file a frame in
+any format (%d, %3d or %03d; %% for a percent sign).
+  --frames N          how many frames, 1 to )" +
+            std::to_string(kMaxTurntableFrames) + " (" + std::to_string(defaults.frames) + R"()
+  --turn DEG          degrees about the vertical axis a frame, -360 to 360 ()" +
+            ProjectionText(defaults.turnDegrees) + R"()
+  --tilt DEG          degrees about the axis across the screen a frame, top
+                      toward the viewer ()" +
+            ProjectionText(defaults.tiltDegrees) + R"()
+  --delay MS          how long the GIF shows each frame ()" +
+            std::to_string(defaults.delayMs) + R"( ms)
 
 A value is converted as the control panel converts it ("--x1 -5" or "--x1=-5").
 A value left out takes the panel's initial text:
@@ -214,6 +304,7 @@ A value left out takes the panel's initial text:
     text += R"(
 Exit status: 0 complete picture; 1 arithmetic error while drawing (the partial
 picture is written); 2 bad value or usage; 3 the file could not be written.
+A turntable's status is the worst of its frames'.
 )";
     return text;
 }

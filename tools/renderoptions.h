@@ -6,6 +6,7 @@
 // anything is drawn.
 
 #include "imagefile.h"
+#include "turntable.h"
 
 #include "parameters.h"
 #include "valueoptions.h"
@@ -27,6 +28,8 @@ struct RenderOptions {
     bool stats = false;
     std::string views; // --views FILE ("-" standard input): one picture a line instead of the above
     int jobs = 0;      // -j N with --views; 0 for one worker a core
+    // Set for a turntable: an output ending in .gif (or --format gif), or a numbered name.
+    std::optional<TurntableSettings> turntable;
 };
 
 // Where the arguments come from: the command line, or one line of a --views file, which
@@ -41,9 +44,11 @@ inline constexpr int kMaxJobs = 1024;
 // The value options, --view and --fit are applied to the texts in the order given (a field
 // that --view or --fit cannot read throws ValueError).
 // -h/--help and --version end the parsing at once. The format is --format's, else the
-// output name's extension; "-o -" needs --format and excludes --stats. --views takes -j and
-// --stats beside it and nothing of a picture; -j needs --views. Throws UsageError
-// (or ValueError, above).
+// output name's extension; "-o -" needs --format and excludes --stats. A GIF or a numbered
+// output name ("frame-%03d.png") makes a turntable, with the defaults of TurntableSettings
+// unless --frames, --turn, --tilt or --delay say otherwise; these with a single picture's
+// output are a usage error. --views takes -j and --stats beside it and nothing of a
+// picture; -j needs --views. Throws UsageError (or ValueError, above).
 RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args,
                                  OptionScope scope = OptionScope::CommandLine);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include <string_view>
 #include <vector>
@@ -254,6 +255,59 @@ TEST(RenderOptions, ViewsAndFitsRefuseWhatTheyCannotRead) {
     // Read when the fit comes, not later: a bad text replaced after the fit is not refused there.
     EXPECT_THROW(ParseRenderOptions({"--y1", "x", "--fit", "--y1", "1", "-o", "a.png"}), ValueError);
     EXPECT_NO_THROW(ParseRenderOptions({"--fit", "--y1", "x", "-o", "a.png"}));
+}
+
+struct TurntableCase {
+    const char* name;
+    std::vector<std::string_view> args;
+    std::optional<TurntableSettings> expected;
+    ImageFormat format;
+};
+
+void PrintTo(const TurntableCase& c, std::ostream* os) {
+    PrintArgs(c.args, os);
+}
+
+class RenderOptionsTurntable : public testing::TestWithParam<TurntableCase> {};
+
+TEST_P(RenderOptionsTurntable, GifOrNumberedOutputMakesATurntable) {
+    const TurntableCase& c = GetParam();
+    const RenderOptions options = ParseRenderOptions(c.args);
+    EXPECT_EQ(options.format, c.format);
+    ASSERT_EQ(options.turntable.has_value(), c.expected.has_value());
+    if (!c.expected) return;
+    EXPECT_EQ(options.turntable->frames, c.expected->frames);
+    EXPECT_EQ(options.turntable->turnDegrees, c.expected->turnDegrees);
+    EXPECT_EQ(options.turntable->tiltDegrees, c.expected->tiltDegrees);
+    EXPECT_EQ(options.turntable->delayMs, c.expected->delayMs);
+}
+
+const TurntableCase kTurntableCases[] = {
+    {"GifWithTheDefaults", {"-o", "turn.GIF"}, TurntableSettings{72, 5, 0, 40}, ImageFormat::Gif},
+    {"GifToStandardOutput",
+     {"-o", "-", "--format", "gif", "--tilt", "2"},
+     TurntableSettings{72, 5, 2, 40},
+     ImageFormat::Gif},
+    {"NumberedSvg",
+     {"--frames", "3600", "--turn=-0.25", "--tilt", " 1e1 ", "--delay", "0", "-o", "f-%03d.svg"},
+     TurntableSettings{3600, -0.25, 10, 0},
+     ImageFormat::Svg},
+    {"NumberedWithAnotherFormat",
+     {"--format", "ppm", "-o", "f%d.png", "--frames=1"},
+     TurntableSettings{1, 5, 0, 40},
+     ImageFormat::Ppm},
+    {"EscapedPercentIsASinglePicture", {"-o", "100%%.png"}, std::nullopt, ImageFormat::Png},
+    {"FormatOverridesTheGifExtension", {"--format", "bmp", "-o", "a.gif"}, std::nullopt, ImageFormat::Bmp},
+};
+
+INSTANTIATE_TEST_SUITE_P(, RenderOptionsTurntable, testing::ValuesIn(kTurntableCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RenderOptions, HelpListsTheTurntableOptions) {
+    const std::string help = HelpText();
+    for (const char* option :
+         {"--frames N", "--turn DEG", "--tilt DEG", "--delay MS", "'frame-%03d.png'", ".gif"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
 // getopt_long keeps state between calls; each parse must start afresh.
