@@ -265,7 +265,8 @@ std::string UsageLine() {
 
 std::string HelpText() {
     const TurntableSettings defaults;
-    std::string text = std::string("usage: ") + kToolName + " [options] -o FILE\n";
+    std::string text = std::string("usage: ") + kToolName + " [options] -o FILE\n" + "       " + kToolName +
+                       " --views FILE [-j N] [--stats]\n";
     text += "Draws the torus picture that Start draws, without a display, and writes it to FILE.\n\n";
     text += ValueOptionsHelp() + "\n";
     text += R"(  -o, --output FILE   the picture: )" + FormatNames(".") + R"(, chosen by the extension;
