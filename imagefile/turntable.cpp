@@ -168,6 +168,10 @@ std::string DrawnPicture::Bytes(ImageFormat format, PngCompression compression) 
 TurntableResult SaveTurntable(const ParameterTexts& texts, const TurntableSettings& settings,
                               const std::string& target, ImageFormat format,
                               const TurntableCallbacks& callbacks, FieldNames names) {
+    if (settings.frames < 1 || settings.frames > kMaxTurntableFrames || settings.delayMs < 0 ||
+        settings.delayMs > kLongestDelayMs)
+        throw UsageError("a turntable has 1 to " + std::to_string(kMaxTurntableFrames) +
+                         " frames shown 0 to " + std::to_string(kLongestDelayMs) + " ms each");
     const std::optional<NumberedName> numbered =
         target == kStandardOutput ? std::nullopt : ParseNumberedName(target);
     if (!numbered && format != ImageFormat::Gif)

@@ -25,6 +25,7 @@ struct TurntableSettings {
     int delayMs = 40;       // how long a GIF shows each frame
 };
 inline constexpr int kMaxTurntableFrames = 3600;
+inline constexpr int kLongestDelayMs = 655350; // a GIF holds hundredths of a second in 16 bits
 
 // Frame k's texts: the given ones with the projection turned by k x turn and tilted by
 // k x tilt (TurnTexts, as a gesture writes them); frame 0 is the given texts exactly.
@@ -105,7 +106,8 @@ struct TurntableResult {
 // created removed. Before anything is drawn, every frame's texts are converted with names
 // (ConvertParameters): a frame that a field refuses throws NumberFormatError (its message
 // begins "frame k: " after frame 0) or, for frame 0 with panel labels, MathError. A failed
-// write throws ImageWriteError; a target that is neither numbered nor GIF, UsageError.
+// write throws ImageWriteError; a target that is neither numbered nor GIF, or settings out of
+// their ranges, UsageError.
 TurntableResult SaveTurntable(const ParameterTexts& texts, const TurntableSettings& settings,
                               const std::string& target, ImageFormat format,
                               const TurntableCallbacks& callbacks = {},

@@ -122,8 +122,7 @@ void SetTurntableOption(TurntableSettings& settings, int code, const char* text)
         settings.tiltDegrees = Degrees("--tilt", text);
         break;
     default:
-        // A GIF holds hundredths of a second in 16 bits.
-        settings.delayMs = WholeNumber("--delay", text, 0, 655350);
+        settings.delayMs = WholeNumber("--delay", text, 0, kLongestDelayMs);
     }
 }
 

@@ -231,6 +231,10 @@ TEST_F(Turntable, RefusedSaveWritesNothing) {
     EXPECT_THROW(
         SaveTurntable(DefaultParameterTexts(), settings, (out_ / "a.png").string(), ImageFormat::Png),
         UsageError);
+    for (const TurntableSettings& bad : {TurntableSettings{.frames = 0}, TurntableSettings{.frames = 3601},
+                                         TurntableSettings{.delayMs = -1}})
+        EXPECT_THROW(SaveTurntable(DefaultParameterTexts(), bad, (out_ / "a.gif").string(), ImageFormat::Gif),
+                     UsageError);
     // Turned by 45 degrees, i' horizontal grows beyond what a field holds.
     const ParameterTexts huge = DefaultTextsWith({{"i1", "1.5e38"}, {"j1", "1.5e38"}});
     for (const FieldNames names : {FieldNames::PanelLabels, FieldNames::RendererOptions}) {
