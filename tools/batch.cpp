@@ -211,10 +211,9 @@ int WriteInOrder(std::vector<Entry>& entries, Batch& batch, bool stats, const st
         if (!messages.empty()) WriteStandardError(messages);
         if (stats && !standardOutputFailed) {
             // The line first, then the summary as a single picture prints it.
-            const std::string& stats = entry.stats;
             try {
                 WriteBytes(kStandardOutput,
-                           "{\"line\":" + std::to_string(entry.line) + ',' + stats.substr(1));
+                           "{\"line\":" + std::to_string(entry.line) + ',' + entry.stats.substr(1));
             } catch (const ImageWriteError& e) {
                 WriteStandardError(std::string(kToolName) + ": " + e.what() + '\n');
                 standardOutputFailed = true;
@@ -271,7 +270,7 @@ std::vector<std::string> SplitWords(std::string_view line) {
 int RunBatch(const RenderOptions& options) {
     const bool standardInput = options.views == "-";
     const std::string name =
-        standardInput ? kStandardInputName : EscapedText(options.views); // whole: it could be opened
+        standardInput ? kStandardInputName : EscapedText(options.views); // not cut: it begins every message
     std::string text;
     if (const int error = ReadInput(options.views, text)) {
         WriteStandardError(std::string(kToolName) + ": cannot read " +
