@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only those missing.
-# Usage: scripts/deps.sh run|test
+# Usage: scripts/deps.sh run|test|bench   (bench: the test set and the tools the benchmarks
+# compare against, which neither the build nor the tests need)
 set -euo pipefail
 
 packages=(g++ cmake make qt6-base-dev libpng-dev libgif-dev nlohmann-json3-dev)
-if [ "${1:-run}" = test ]; then
+set_name=${1:-run}
+case "$set_name" in
+  run | test | bench) ;;
+  *) echo "usage: scripts/deps.sh run|test|bench" >&2; exit 2 ;;
+esac
+if [ "$set_name" != run ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils xdotool imagemagick clang libclang-rt-14-dev clang-format desktop-file-utils dpkg-dev file groff-base librsvg2-bin hyperfine time)
+fi
+if [ "$set_name" = bench ]; then
+  packages+=(gnuplot-nox) # bench/many_bench.sh: its turntable GIF beside ours
 fi
 
 missing=()

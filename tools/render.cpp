@@ -1,5 +1,6 @@
 #include "render.h"
 
+#include "batch.h"
 #include "drawstats.h"
 #include "renderoptions.h"
 #include "standardstreams.h"
@@ -86,6 +87,7 @@ int RunRenderer(const std::vector<std::string_view>& args) {
     if (options.action == RenderAction::Help) return Print(HelpText());
     if (options.action == RenderAction::Version) return Print(std::string(kToolName) + ' ' + kVersion + '\n');
 
+    if (!options.views.empty()) return RunBatch(options);
     if (options.turntable) return RenderTurntable(options);
 
     // The view as the program sets it up at start-up, then one Start.

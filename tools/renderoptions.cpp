@@ -24,6 +24,7 @@ enum OptionCode {
     kTurnOption,
     kTiltOption,
     kDelayOption,
+    kViewsOption,
     kFirstValueOption
 };
 
@@ -60,6 +61,16 @@ int PrefixMatches(const std::vector<option>& options, std::string_view typed) {
     return static_cast<int>(std::count_if(options.begin(), options.end(), [typed](const option& o) {
         return o.name && std::string_view(o.name).starts_with(typed);
     }));
+}
+
+// -j's value: a whole number from 1 to kMaxJobs.
+int JobCount(std::string_view text) {
+    int jobs = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
+    if (error != std::errc() || end != text.data() + text.size() || jobs < 1 || jobs > kMaxJobs)
+        throw UsageError("-j: " + QuotedText(text) + " is not a number of workers (1 to " +
+                         std::to_string(kMaxJobs) + ")");
+    return jobs;
 }
 
 // The format that the output name's extension names.
@@ -117,7 +128,7 @@ void SetTurntableOption(TurntableSettings& settings, int code, const char* text)
 
 } // namespace
 
-RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args) {
+RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args, OptionScope scope) {
     // getopt_long permutes a writable argv: a copy with the program's name in front.
     std::vector<std::string> texts(args.begin(), args.end());
     std::vector<char*> argv{const_cast<char*>(kToolName)};
@@ -137,16 +148,28 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args) {
     longOptions.push_back({"delay", required_argument, nullptr, kDelayOption});
     longOptions.push_back({"help", no_argument, nullptr, 'h'});
     longOptions.push_back({"version", no_argument, nullptr, kVersionOption});
+    longOptions.push_back({"views", required_argument, nullptr, kViewsOption});
+    longOptions.push_back({"jobs", required_argument, nullptr, 'j'});
     longOptions.push_back({nullptr, 0, nullptr, 0});
 
     RenderOptions options;
-    bool haveOutput = false;
+    bool haveOutput = false, haveViews = false, haveJobs = false;
+    bool pictureOption = false; // -o, --format or a value: what a --views line holds instead
     std::optional<ImageFormat> namedFormat;
     TurntableSettings turntable;
     bool turntableOptions = false;
-    opterr = 0; // the messages are ours, with the usage line
-    optind = 0; // a full restart: the tests parse many command lines in one process
-    for (int code; (code = getopt_long(argc, argv.data(), ":ho:", longOptions.data(), nullptr)) != -1;) {
+    opterr = 0;         // the messages are ours, with the usage line
+    optind = 0;         // a full restart: the tests parse many command lines in one process
+    int longIndex = -1; // set by getopt_long for a long option only
+    for (int code; (code = getopt_long(argc, argv.data(), ":ho:j:", longOptions.data(), &longIndex)) != -1;
+         longIndex = -1) {
+        const bool forTheWholeRun = code == 'h' || code == kVersionOption || code == kStatsOption ||
+                                    code == kViewsOption || code == 'j';
+        if (scope == OptionScope::ViewsLine && forTheWholeRun)
+            throw UsageError("option " +
+                             (longIndex >= 0 ? std::string("--") + longOptions[longIndex].name
+                                             : std::string("-") + static_cast<char>(code)) +
+                             " is for the command line, not for a line of --views");
         switch (code) {
         case 'h':
             options.action = RenderAction::Help;
@@ -157,6 +180,14 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args) {
         case kStatsOption:
             options.stats = true;
             break;
+        case kViewsOption:
+            options.views = optarg;
+            haveViews = true;
+            break;
+        case 'j':
+            options.jobs = JobCount(optarg);
+            haveJobs = true;
+            break;
         case kFramesOption:
         case kTurnOption:
         case kTiltOption:
@@ -166,9 +197,10 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args) {
             break;
         case 'o':
             options.output = optarg;
-            haveOutput = true;
+            haveOutput = pictureOption = true;
             break;
         case kFormatOption:
+            pictureOption = true;
             namedFormat = FormatNamed(optarg);
             if (!namedFormat)
                 throw UsageError("unknown format " + QuotedText(optarg) + " (" + FormatNames() + ")");
@@ -186,13 +218,24 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args) {
         }
         default:
             ApplyValueOption(options.texts, code - kFirstValueOption, optarg);
+            pictureOption = true;
         }
     }
     if (optind < argc) throw UsageError("unexpected argument " + QuotedText(argv[optind]));
 
+    if (haveViews) {
+        if (options.views.empty()) throw UsageError("no file name given (--views FILE)");
+        if (pictureOption || turntableOptions)
+            throw UsageError("with --views every picture's options are on its line, not on the command line");
+        return options;
+    }
+    if (haveJobs) throw UsageError("-j is for --views");
+
     if (!haveOutput) throw UsageError("no output file given (-o FILE)");
     if (options.output.empty()) throw UsageError("no file name given (-o FILE)");
     if (options.output == "-") {
+        if (scope == OptionScope::ViewsLine)
+            throw UsageError("-o -: a line of --views writes to a file, not to standard output");
         if (options.stats) throw UsageError("--stats and -o - would both write to standard output");
         if (!namedFormat) throw UsageError("-o - writes to standard output and needs --format");
     }
@@ -221,7 +264,8 @@ std::string UsageLine() {
 
 std::string HelpText() {
     const TurntableSettings defaults;
-    std::string text = std::string("usage: ") + kToolName + " [options] -o FILE\n";
+    std::string text = std::string("usage: ") + kToolName + " [options] -o FILE\n" + "       " + kToolName +
+                       " --views FILE [-j N] [--stats]\n";
     text += "Draws the torus picture that Start draws, without a display, and writes it to FILE.\n\n";
     text += ValueOptionsHelp() + "\n";
     text += R"(  -o, --output FILE   the picture: )" + FormatNames(".") + R"(, chosen by the extension;
@@ -230,6 +274,9 @@ std::string HelpText() {
             FormatNames() + R"(, whatever the extension
   --stats             print a summary of the drawing as one JSON object
                       (a turntable: one a frame, a line each, with its fields)
+  --views FILE        draw many pictures: each line of FILE (- for standard
+                      input) holds one picture's options, -o FILE included
+  -j, --jobs N        draw --views on N cores at once (default: all)
   -h, --help          this text
   --version           the program's version
 

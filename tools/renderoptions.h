@@ -26,9 +26,18 @@ struct RenderOptions {
     std::string output;                             // "-" for standard output
     ImageFormat format = ImageFormat::Png;
     bool stats = false;
+    std::string views; // --views FILE ("-" standard input): one picture a line instead of the above
+    int jobs = 0;      // -j N with --views; 0 for one worker a core
     // Set for a turntable: an output ending in .gif (or --format gif), or a numbered name.
     std::optional<TurntableSettings> turntable;
 };
+
+// Where the arguments come from: the command line, or one line of a --views file, which
+// holds one picture's options only (no --views, -j, --stats, --help, --version, -o -).
+enum class OptionScope { CommandLine, ViewsLine };
+
+// The most workers -j accepts.
+inline constexpr int kMaxJobs = 1024;
 
 // Parses the arguments after the program name. An option's value is always the next
 // argument (so "--x1 -5" works) or follows "=" ("--x1=-5"); the last of repeated options wins.
@@ -38,8 +47,10 @@ struct RenderOptions {
 // output name's extension; "-o -" needs --format and excludes --stats. A GIF or a numbered
 // output name ("frame-%03d.png") makes a turntable, with the defaults of TurntableSettings
 // unless --frames, --turn, --tilt or --delay say otherwise; these with a single picture's
-// output are a usage error. Throws UsageError (or ValueError, above).
-RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args);
+// output are a usage error. --views takes -j and --stats beside it and nothing of a
+// picture; -j needs --views. Throws UsageError (or ValueError, above).
+RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args,
+                                 OptionScope scope = OptionScope::CommandLine);
 
 // Converts every text with the control panel's conversion; throws ValueError for the first bad one.
 ParameterValues ConvertValues(const ParameterTexts& texts);
