@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -183,6 +184,10 @@ int WriteAll(int fd, std::string_view bytes) {
 }
 
 int ReplaceFile(const std::string& path, std::string_view bytes, TemporaryFile how) {
+    // One temporary name is noted for the signal handler: calls from several threads (a
+    // turntable saved on a worker while a picture is saved) take turns.
+    static std::mutex oneAtATime;
+    const std::lock_guard<std::mutex> turn(oneAtATime);
     struct stat st;
     const bool exists = stat(path.c_str(), &st) == 0;
     if (!exists && errno != ENOENT) return errno;

@@ -22,6 +22,7 @@
 // - a symbolic link as the target is followed: the file it names is replaced, the link stays.
 // No fsync: the rename alone keeps readers from a partial file, and a flush to disk
 // would cost more than a whole drawing.
+// Calls from several threads take turns.
 // how = Named skips the unnamed file: for the tests of the fallback.
 enum class TemporaryFile { UnnamedWherePossible, Named };
 int ReplaceFile(const std::string& path, std::string_view bytes,
