@@ -177,6 +177,7 @@ void TControl_Panel::SetDrawCaption(QObject* /*Sender*/) {
     Draw3D->resize(kCanvasWidth, kCanvasHeight); // the client area
     moveOuter(*Draw3D, kViewOuterTopLeft);
     Draw3D->setWindowTitle(QStringLiteral("Parametric Surface"));
+    Draw3D->setFieldTexts([this] { return fieldTexts(); });
     SetUpStartCanvas(Draw3D->draw3d());
     Draw3D->Image->update();
     Draw3D->show();
@@ -232,11 +233,16 @@ void TControl_Panel::connectViewGestures() {
     }
 }
 
-void TControl_Panel::ReadParameters() {
+ParameterTexts TControl_Panel::fieldTexts() const {
     ParameterTexts texts;
     const auto edits = parameterEdits();
     for (int i = 0; i < kParameterCount; ++i)
         texts[i] = edits[i]->text().toStdString();
+    return texts;
+}
+
+void TControl_Panel::ReadParameters() {
+    const ParameterTexts texts = fieldTexts();
     ::ReadParameters(Draw3D->draw3d(), texts);
     if (navigator_) navigator_->history().record(texts);
 }

@@ -42,6 +42,8 @@ class TControl_Panel : public QWidget {
 
     // The edit boxes in reading order (that of kParameterFields).
     std::array<QLineEdit*, kParameterCount> parameterEdits() const;
+    // Their texts, in the same order.
+    ParameterTexts fieldTexts() const;
 
     // Controls, in declaration order.
     QPushButton* Start_Button;

@@ -3,6 +3,7 @@
 #include "axesoverlay.h"
 #include "errorreport.h"
 #include "picturefile.h"
+#include "turntablefile.h"
 #include "views.h"
 
 #include <QAction>
@@ -36,6 +37,9 @@ ViewWindow::ViewWindow() {
     copyAction_ = addWindowAction(tr("Copy Picture"), {QKeySequence::Copy});
     connect(saveAction_, &QAction::triggered, this, &ViewWindow::savePictureAs);
     connect(copyAction_, &QAction::triggered, this, &ViewWindow::copyPicture);
+    turntableAction_ =
+        addWindowAction(tr("Save Turntable As\u2026"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
+    connect(turntableAction_, &QAction::triggered, this, &ViewWindow::saveTurntableAs);
     for (int v = 0; v < static_cast<int>(kStandardViews.size()); ++v) {
         QAction* action =
             addWindowAction(QString::fromUtf8(kStandardViews[v].title), {QKeySequence(Qt::Key_1 + v)});
@@ -76,7 +80,9 @@ QAction* ViewWindow::addWindowAction(const QString& text, const QList<QKeySequen
     return action;
 }
 
-ViewWindow::~ViewWindow() = default;
+ViewWindow::~ViewWindow() {
+    delete turntable_; // cancelled, and what it wrote removed, before the window goes
+}
 
 void ViewWindow::runDrawing() {
     ++drawingDepth_;
@@ -104,7 +110,7 @@ void ViewWindow::runDrawingWhole() {
 }
 
 void ViewWindow::endIfRequested() {
-    if (endRequested_ && drawingDepth_ == 0) QCoreApplication::exit(0);
+    if (endRequested_ && drawingDepth_ == 0 && !turntable_) QCoreApplication::exit(0);
 }
 
 void ViewWindow::closeEvent(QCloseEvent* event) {
@@ -137,6 +143,28 @@ void ViewWindow::savePictureAs() {
 
 void ViewWindow::copyPicture() {
     runGuarded([this] { ::copyPicture(Image->Picture()); });
+}
+
+void ViewWindow::saveTurntableAs() {
+    if (turntable_ || !fieldTexts_) return;
+    runGuarded([this] {
+        // Fields that cannot be drawn are reported as Start reports them, before any dialog.
+        ConvertParameters(fieldTexts_());
+        const std::optional<TurntableSettings> settings = askTurntableSettings(this, turntableSettings_);
+        if (!settings) return;
+        turntableSettings_ = *settings;
+        const QString path = askTurntableFile(this, settings->frames);
+        if (path.isEmpty()) return;
+        // The texts as shown now: edits during the save belong to the next one.
+        turntable_ = new TurntableSave(this, fieldTexts_(), *settings, path);
+        turntableAction_->setEnabled(false);
+        connect(turntable_, &TurntableSave::finished, this, [this] {
+            turntable_->deleteLater();
+            turntable_ = nullptr;
+            turntableAction_->setEnabled(true);
+            endIfRequested();
+        });
+    });
 }
 
 void ViewWindow::mousePressEvent(QMouseEvent* event) {
@@ -204,6 +232,7 @@ void ViewWindow::contextMenuEvent(QContextMenuEvent* event) {
     if (dragButton_ != Qt::NoButton) return;
     QMenu menu(this);
     menu.addAction(saveAction_);
+    menu.addAction(turntableAction_);
     menu.addAction(copyAction_);
     menu.addSeparator();
     QMenu* views = menu.addMenu(tr("View"));

@@ -5,7 +5,9 @@
 // drawing in progress has finished.
 
 #include "draw3d.h"
+#include "parameters.h"
 #include "qtplatform.h"
+#include "turntablefile.h"
 
 #include <QKeySequence>
 #include <QList>
@@ -14,6 +16,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -41,7 +44,7 @@ class ViewWindow : public QWidget {
     bool drawing() const { return drawingDepth_ > 0; }
     // How many drawings run, one inside the other.
     int drawingDepth() const { return drawingDepth_; }
-    // Ends the event loop if the window was closed and no drawing runs any more.
+    // Ends the event loop if the window was closed and no drawing or turntable save runs any more.
     void endIfRequested();
     // The window was closed: the program ends once the running drawing returns.
     bool closing() const { return endRequested_; }
@@ -53,6 +56,14 @@ class ViewWindow : public QWidget {
     // The context menu's actions, their shortcuts live while this window is active.
     void savePictureAs();
     void copyPicture();
+    // Asks for the settings and the file, then saves in the background from the field texts;
+    // refused (the action disabled) while a save runs.
+    void saveTurntableAs();
+    QAction* saveTurntableAction() const { return turntableAction_; }
+    // The save running, null when none.
+    TurntableSave* turntableSave() const { return turntable_; }
+    // Where a turntable starts: the panel's fourteen texts as shown.
+    void setFieldTexts(std::function<ParameterTexts()> texts) { fieldTexts_ = std::move(texts); }
     // "Show Axes": the tripod of the projection last drawn over the picture, off at start-up.
     QAction* showAxesAction() const { return axesAction_; }
 
@@ -101,6 +112,10 @@ class ViewWindow : public QWidget {
     QPoint dragOrigin_;
     QAction* saveAction_;
     QAction* copyAction_;
+    QAction* turntableAction_;
+    QPointer<TurntableSave> turntable_;
+    TurntableSettings turntableSettings_; // the last ones chosen
+    std::function<ParameterTexts()> fieldTexts_;
     QList<QAction*> standardViewActions_;
     QAction* fitAction_;
     QAction* resetAction_;

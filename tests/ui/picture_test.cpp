@@ -4,40 +4,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Runs act on the first modal dialog or popup menu of type W that opens; a safety
-// timer closes anything left open, so that a failing test does not hang.
-template <class W> struct WhenOpen {
-    explicit WhenOpen(std::function<void(W*)> act) {
-        QObject::connect(&poll, &QTimer::timeout, [this, act] {
-            QWidget* open = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
-                                                              : QApplication::activeModalWidget();
-            auto* widget = qobject_cast<W*>(open);
-            if (!widget || !widget->isVisible()) return;
-            poll.stop();
-            seen = true;
-            act(widget);
-        });
-        poll.start(10);
-        QTimer::singleShot(10000, [] {
-            if (QWidget* open = QApplication::activePopupWidget()) open->close();
-            if (QWidget* open = QApplication::activeModalWidget()) open->close();
-        });
-    }
-    QTimer poll;
-    bool seen = false;
-};
 
 // The program after a drawing whose picture reaches the last row and column, with
 // the view as the active window (where the shortcuts live).
@@ -55,21 +30,6 @@ bool allWhite(const QImage& image) {
     QImage white(image.size(), image.format());
     white.fill(Qt::white);
     return image == white;
-}
-
-// Types the name into the dialog's file name box, picks the filter and presses Return.
-void answer(QFileDialog* dialog, const QString& path, const QString& filter) {
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-    if (!name || !types) {
-        dialog->reject();
-        return;
-    }
-    // Down the list of types with the keyboard, as a user would.
-    for (int i = 0; i < types->count() && !filter.isEmpty() && types->currentText() != filter; ++i)
-        QTest::keyClick(types, Qt::Key_Down);
-    name->setText(path);
-    QTest::keyClick(name, Qt::Key_Return);
 }
 
 struct SaveCase {
@@ -197,9 +157,10 @@ TEST(PictureMenu, OffersThePictureViewAndAxesItemsInOrderWithTheirKeys) {
     QContextMenuEvent event(QContextMenuEvent::Mouse, {300, 250}, image->mapToGlobal(QPoint(300, 250)));
     QApplication::sendEvent(image, &event);
     EXPECT_TRUE(menu.seen);
-    EXPECT_EQ(items, (QStringList{QString::fromUtf8("Save Picture As\u2026\tCtrl+S"), "Copy Picture\tCtrl+C",
-                                  "\t", "View\t", "Fit\tF", "Reset View\tHome", "\t", "Back\tAlt+Left",
-                                  "Forward\tAlt+Right", "\t", "Show Axes\t"}));
+    EXPECT_EQ(items, (QStringList{QString::fromUtf8("Save Picture As\u2026\tCtrl+S"),
+                                  QString::fromUtf8("Save Turntable As\u2026\tCtrl+Shift+S"),
+                                  "Copy Picture\tCtrl+C", "\t", "View\t", "Fit\tF", "Reset View\tHome", "\t",
+                                  "Back\tAlt+Left", "Forward\tAlt+Right", "\t", "Show Axes\t"}));
     EXPECT_EQ(views, (QStringList{"Isometric\t1", "Dimetric\t2", "Cavalier\t3", "Cabinet\t4",
                                   "Planometric\t5", "Front\t6", "Top\t7", "Side\t8"}));
 }

@@ -12,7 +12,10 @@
 #include "messages.h"
 #include "parameters.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -20,6 +23,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdint>
 #include <cstdio>
@@ -111,6 +115,44 @@ struct ProgressSteps : DrawObserver {
 // processing dispatches it.
 template <class Action> void postToEventQueue(Action action) {
     QMetaObject::invokeMethod(qApp, std::move(action), Qt::QueuedConnection);
+}
+
+// Runs act on the first modal dialog or popup menu of type W that opens; a safety
+// timer closes anything left open, so that a failing test does not hang.
+template <class W> struct WhenOpen {
+    explicit WhenOpen(std::function<void(W*)> act) {
+        QObject::connect(&poll, &QTimer::timeout, [this, act] {
+            QWidget* open = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                              : QApplication::activeModalWidget();
+            auto* widget = qobject_cast<W*>(open);
+            if (!widget || !widget->isVisible()) return;
+            poll.stop();
+            seen = true;
+            act(widget);
+        });
+        poll.start(10);
+        QTimer::singleShot(10000, [] {
+            if (QWidget* open = QApplication::activePopupWidget()) open->close();
+            if (QWidget* open = QApplication::activeModalWidget()) open->close();
+        });
+    }
+    QTimer poll;
+    bool seen = false;
+};
+
+// Types the name into the dialog's file name box, picks the filter and presses Return.
+inline void answer(QFileDialog* dialog, const QString& path, const QString& filter) {
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (!name || !types) {
+        dialog->reject();
+        return;
+    }
+    // Down the list of types with the keyboard, as a user would.
+    for (int i = 0; i < types->count() && !filter.isEmpty() && types->currentText() != filter; ++i)
+        QTest::keyClick(types, Qt::Key_Down);
+    name->setText(path);
+    QTest::keyClick(name, Qt::Key_Return);
 }
 
 // The program as it stands after start-up, with its windows on the screen.

@@ -1,0 +1,373 @@
+#include "picturefiles.h"
+#include "turntablefile.h"
+#include "uitest.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <semaphore>
+
+namespace {
+
+// A small turntable that turns and tilts, so that every frame differs.
+constexpr TurntableSettings kSmallTurntable{4, 30, 10, 50};
+
+// Fills in the settings dialog and presses OK.
+void answerSettings(QDialog* dialog, const TurntableSettings& s) {
+    auto* frames = dialog->findChild<QSpinBox*>(QStringLiteral("Frames"));
+    auto* turn = dialog->findChild<QDoubleSpinBox*>(QStringLiteral("TurnDegrees"));
+    auto* tilt = dialog->findChild<QDoubleSpinBox*>(QStringLiteral("TiltDegrees"));
+    auto* delay = dialog->findChild<QSpinBox*>(QStringLiteral("DelayMs"));
+    if (!frames || !turn || !tilt || !delay) {
+        dialog->reject();
+        return;
+    }
+    frames->setValue(s.frames);
+    turn->setValue(s.turnDegrees);
+    tilt->setValue(s.tiltDegrees);
+    delay->setValue(s.delayMs);
+    dialog->accept();
+}
+
+// Both dialogs answered as a user answers them; seen() once both have opened.
+struct TurntableAnswers {
+    TurntableAnswers(const TurntableSettings& s, const QString& path, const QString& filter)
+        : settings([s](QDialog* d) { answerSettings(d, s); }),
+          file([path, filter](QFileDialog* d) { answer(d, path, filter); }) {}
+    bool seen() const { return settings.seen && file.seen; }
+    WhenOpen<QDialog> settings;
+    WhenOpen<QFileDialog> file;
+};
+
+// Runs the event loop until done() holds or the time is up.
+bool waitFor(const std::function<bool()>& done, int ms = 20000) {
+    for (int waited = 0; !done() && waited < ms; waited += 10)
+        QTest::qWait(10);
+    return done();
+}
+
+// The real writer with act(k) run on the worker after frame k, before the save reads its
+// Cancel: a test acts at a frame of its choice, however fast the frames come.
+struct WriterWithHook {
+    explicit WriterWithHook(std::function<void(int)> act) {
+        previous = setTurntableWriter([act](const ParameterTexts& texts, const TurntableSettings& s,
+                                            const std::string& path, ImageFormat format,
+                                            const TurntableCallbacks& callbacks) {
+            TurntableCallbacks hooked = callbacks;
+            hooked.progress = [&](int k) {
+                act(k);
+                return callbacks.progress(k);
+            };
+            return SaveTurntable(texts, s, path, format, hooked);
+        });
+    }
+    ~WriterWithHook() { setTurntableWriter(previous); }
+    TurntableWriter previous;
+};
+
+// Runs action on the GUI thread and lets the worker go on only once it has returned; false
+// when the GUI thread did not run it within the time (a save that blocks the program).
+bool onGuiThreadAndWait(std::function<void()> action) {
+    auto done = std::make_shared<std::binary_semaphore>(0);
+    postToEventQueue([done, action] {
+        const auto release = qScopeGuard([&] { done->release(); });
+        action();
+    });
+    return done->try_acquire_for(std::chrono::seconds(10));
+}
+
+struct GifCloser {
+    void operator()(GifFileType* gif) const { DGifCloseFile(gif, nullptr); }
+};
+
+// Every frame of the GIF against the single picture of its texts, and its delay.
+void expectFramesOfTexts(const QString& file, const ParameterTexts& texts, const TurntableSettings& s) {
+    int error = 0;
+    std::unique_ptr<GifFileType, GifCloser> gif(
+        DGifOpenFileName(QFile::encodeName(file).constData(), &error));
+    ASSERT_TRUE(gif) << GifErrorString(error);
+    ASSERT_EQ(DGifSlurp(gif.get()), GIF_OK) << GifErrorString(gif->Error);
+    ASSERT_EQ(gif->ImageCount, s.frames);
+    ASSERT_TRUE(gif->SColorMap);
+    const ColorMapObject& map = *gif->SColorMap;
+    for (int k = 0; k < s.frames; ++k) {
+        HeadlessDrawing reference(FrameTexts(texts, s, k));
+        reference.draw3d.DrawSurface();
+        const Bitmap& canvas = reference.Canvas();
+        const SavedImage& frame = gif->SavedImages[k];
+        ASSERT_EQ(frame.ImageDesc.Width, canvas.Width());
+        ASSERT_EQ(frame.ImageDesc.Height, canvas.Height());
+        int differences = 0;
+        for (int y = 0; y < canvas.Height(); ++y)
+            for (int x = 0; x < canvas.Width(); ++x) {
+                const int index = frame.RasterBits[static_cast<std::size_t>(y) * canvas.Width() + x];
+                const std::uint8_t* want = canvas.ScanLine(y) + 3 * x; // blue, green, red
+                differences += index >= map.ColorCount || map.Colors[index].Red != want[2] ||
+                               map.Colors[index].Green != want[1] || map.Colors[index].Blue != want[0];
+            }
+        EXPECT_EQ(differences, 0) << "frame " << k;
+        GraphicsControlBlock control{};
+        ASSERT_EQ(DGifSavedExtensionToGCB(gif.get(), k, &control), GIF_OK);
+        EXPECT_EQ(control.DelayTime * 10, s.delayMs) << "frame " << k;
+    }
+}
+
+void expectNumberedFramesOfTexts(const QString& dir, const QString& pattern, const ParameterTexts& texts,
+                                 const TurntableSettings& s) {
+    QStringList names;
+    for (int k = 0; k < s.frames; ++k) {
+        const QString name = QString::asprintf(pattern.toUtf8().constData(), k);
+        names << name;
+        HeadlessDrawing reference(FrameTexts(texts, s, k));
+        reference.draw3d.DrawSurface();
+        EXPECT_TRUE(
+            picturetest::SamePicture(QFile::encodeName(dir + '/' + name).toStdString(), reference.Canvas()))
+            << name.toStdString();
+    }
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), names);
+}
+
+// The program with a picture drawn and the view active, where Ctrl+Shift+S lives.
+struct ProgramInView : StartedProgram {
+    ProgramInView() {
+        clickStart();
+        view()->activateWindow();
+        active = QTest::qWaitForWindowActive(view());
+    }
+    bool saving() const { return view()->turntableSave() != nullptr; }
+    bool active = false;
+};
+
+struct PathCase {
+    const char* name;
+    const char* typed;
+    const char* filter;
+    const char* path;
+};
+
+void PrintTo(const PathCase& c, std::ostream* os) {
+    *os << '"' << c.typed << "\" with filter \"" << c.filter << '"';
+}
+
+class TurntablePath : public testing::TestWithParam<PathCase> {};
+
+TEST_P(TurntablePath, CompletesTheTypedNameForTheFilter) {
+    const PathCase& c = GetParam();
+    EXPECT_EQ(turntablePath(QString::fromUtf8(c.typed), QString::fromUtf8(c.filter)),
+              QString::fromUtf8(c.path));
+}
+
+constexpr const char* kGif = "Animated GIF (*.gif)";
+constexpr const char* kNumberedPng = "Numbered PNG frames (frame-%03d.png)";
+constexpr const char* kNumberedBmp = "Numbered BMP frames (frame-%03d.bmp)";
+
+INSTANTIATE_TEST_SUITE_P(
+    , TurntablePath,
+    testing::Values(PathCase{"GifWithoutExtension", "/t/turn", kGif, "/t/turn.gif"},
+                    PathCase{"GifInCapitals", "/t/turn.GIF", kGif, "/t/turn.GIF"},
+                    PathCase{"GifUnderNumberedFilter", "/t/turn.gif", kNumberedPng, "/t/turn.gif"},
+                    PathCase{"NumberedUnderGifFilter", "/t/f%02d.ppm", kGif, "/t/f%02d.ppm"},
+                    PathCase{"NumberWithoutExtension", "/t/f%d", kNumberedBmp, "/t/f%d.bmp"},
+                    PathCase{"NameWithoutNumber", "/t/turn", kNumberedPng, "/t/turn-%03d.png"},
+                    PathCase{"NameWithExtensionWithoutNumber", "/t/turn.png", kNumberedPng,
+                             "/t/turn-%03d.png"},
+                    PathCase{"DotInFolder", "/t.d/turn", kNumberedBmp, "/t.d/turn-%03d.bmp"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TurntableFilters, OfferTheGifFirstThenNumberedFramesOfEachFormat) {
+    EXPECT_EQ(turntableNameFilters(),
+              (QStringList{kGif, kNumberedPng, kNumberedBmp, "Numbered PPM frames (frame-%03d.ppm)",
+                           "Numbered SVG frames (frame-%03d.svg)"}));
+}
+
+struct SaveCase {
+    const char* name;
+    const char* typed;
+    const char* filter;
+    const char* written; // the GIF, or the frames' pattern
+};
+
+void PrintTo(const SaveCase& c, std::ostream* os) {
+    *os << '"' << c.typed << "\" with filter \"" << c.filter << '"';
+}
+
+class SaveTurntable : public testing::TestWithParam<SaveCase> {};
+
+// Ctrl+Shift+S in the view: every frame is the single picture of its texts, computed from
+// the fields shown, and only the frames are written.
+TEST_P(SaveTurntable, WritesEveryFrameAsTheSinglePictureOfItsTexts) {
+    const SaveCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ProgramInView program;
+    ASSERT_TRUE(program.active);
+    program.setTexts({{"x1", "-5"}, {"fi2", "3.14"}}); // shown, not drawn
+    const ParameterTexts texts = program.panel->fieldTexts();
+    RecordedReports reports;
+    TurntableAnswers answers(kSmallTurntable, dir.filePath(QString::fromUtf8(c.typed)),
+                             QString::fromUtf8(c.filter));
+
+    QTest::keyClick(program.view(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+
+    ASSERT_TRUE(answers.seen());
+    ASSERT_TRUE(program.saving());
+    EXPECT_FALSE(program.view()->saveTurntableAction()->isEnabled()); // one save at a time
+    ASSERT_TRUE(waitFor([&] { return !program.saving(); }));
+    EXPECT_TRUE(program.view()->saveTurntableAction()->isEnabled());
+    EXPECT_TRUE(reports.reports.empty()) << reports.texts().join(' ').toStdString();
+    const QString written = QString::fromUtf8(c.written);
+    if (written.endsWith(".gif")) {
+        expectFramesOfTexts(dir.filePath(written), texts, kSmallTurntable);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
+    } else {
+        expectNumberedFramesOfTexts(dir.path(), written, texts, kSmallTurntable);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, SaveTurntable,
+                         testing::Values(SaveCase{"Gif", "turn", kGif, "turn.gif"},
+                                         SaveCase{"NumberedPng", "frame", kNumberedPng, "frame-%03d.png"},
+                                         SaveCase{"NumberedTyped", "f%02d.bmp", kGif, "f%02d.bmp"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class CancelTurntable : public testing::TestWithParam<SaveCase> {};
+
+// Cancel in the progress dialog at the second frame: the save stops at the next frame and
+// leaves nothing, with no report.
+TEST_P(CancelTurntable, LeavesNoFile) {
+    const SaveCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ProgramInView program;
+    ASSERT_TRUE(program.active);
+    RecordedReports reports;
+    std::atomic<int> lastFrame = -1;
+    std::atomic<bool> ranOnGui = false;
+    WriterWithHook hook([&](int k) {
+        lastFrame = k;
+        if (k != 1) return;
+        ranOnGui = onGuiThreadAndWait([&] {
+            QProgressDialog* progress = program.view()->turntableSave()->progressDialog();
+            auto* cancel = progress->findChild<QPushButton*>();
+            ASSERT_TRUE(cancel);
+            cancel->click();
+        });
+    });
+    TurntableAnswers answers({6, 5, 0, 40}, dir.filePath(QString::fromUtf8(c.typed)),
+                             QString::fromUtf8(c.filter));
+
+    program.view()->saveTurntableAction()->trigger();
+
+    ASSERT_TRUE(answers.seen());
+    ASSERT_TRUE(waitFor([&] { return !program.saving(); }));
+    EXPECT_TRUE(ranOnGui);
+    EXPECT_EQ(lastFrame, 1);
+    EXPECT_TRUE(reports.reports.empty()) << reports.texts().join(' ').toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{});
+    EXPECT_TRUE(program.view()->saveTurntableAction()->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(, CancelTurntable,
+                         testing::Values(SaveCase{"Gif", "turn", kGif, "turn.gif"},
+                                         SaveCase{"NumberedPng", "frame", kNumberedPng, "frame-%03d.png"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// While the worker is between frames, the panel takes an edit and Start draws it in the
+// view; the save goes on with the texts it started from.
+TEST(SaveTurntableLive, PanelAndViewWorkDuringTheSave) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ProgramInView program;
+    ASSERT_TRUE(program.active);
+    const ParameterTexts texts = program.panel->fieldTexts();
+    const std::vector<std::uint8_t> before = program.canvasCopy();
+    RecordedReports reports;
+    std::atomic<bool> ranOnGui = false;
+    bool drewDuringSave = false;
+    WriterWithHook hook([&](int k) {
+        if (k != 1) return;
+        ranOnGui = onGuiThreadAndWait([&] {
+            const int steps = program.progress.count;
+            QTest::keyClicks(program.panel->EditX1, "0");
+            program.clickStart();
+            drewDuringSave =
+                program.saving() && program.progress.count > steps && program.canvasCopy() != before;
+        });
+    });
+    TurntableAnswers answers(kSmallTurntable, dir.filePath("turn.gif"), kGif);
+
+    program.view()->saveTurntableAction()->trigger();
+
+    ASSERT_TRUE(answers.seen());
+    ASSERT_TRUE(waitFor([&] { return !program.saving(); }));
+    EXPECT_TRUE(ranOnGui);
+    EXPECT_TRUE(drewDuringSave);
+    EXPECT_TRUE(reports.reports.empty()) << reports.texts().join(' ').toStdString();
+    expectFramesOfTexts(dir.filePath("turn.gif"), texts, kSmallTurntable);
+}
+
+struct FailureCase {
+    const char* name;
+    const char* path;
+    const char* reported; // a part of the report
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << '"' << c.path << '"';
+}
+
+class SaveTurntableFailure : public testing::TestWithParam<FailureCase> {};
+
+// A file that cannot be written, or a name of no format, is reported as Save Picture As
+// reports a failure, once the worker has ended.
+TEST_P(SaveTurntableFailure, IsReportedInTheErrorBox) {
+    const FailureCase& c = GetParam();
+    ProgramInView program;
+    RecordedReports reports;
+    TurntableAnswers answers(kSmallTurntable, QString::fromUtf8(c.path), kGif);
+    program.view()->saveTurntableAction()->trigger();
+    ASSERT_TRUE(answers.seen());
+    ASSERT_TRUE(waitFor([&] { return !program.saving(); }));
+    ASSERT_EQ(reports.reports.size(), 1u);
+    EXPECT_EQ(reports.reports[0].caption, applicationTitle());
+    EXPECT_TRUE(reports.reports[0].text.contains(QString::fromUtf8(c.reported)))
+        << reports.reports[0].text.toStdString();
+    EXPECT_FALSE(QFile::exists(QString::fromUtf8(c.path)));
+    EXPECT_TRUE(program.view()->saveTurntableAction()->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(, SaveTurntableFailure,
+                         testing::Values(FailureCase{"WriteFailure", "/proc/turn.gif", "/proc/turn.gif"},
+                                         FailureCase{"UnknownExtension", "/proc/turn.xyz",
+                                                     "unknown extension .xyz"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Fields that cannot be drawn are reported as Start reports them, before any dialog opens.
+TEST(SaveTurntableFields, ThatAreNoNumberAreReportedBeforeAnyDialog) {
+    ProgramInView program;
+    program.setTexts({{"fi2", "pi"}});
+    RecordedReports reports;
+    HeadlessProgram headless;
+    const std::string expected = headless.start(program.panel->fieldTexts());
+    WhenOpen<QDialog> dialog([](QDialog* d) { d->reject(); });
+    program.view()->saveTurntableAction()->trigger();
+    QTest::qWait(50);
+    EXPECT_FALSE(dialog.seen);
+    EXPECT_FALSE(program.saving());
+    ASSERT_EQ(reports.reports.size(), 1u);
+    EXPECT_EQ(reports.reports[0].text.toStdString(), ReportText(expected));
+}
+
+} // namespace
