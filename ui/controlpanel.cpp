@@ -238,6 +238,7 @@ void TControl_Panel::ReadParameters() {
     for (int i = 0; i < kParameterCount; ++i)
         texts[i] = edits[i]->text().toStdString();
     ::ReadParameters(Draw3D->draw3d(), texts);
+    Draw3D->setDrawingTexts(texts);
     if (navigator_) navigator_->history().record(texts);
 }
 
