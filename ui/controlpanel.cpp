@@ -244,6 +244,7 @@ ParameterTexts TControl_Panel::fieldTexts() const {
 void TControl_Panel::ReadParameters() {
     const ParameterTexts texts = fieldTexts();
     ::ReadParameters(Draw3D->draw3d(), texts);
+    Draw3D->setDrawingTexts(texts);
     if (navigator_) navigator_->history().record(texts);
 }
 

@@ -33,7 +33,8 @@ class TControl_Panel : public QWidget {
     // Creation handler: creates and sets up the view window Draw3D.
     void SetDrawCaption(QObject* Sender);
     // Converts the fourteen texts in reading order and stores them into the plot state;
-    // once all are stored, they go into the history of views.
+    // once all are stored, they go into the history of views and the view keeps them
+    // as the texts of its drawing.
     void ReadParameters();
     // A gesture's drawing: the path of Start (ReadParameters, then the sweep) with the
     // picture shown once, whole. During a drawing it waits for that drawing's end, and

@@ -1,34 +1,75 @@
 #include "picturefile.h"
 
+#include "drawobserver.h"
+#include "floatmath.h"
+#include "headlessplatform.h"
+#include "svgdrawing.h"
+
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 
-#include <optional>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
 
 namespace {
 
-// The formats the dialog offers: those made from the canvas pixels.
-QStringList nameFilters() {
-    QStringList filters;
-    for (const ImageFormatInfo& info : kImageFormats)
-        if (info.fromCanvas) filters << QLatin1String(info.dialogFilter);
-    return filters;
+// Formats the program writes: the canvas pixels through WriteImage, and the SVG drawing. Any
+// other row (an animation) is not a single picture of the canvas and is not offered.
+bool offered(const ImageFormatInfo& info) {
+    return info.fromCanvas || info.format == ImageFormat::Svg;
 }
 
-const ImageFormatInfo& formatOfFilter(const QString& nameFilter) {
-    for (const ImageFormatInfo& info : kImageFormats)
-        if (info.fromCanvas && nameFilter == QLatin1String(info.dialogFilter)) return info;
-    return kImageFormats[0];
+// Where the next dialog opens: the folder of the last successful save while the program runs.
+QString lastFolder;
+
+bool sameCanvas(const Bitmap& a, const Bitmap& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    const std::size_t row = static_cast<std::size_t>(a.Width()) * 3;
+    for (int y = 0; y < a.Height(); ++y)
+        if (std::memcmp(a.ScanLine(y), b.ScanLine(y), row) != 0) return false;
+    return true;
 }
 
-// By the extension when it names a format made from the canvas, else by the dialog's name filter.
-ImageFormat formatFor(const QString& path, const QString& nameFilter) {
-    const std::optional<ImageFormat> byName = FormatForPath(QFile::encodeName(path).toStdString());
-    if (byName && FormatInfo(*byName).fromCanvas) return *byName;
-    return formatOfFilter(nameFilter).format;
-}
+// Keeps the SVG of the last part of the drawing, at the end of a curve, whose canvas is the
+// one on screen: the canvas of a drawing that was saved while it ran.
+class ScreenMatch : public DrawObserver {
+  public:
+    ScreenMatch(const HeadlessDrawing& drawing, const SvgDrawing& svg, const Bitmap& screen)
+        : drawing_(drawing), svg_(svg), screen_(screen) {}
+    void ProgressStep() override {
+        if (sameCanvas(drawing_.Canvas(), screen_)) document = svg_.Document();
+    }
+    std::optional<std::string> document;
+
+  private:
+    const HeadlessDrawing& drawing_;
+    const SvgDrawing& svg_;
+    const Bitmap& screen_;
+};
+
+// A dialog whose accepted name already carries the filter's extension, so that its own
+// question about replacing a file asks about the file that will be written.
+class SavePictureDialog : public QFileDialog {
+  public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (files.size() == 1 && name && !QFileInfo(files[0]).isDir()) {
+            const QString path = pathForFormat(files[0], formatOfNameFilter(selectedNameFilter()));
+            // The typed name ends the path: what is appended to one is appended to the other.
+            if (path != files[0]) name->setText(name->text() + path.mid(files[0].size()));
+        }
+        QFileDialog::accept();
+    }
+};
 
 } // namespace
 
@@ -38,22 +79,68 @@ QImage canvasImage(const Bitmap& canvas) {
     return view.convertToFormat(QImage::Format_RGB32); // a copy of its own
 }
 
-void savePictureAs(QWidget* parent, const Bitmap& canvas) {
-    QFileDialog dialog(parent, QFileDialog::tr("Save Picture As"));
+QStringList pictureNameFilters() {
+    QStringList filters;
+    for (const ImageFormatInfo& info : kImageFormats)
+        if (offered(info)) filters << QLatin1String(info.dialogFilter);
+    return filters;
+}
+
+ImageFormat formatOfNameFilter(const QString& nameFilter) {
+    for (const ImageFormatInfo& info : kImageFormats)
+        if (offered(info) && nameFilter == QLatin1String(info.dialogFilter)) return info.format;
+    return kImageFormats[0].format;
+}
+
+QString pathForFormat(const QString& path, ImageFormat format) {
+    const std::string name = QFile::encodeName(path).toStdString();
+    if (FormatForPath(name) == format) return path;
+    return path + QLatin1Char('.') + QLatin1String(FormatInfo(format).name);
+}
+
+std::string canvasSvg(const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts) {
+    const auto drawing = std::make_unique<HeadlessDrawing>();
+    SvgDrawing svg(drawing->draw3d);
+    ScreenMatch match(*drawing, svg, canvas);
+    ObserverPair both(&svg, &match);
+    if (lastTexts) {
+        // These texts were read once already for the drawing on screen: they read again.
+        ReadParameters(drawing->draw3d, *lastTexts);
+        drawing->draw3d.Observer = &both;
+        try {
+            drawing->draw3d.DrawSurface();
+        } catch (const MathError&) {
+            // The canvas on screen ends here too.
+        }
+    }
+    // The whole drawing, or as far as its error let it come; else the part the screen shows.
+    if (sameCanvas(drawing->Canvas(), canvas)) return svg.Document();
+    if (match.document) return *match.document;
+    throw std::runtime_error("The picture on the screen was not drawn from one set of values, so it "
+                             "has no SVG drawing: draw it again with Start, or save it as PNG.");
+}
+
+void savePictureAs(QWidget* parent, const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts) {
+    SavePictureDialog dialog(parent, QFileDialog::tr("Save Picture As"));
     dialog.setObjectName(QStringLiteral("SavePictureDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters(nameFilters());
-    // A name typed without an extension takes the chosen filter's.
-    dialog.setDefaultSuffix(QLatin1String(kImageFormats[0].name));
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-        dialog.setDefaultSuffix(QLatin1String(formatOfFilter(filter).name));
-    });
-    dialog.selectFile(QStringLiteral("torus.png"));
+    dialog.setNameFilters(pictureNameFilters());
+    if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir()) dialog.setDirectory(lastFolder);
+    dialog.selectFile(QStringLiteral("torus.") + QLatin1String(kImageFormats[0].name));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
 
-    const QString path = dialog.selectedFiles().constFirst();
-    WriteImage(canvas, QFile::encodeName(path).toStdString(), formatFor(path, dialog.selectedNameFilter()));
+    const ImageFormat format = formatOfNameFilter(dialog.selectedNameFilter());
+    // Again here: whatever the dialog made of the name, the bytes match its extension.
+    const QString path = pathForFormat(dialog.selectedFiles().constFirst(), format);
+    const std::string target = QFile::encodeName(path).toStdString();
+    if (format == ImageFormat::Svg)
+        WriteBytes(target, canvasSvg(canvas, lastTexts));
+    else
+        WriteImage(canvas, target, format);
+    // Only a folder that took a picture: one that refused it (or /proc, whose files the
+    // dialog would read to show their types) is no place to open the next dialog in.
+    lastFolder = QFileInfo(path).absolutePath();
 }
 
 void copyPicture(const Bitmap& canvas) {

@@ -5,18 +5,41 @@
 
 #include "bitmap.h"
 #include "imagefile.h"
+#include "parameters.h"
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <string>
 
 class QWidget;
 
 // A copy of every canvas pixel, the last row and column included.
 QImage canvasImage(const Bitmap& canvas);
 
-// Asks for a file in Qt's own dialog and writes the canvas as it is when the dialog is
-// accepted. A failure throws the writer's ImageWriteError and leaves no file behind.
-void savePictureAs(QWidget* parent, const Bitmap& canvas);
+// The dialog's name filters: every single-picture format of kImageFormats, in the table's order.
+QStringList pictureNameFilters();
+// The format of one of those filters; the first format for any other text.
+ImageFormat formatOfNameFilter(const QString& nameFilter);
+// The path under which a picture of this format is written: as typed when its extension names
+// the format (any letter case), else with the format's extension appended ("torus.jpg" as PNG
+// is "torus.jpg.png"), so that a name never promises another format than its bytes.
+QString pathForFormat(const QString& path, ImageFormat format);
+
+// The SVG drawing of the picture the canvas shows, made by the renderer's writer from the
+// texts of the last drawing (nullopt: none since start-up, a white canvas), drawn again
+// without a display. A drawing cut short (an arithmetic error, or saved while it runs) gives
+// the part the canvas shows. Throws std::runtime_error when no part of that drawing is the
+// canvas (a Start nested in a drawing, whose values were only partly read, left a mixture).
+std::string canvasSvg(const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts);
+
+// Asks for a file in Qt's own dialog, opened in the folder of the last successful save
+// (while the program runs), and writes the picture as it is when the dialog is accepted, in the format
+// of the chosen filter. A failure throws (the writer's ImageWriteError, or canvasSvg's error)
+// and leaves no file behind.
+void savePictureAs(QWidget* parent, const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts);
 
 // Puts the canvas on the clipboard as an image.
 void copyPicture(const Bitmap& canvas);

@@ -138,7 +138,7 @@ void ViewWindow::changeEvent(QEvent* event) {
 }
 
 void ViewWindow::savePictureAs() {
-    runGuarded([this] { ::savePictureAs(this, Image->Picture()); });
+    runGuarded([this] { ::savePictureAs(this, Image->Picture(), drawingTexts_); });
 }
 
 void ViewWindow::copyPicture() {

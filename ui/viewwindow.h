@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 
@@ -52,6 +53,10 @@ class ViewWindow : public QWidget {
     // A window that is hidden while this one is minimised and shown again when it is
     // restored; a window the user has closed meanwhile stays hidden.
     void setCompanion(QWidget* companion) { companion_ = companion; }
+
+    // The texts a drawing is about to draw, read into the plot state: Save Picture As draws
+    // them again for its SVG drawing of the canvas.
+    void setDrawingTexts(const ParameterTexts& texts) { drawingTexts_ = texts; }
 
     // The context menu's actions, their shortcuts live while this window is active.
     void savePictureAs();
@@ -104,6 +109,7 @@ class ViewWindow : public QWidget {
 
     QtEventPump events_;
     std::unique_ptr<TDraw3D> draw3d_;
+    std::optional<ParameterTexts> drawingTexts_;
     QPointer<QWidget> companion_;
     bool companionHidden_ = false;
     int drawingDepth_ = 0;

@@ -1,5 +1,10 @@
 #include "picturefile.h"
+#include "svgdrawing.h"
 #include "uitest.h"
+
+#ifdef TORUSPLOT_TEST_RENDERER
+#include "render.h"
+#endif
 
 #include <QAction>
 #include <QApplication>
@@ -11,6 +16,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -46,9 +55,9 @@ void PrintTo(const SaveCase& c, std::ostream* os) {
 
 class SavePicture : public testing::TestWithParam<SaveCase> {};
 
-// Ctrl+S in the view: the whole canvas, every pixel, in the format of the extension
-// or, without one, of the chosen filter.
-TEST_P(SavePicture, WritesTheWholeCanvas) {
+// Ctrl+S in the view: the whole canvas, every pixel, in the format of the chosen filter,
+// under a name with that format's extension.
+TEST_P(SavePicture, WritesTheWholeCanvasInTheFiltersFormat) {
     const SaveCase& c = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -81,11 +90,193 @@ TEST_P(SavePicture, WritesTheWholeCanvas) {
 INSTANTIATE_TEST_SUITE_P(
     , SavePicture,
     testing::Values(SaveCase{"Png", "torus.png", "", "torus.png", "\x89PNG"},
-                    SaveCase{"Bmp", "torus.BMP", "", "torus.BMP", "BM"},
-                    SaveCase{"Ppm", "torus.ppm", "", "torus.ppm", "P6"},
+                    SaveCase{"PngInCapitals", "torus.PNG", "", "torus.PNG", "\x89PNG"},
                     SaveCase{"BmpByFilter", "torus", "BMP image (*.bmp)", "torus.bmp", "BM"},
-                    SaveCase{"PpmByFilter", "torus", "PPM image (*.ppm)", "torus.ppm", "P6"}),
+                    SaveCase{"PpmByFilter", "torus", "PPM image (*.ppm)", "torus.ppm", "P6"},
+                    SaveCase{"UnknownExtension", "torus.jpg", "", "torus.jpg.png", "\x89PNG"},
+                    SaveCase{"SvgNameWithPngFilter", "torus.svg", "", "torus.svg.png", "\x89PNG"},
+                    SaveCase{"PngNameWithBmpFilter", "torus.png", "BMP image (*.bmp)", "torus.png.bmp",
+                             "BM"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+const QString kSvgFilter = QStringLiteral("SVG drawing (*.svg)");
+
+// Saves through the dialog, named name with the SVG filter, and returns the file's bytes.
+QByteArray saveSvg(ViewWindow& view, const QString& folder,
+                   const QString& name = QStringLiteral("torus.svg")) {
+    WhenOpen<QFileDialog> dialog([&](QFileDialog* d) { answer(d, folder + '/' + name, kSvgFilter); });
+    view.savePictureAs();
+    QFile file(folder + '/' + pathForFormat(name, ImageFormat::Svg));
+    return dialog.seen && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+#ifdef TORUSPLOT_TEST_RENDERER
+// What torusplot-render writes as SVG for the default texts with these changes.
+QByteArray rendererSvg(const ParameterChanges& changes, const QString& folder) {
+    const std::string path = (folder + QStringLiteral("/rendered.svg")).toStdString();
+    std::vector<std::string> args;
+    for (const auto& [key, text] : changes)
+        args.push_back("--" + key + '=' + text);
+    args.insert(args.end(), {"-o", path});
+    const std::vector<std::string_view> views(args.begin(), args.end());
+    if (RunRenderer(views) > 1) return {};
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct SvgCase {
+    const char* name;
+    ParameterChanges drawn;    // the texts of the Start
+    int nestedAt;              // the progress step of a Start nested in it; 0 for none
+    ParameterChanges nested;   // the texts of that Start
+    ParameterChanges onScreen; // the texts whose picture the canvas then shows
+};
+
+void PrintTo(const SvgCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SaveSvg : public testing::TestWithParam<SvgCase> {};
+
+// The SVG drawing is the renderer's, byte for byte, for the texts whose picture is on
+// the screen, whatever the last drawing went through.
+TEST_P(SaveSvg, IsTheRenderersDrawingOfThePictureOnScreen) {
+    const SvgCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray expected = rendererSvg(c.onScreen, dir.path());
+    ASSERT_TRUE(expected.startsWith("<?xml"));
+    StartedProgram program;
+    program.setTexts(c.drawn);
+    program.progress.atStep = [&](int step) {
+        if (step != c.nestedAt) return;
+        postToEventQueue([&] {
+            program.setTexts(c.nested);
+            program.clickStart();
+        });
+    };
+    RecordedReports reports;
+    program.clickStart();
+    const std::size_t drawingReports = reports.reports.size();
+
+    EXPECT_EQ(saveSvg(*program.view(), dir.path()), expected);
+    EXPECT_EQ(reports.reports.size(), drawingReports) << reports.texts().join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , SaveSvg,
+    testing::Values(
+        SvgCase{"Complete",
+                {{"x1", "-2"}, {"x2", "2"}, {"y1", "-1.5"}, {"y2", "1.5"}},
+                0,
+                {},
+                {{"x1", "-2"}, {"x2", "2"}, {"y1", "-1.5"}, {"y2", "1.5"}}},
+        // i' so long that the second curve maps beyond the pixel range: the partial picture.
+        SvgCase{"EndedByAnError", {{"i1", "1e9"}}, 0, {}, {{"i1", "1e9"}}},
+        // The nested drawing's picture stays: the interrupted one only goes over its green curves again.
+        SvgCase{"NestedStartDuringRedCurves", {}, 50, {{"k2", "0.8"}}, {{"k2", "0.8"}}},
+        SvgCase{"NestedStartDuringGreenCurves", {}, 150, {{"k2", "0.8"}}, {{"k2", "0.8"}}},
+        // A nested Start that reads nothing new leaves the first drawing to go on.
+        SvgCase{"NestedStartWithABadValue", {}, 50, {{"x1", "1e39"}}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+#endif
+
+// Saved while a Start draws: the curves drawn so far, as the canvas shows them.
+TEST(SaveSvgWhileDrawing, HoldsTheCurvesDrawnSoFar) {
+    constexpr int kStep = 40;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto reference = std::make_unique<HeadlessDrawing>(DefaultParameterTexts());
+    SvgDrawing svg(reference->draw3d);
+    std::string expected;
+    reference->platform.events.onProcess = [&] {
+        if (reference->platform.events.calls == kStep) expected = svg.Document();
+    };
+    reference->draw3d.Observer = &svg;
+    reference->draw3d.DrawSurface();
+
+    StartedProgram program;
+    QByteArray saved;
+    program.progress.atStep = [&](int step) {
+        if (step == kStep) postToEventQueue([&] { saved = saveSvg(*program.view(), dir.path()); });
+    };
+    program.clickStart();
+
+    EXPECT_EQ(saved.toStdString(), expected);
+    EXPECT_NE(expected, svg.Document()); // not the whole drawing
+}
+
+// A Start nested in a drawing whose values were read only in part (k' changed, x1 not a
+// number) leaves the first drawing going on with the new k': no one set of texts draws
+// that canvas, so it has no SVG drawing. Saying so beats writing another picture.
+TEST(SaveSvgOfAMixture, IsRefusedAndWritesNothing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    StartedProgram program;
+    program.progress.atStep = [&](int step) {
+        if (step != 50) return;
+        postToEventQueue([&] {
+            program.setTexts({{"k2", "0.8"}, {"x1", "1e39"}});
+            program.clickStart();
+        });
+    };
+    RecordedReports reports;
+    program.clickStart();
+    ASSERT_EQ(reports.reports.size(), 1u); // x1
+
+    EXPECT_TRUE(saveSvg(*program.view(), dir.path()).isEmpty());
+    ASSERT_EQ(reports.reports.size(), 2u);
+    EXPECT_TRUE(reports.reports[1].text.contains("SVG")) << reports.reports[1].text.toStdString();
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+// Any name: the filter decides, and the name gets its extension.
+TEST(SaveSvgUnknownExtension, GetsTheSvgExtension) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ProgramWithPicture program;
+    const QByteArray saved = saveSvg(*program.view(), dir.path(), QStringLiteral("torus.jpg"));
+    EXPECT_TRUE(saved.contains("<svg"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"torus.jpg.svg"});
+}
+
+// The next dialog opens in the folder saved to last.
+TEST(SavePictureFolder, IsRememberedForTheNextDialog) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ProgramWithPicture program;
+    WhenOpen<QFileDialog> first([&](QFileDialog* d) {
+        EXPECT_NE(d->directory().absolutePath(), dir.path());
+        answer(d, dir.filePath(QStringLiteral("torus.png")), {});
+    });
+    program.view()->savePictureAs();
+    ASSERT_TRUE(first.seen);
+    QString opened;
+    WhenOpen<QFileDialog> second([&](QFileDialog* d) {
+        opened = d->directory().absolutePath();
+        d->reject();
+    });
+    program.view()->savePictureAs();
+    ASSERT_TRUE(second.seen);
+    EXPECT_EQ(opened, QDir(dir.path()).absolutePath());
+
+    // A folder that refused the picture is not remembered.
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    WhenOpen<QFileDialog> refused(
+        [&](QFileDialog* d) { answer(d, other.filePath("missing/torus.png"), {}); });
+    RecordedReports reports;
+    program.view()->savePictureAs();
+    ASSERT_EQ(reports.reports.size(), 1u);
+    EXPECT_TRUE(reports.reports[0].text.contains("missing")) << reports.reports[0].text.toStdString();
+    WhenOpen<QFileDialog> third([&](QFileDialog* d) {
+        opened = d->directory().absolutePath();
+        d->reject();
+    });
+    program.view()->savePictureAs();
+    ASSERT_TRUE(third.seen);
+    EXPECT_EQ(opened, QDir(dir.path()).absolutePath());
+}
 
 // A file that cannot be written is reported; nothing else happens.
 TEST(SavePictureFailure, IsReportedInTheErrorBox) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Under a real X server (Xvfb): starts the program, finds both windows by their
-# exact captions and places, draws with Return in a field, checks that the screen
-# shows the canvas after an error is reported, opens the view's menu with the
+# exact captions and places, draws with Return in a field, drags in the view and
+# checks that every screenshot taken during the drag holds a whole torus, checks
+# that the screen shows the canvas after an error is reported, opens the view's menu with the
 # Menu key, then ends it with a click on Exit, which must end the process with
 # status 0. Then once more at QT_SCALE_FACTOR=2: the windows twice as large, the
 # canvas shown in 2 x 2 blocks, the program's icon on the view, and Exit.
@@ -95,6 +96,49 @@ if [ -n "$pictures" ]; then
   fi
 fi
 
+# A drag with the left button turns the model, and every step is drawn whole: each
+# screenshot taken while the button is held shows a complete torus. The pictures of
+# the angles passed differ, so a screenshot is held to the pixel counts of complete
+# pictures (the one before the drag and the one after it) within 4% (the angles in
+# between stay within 1.5% of them): a picture still growing has no green at all
+# while its red curves grow, and lacks about 1% of the green for each of the last
+# curves of constant psi not yet drawn.
+ink() { # file colour: how many pixels of the canvas area have that colour
+  convert "$1" -format %c histogram:info:- | awk -v c="$2" 'index(toupper($0), c) { n += $1 } END { print n + 0 }'
+}
+if [ -n "$pictures" ]; then
+  red_before=$(ink "$shots/drawn.png" '#C80000')
+  green_before=$(ink "$shots/drawn.png" '#00B400')
+  xdotool mousemove --window "$view" 300 250 mousedown 1
+  for step in 1 2 3 4 5 6 7 8; do
+    # Moves of 12 pixels across and 3 down: 7.2 degrees of turn and 1.8 of tilt each.
+    xdotool mousemove --window "$view" $((300 + 12 * step)) $((250 + 3 * step))
+    sleep 0.05
+    view_on_screen "$shots/drag$step.png"
+  done
+  xdotool mouseup 1
+  settle
+  view_on_screen "$shots/dragged.png"
+  red_after=$(ink "$shots/dragged.png" '#C80000')
+  green_after=$(ink "$shots/dragged.png" '#00B400')
+  # The dragged picture is another view: the drag did turn the model.
+  [ "$red_after $green_after" != "$red_before $green_before" ] || { echo "the drag left the picture as it was" >&2; exit 1; }
+  within() { # count low high
+    awk -v n="$1" -v lo="$2" -v hi="$3" 'BEGIN { exit !(n >= 0.96 * lo && n <= 1.04 * hi) }'
+  }
+  range() { if [ "$1" -le "$2" ]; then echo "$1 $2"; else echo "$2 $1"; fi; }
+  for step in 1 2 3 4 5 6 7 8; do
+    red=$(ink "$shots/drag$step.png" '#C80000')
+    green=$(ink "$shots/drag$step.png" '#00B400')
+    # shellcheck disable=SC2046
+    if ! within "$red" $(range "$red_before" "$red_after") || ! within "$green" $(range "$green_before" "$green_after"); then
+      echo "screenshot $step of the drag is no whole torus: $red red and $green green pixels;" \
+        "whole pictures have $red_before..$red_after and $green_before..$green_after" >&2
+      exit 1
+    fi
+  done
+fi
+
 # X2 = X1: Start fills the canvas white, then the window map divides by zero. Once
 # the report is closed, the whole view shows the white canvas, not the torus.
 xdotool mousemove --window "$panel" 260 43 click 1 key ctrl+a type -- -5
@@ -173,7 +217,7 @@ trap 'rm -rf "$shots"; stop_xserver' EXIT
 expect "exit status at scale 2" "$status" 0
 
 if [ -n "$pictures" ]; then
-  echo "both windows found; Return in a field drew the picture; the canvas showed after an error; Exit ended the program with status 0; at scale 2 the same in 2 x 2 blocks"
+  echo "both windows found; Return in a field drew the picture; every screenshot during a drag held a whole torus; the canvas showed after an error; Exit ended the program with status 0; at scale 2 the same in 2 x 2 blocks"
 else
   echo "both windows found; Exit ended the program with status 0, at scales 1 and 2 (pictures not checked)"
 fi
