@@ -36,6 +36,9 @@ ViewWindow::ViewWindow() {
     copyAction_ = addWindowAction(tr("Copy Picture"), {QKeySequence::Copy});
     connect(saveAction_, &QAction::triggered, this, &ViewWindow::savePictureAs);
     connect(copyAction_, &QAction::triggered, this, &ViewWindow::copyPicture);
+    copyCommandAction_ =
+        addWindowAction(tr("Copy View as Command"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
+    connect(copyCommandAction_, &QAction::triggered, this, &ViewWindow::copyCommandRequested);
     for (int v = 0; v < static_cast<int>(kStandardViews.size()); ++v) {
         QAction* action =
             addWindowAction(QString::fromUtf8(kStandardViews[v].title), {QKeySequence(Qt::Key_1 + v)});
@@ -205,6 +208,7 @@ void ViewWindow::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     menu.addAction(saveAction_);
     menu.addAction(copyAction_);
+    menu.addAction(copyCommandAction_);
     menu.addSeparator();
     QMenu* views = menu.addMenu(tr("View"));
     views->addActions(standardViewActions_);

@@ -71,6 +71,8 @@ class ViewWindow : public QWidget {
     // The keyboard: turn and tilt by degrees; zoom about the centre by factor (> 1 is in).
     void turnRequested(double turnDegrees, double tiltDegrees);
     void zoomRequested(double factor);
+    // "Copy View as Command": the panel puts the command for its texts on the clipboard.
+    void copyCommandRequested();
     // The menu's views (an index into kStandardViews), Fit, Reset View, Back and Forward.
     void standardViewChosen(int index);
     void fitRequested();
@@ -101,6 +103,7 @@ class ViewWindow : public QWidget {
     QPoint dragOrigin_;
     QAction* saveAction_;
     QAction* copyAction_;
+    QAction* copyCommandAction_;
     QList<QAction*> standardViewActions_;
     QAction* fitAction_;
     QAction* resetAction_;
