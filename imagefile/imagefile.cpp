@@ -299,9 +299,10 @@ std::string EncodeImage(const Bitmap& canvas, ImageFormat format, PngCompression
     case ImageFormat::Ppm:
         return EncodePpm(canvas);
     case ImageFormat::Svg:
+    case ImageFormat::Gif:
         break;
     }
-    throw std::logic_error("EncodeImage: SVG is drawn from the segments, not encoded from the canvas");
+    throw std::logic_error("EncodeImage: SVG is drawn from the segments and GIF is an animation");
 }
 
 void WriteBytes(const std::string& target, std::string_view bytes) {

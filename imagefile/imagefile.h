@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-enum class ImageFormat { Png, Bmp, Ppm, Svg };
+enum class ImageFormat { Png, Bmp, Ppm, Svg, Gif };
 
 // One row of the table of formats.
 struct ImageFormatInfo {
@@ -20,6 +20,7 @@ struct ImageFormatInfo {
     const char* name;         // the --format value and the extension, in lower case
     const char* dialogFilter; // the save dialog's name filter
     bool fromCanvas;          // encoded from the canvas pixels (EncodeImage); SVG is drawn from the segments
+    bool animation = false;   // written only as a turntable (turntable.h), never as a single picture
 };
 
 // Every format, in the order offered: the first is the default.
@@ -28,11 +29,12 @@ inline constexpr ImageFormatInfo kImageFormats[] = {
     {ImageFormat::Bmp, "bmp", "BMP image (*.bmp)", true},
     {ImageFormat::Ppm, "ppm", "PPM image (*.ppm)", true},
     {ImageFormat::Svg, "svg", "SVG drawing (*.svg)", false},
+    {ImageFormat::Gif, "gif", "GIF animation (*.gif)", false, true},
 };
 
 const ImageFormatInfo& FormatInfo(ImageFormat format);
 
-// The names for messages, each after prefix: "png, bmp, ppm or svg" (prefix "."; ".png, ...").
+// The names for messages, each after prefix: "png, bmp, ppm, svg or gif" (prefix "."; ".png, ...").
 std::string FormatNames(std::string_view prefix = "");
 
 // The format of this name (any letter case); nullopt when there is none.

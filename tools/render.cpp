@@ -41,6 +41,9 @@ int RunRenderer(const std::vector<std::string_view>& args) {
     ParameterValues values{};
     try {
         options = ParseRenderOptions(args);
+        // Until the renderer writes turntables: GIF is an animation only.
+        if (options.action == RenderAction::Render && FormatInfo(options.format).animation)
+            throw UsageError("GIF output is not available yet");
         if (options.action == RenderAction::Render) values = ConvertValues(options.texts);
     } catch (const UsageError& e) {
         WriteStandardError(std::string(kToolName) + ": " + e.what() + '\n' + UsageLine());

@@ -11,8 +11,9 @@
 
 namespace {
 
-// getopt_long's codes for the options without a letter; a value field's code is kFirstField + its index.
-enum OptionCode { kFormatOption = 256, kStatsOption, kVersionOption, kFirstField };
+// getopt_long's codes for the options without a letter; a value option's code is
+// kFirstValueOption + its index (valueoptions.h).
+enum OptionCode { kFormatOption = 256, kStatsOption, kVersionOption, kFirstValueOption };
 
 // The code of the long option that a name ("--he") names exactly or as the only prefix; 0 for none.
 int LongOptionCode(const std::vector<option>& options, std::string_view typed) {
@@ -61,8 +62,7 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args) {
     const int argc = static_cast<int>(argv.size()) - 1;
 
     std::vector<option> longOptions;
-    for (int i = 0; i < kParameterCount; ++i)
-        longOptions.push_back({kParameterFields[i].key, required_argument, nullptr, kFirstField + i});
+    AddValueOptions(longOptions, kFirstValueOption);
     longOptions.push_back({"output", required_argument, nullptr, 'o'});
     longOptions.push_back({"format", required_argument, nullptr, kFormatOption});
     longOptions.push_back({"stats", no_argument, nullptr, kStatsOption});
@@ -107,7 +107,7 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args) {
             throw UsageError("unknown option " + QuotedText(typed));
         }
         default:
-            options.texts[code - kFirstField] = optarg;
+            ApplyValueOption(options.texts, code - kFirstValueOption, optarg);
         }
     }
     if (optind < argc) throw UsageError("unexpected argument " + QuotedText(argv[optind]));
@@ -148,13 +148,9 @@ std::string UsageLine() {
 
 std::string HelpText() {
     std::string text = std::string("usage: ") + kToolName + " [options] -o FILE\n";
-    text += R"(Draws the torus picture that Start draws, without a display, and writes it to FILE.
-
-  --i1 TEXT --i2 TEXT --j1 TEXT --j2 TEXT --k1 TEXT --k2 TEXT   the images of the unit vectors
-  --x1 TEXT --x2 TEXT --y1 TEXT --y2 TEXT                       the drawing window
-  --fi1 TEXT --fi2 TEXT --psi1 TEXT --psi2 TEXT                 the parameter bounds
-  -o, --output FILE   the picture: )" +
-            FormatNames(".") + R"(, chosen by the extension;
+    text += "Draws the torus picture that Start draws, without a display, and writes it to FILE.\n\n";
+    text += ValueOptionsHelp() + "\n";
+    text += R"(  -o, --output FILE   the picture: )" + FormatNames(".") + R"(, chosen by the extension;
                       - for standard output (then --format is needed)
   --format FORMAT     )" +
             FormatNames() + R"(, whatever the extension

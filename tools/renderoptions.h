@@ -8,26 +8,14 @@
 #include "imagefile.h"
 
 #include "parameters.h"
+#include "valueoptions.h"
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 inline constexpr const char* kToolName = "torusplot-render";
-
-// A command line that cannot be run: unknown option, missing value, no usable output name.
-class UsageError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
-// A value text that is not a number or is too large; the message names the option and quotes the text.
-class ValueError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 enum class RenderAction { Render, Help, Version };
 
@@ -41,8 +29,11 @@ struct RenderOptions {
 
 // Parses the arguments after the program name. An option's value is always the next
 // argument (so "--x1 -5" works) or follows "=" ("--x1=-5"); the last of repeated options wins.
+// The value options, --view and --fit are applied to the texts in the order given (a field
+// that --view or --fit cannot read throws ValueError).
 // -h/--help and --version end the parsing at once. The format is --format's, else the
-// output name's extension; "-o -" needs --format and excludes --stats. Throws UsageError.
+// output name's extension; "-o -" needs --format and excludes --stats. Throws UsageError
+// (or ValueError, above).
 RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args);
 
 // Converts every text with the control panel's conversion; throws ValueError for the first bad one.

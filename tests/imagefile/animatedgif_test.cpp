@@ -21,65 +21,6 @@ namespace {
 
 using namespace picturetest;
 
-struct GifCloser {
-    void operator()(GifFileType* gif) const { DGifCloseFile(gif, nullptr); }
-};
-using DecodedGif = std::unique_ptr<GifFileType, GifCloser>;
-
-struct Reader {
-    const std::string* bytes;
-    std::size_t at = 0;
-};
-
-int ReadBytes(GifFileType* gif, GifByteType* to, int length) {
-    auto* reader = static_cast<Reader*>(gif->UserData);
-    const std::size_t n = std::min<std::size_t>(length, reader->bytes->size() - reader->at);
-    std::memcpy(to, reader->bytes->data() + reader->at, n);
-    reader->at += n;
-    return static_cast<int>(n);
-}
-
-// The whole file decoded, or null with a failure noted.
-DecodedGif Decode(const std::string& bytes) {
-    Reader reader{&bytes};
-    int error = 0;
-    DecodedGif gif(DGifOpen(&reader, ReadBytes, &error));
-    if (!gif) {
-        ADD_FAILURE() << "DGifOpen: " << GifErrorString(error);
-        return nullptr;
-    }
-    if (DGifSlurp(gif.get()) != GIF_OK) {
-        ADD_FAILURE() << "DGifSlurp: " << GifErrorString(gif->Error);
-        return nullptr;
-    }
-    return gif;
-}
-
-// Frame i against the canvas: the whole screen, no table of its own, every pixel's colour.
-testing::AssertionResult SameFrame(const GifFileType& gif, int i, const Bitmap& canvas) {
-    const SavedImage& image = gif.SavedImages[i];
-    const GifImageDesc& d = image.ImageDesc;
-    if (d.Left != 0 || d.Top != 0 || d.Width != canvas.Width() || d.Height != canvas.Height() ||
-        d.Interlace || d.ColorMap)
-        return testing::AssertionFailure()
-               << "frame " << i << " is " << d.Width << " x " << d.Height << " at " << d.Left << ", " << d.Top
-               << (d.ColorMap ? " with a local table" : "");
-    const ColorMapObject& map = *gif.SColorMap;
-    int differences = 0;
-    std::string first;
-    for (int y = 0; y < canvas.Height(); ++y)
-        for (int x = 0; x < canvas.Width(); ++x) {
-            const int index = image.RasterBits[static_cast<std::size_t>(y) * d.Width + x];
-            const std::uint8_t* want = canvas.ScanLine(y) + 3 * x; // blue, green, red
-            const bool same = index < map.ColorCount && map.Colors[index].Red == want[2] &&
-                              map.Colors[index].Green == want[1] && map.Colors[index].Blue == want[0];
-            if (!same && differences++ == 0) first = std::to_string(x) + ", " + std::to_string(y);
-        }
-    if (differences == 0) return testing::AssertionSuccess();
-    return testing::AssertionFailure()
-           << "frame " << i << ": " << differences << " pixels differ, the first at (" << first << ")";
-}
-
 // The frames' own views: the start-up one and two others that differ from it.
 Bitmap Drawing(const ParameterChanges& changes) {
     HeadlessDrawing drawing(DefaultTextsWith(changes));
@@ -147,7 +88,7 @@ TEST_P(AnimatedGifTest, EveryFrameDecodesToItsCanvas) {
     EXPECT_EQ(files[0], files[1]) << "the file depends on the number of threads";
     ASSERT_TRUE(files[0].starts_with("GIF89a"));
 
-    const DecodedGif gif = Decode(files[0]);
+    const DecodedGif gif = DecodeGif(files[0]);
     ASSERT_TRUE(gif);
     EXPECT_EQ(gif->SWidth, canvases[0].Width());
     EXPECT_EQ(gif->SHeight, canvases[0].Height());
@@ -156,7 +97,7 @@ TEST_P(AnimatedGifTest, EveryFrameDecodesToItsCanvas) {
     EXPECT_EQ(gif->SColorMap->ColorCount, 1 << c.tableBits);
     ASSERT_EQ(gif->ImageCount, static_cast<int>(canvases.size()));
     for (int i = 0; i < gif->ImageCount; ++i) {
-        EXPECT_TRUE(SameFrame(*gif, i, canvases[i]));
+        EXPECT_TRUE(SameGifFrame(*gif, i, canvases[i]));
         GraphicsControlBlock control{};
         ASSERT_EQ(DGifSavedExtensionToGCB(gif.get(), i, &control), GIF_OK) << "frame " << i;
         EXPECT_EQ(control.DelayTime, c.hundredths[i]) << "frame " << i;
@@ -213,11 +154,11 @@ TEST(AnimatedGif, AFrameThatAddsTooManyColoursLeavesTheOthers) {
     ExpectError([&] { gif.AddFrame(second, 40); }, "frame 2 brings the colours to more than 256");
     EXPECT_EQ(gif.ColourCount(), 200);
     gif.AddFrame(first, 50);
-    const DecodedGif decoded = Decode(gif.Finish());
+    const DecodedGif decoded = DecodeGif(gif.Finish());
     ASSERT_TRUE(decoded);
     ASSERT_EQ(decoded->ImageCount, 2);
-    EXPECT_TRUE(SameFrame(*decoded, 0, first));
-    EXPECT_TRUE(SameFrame(*decoded, 1, first));
+    EXPECT_TRUE(SameGifFrame(*decoded, 0, first));
+    EXPECT_TRUE(SameGifFrame(*decoded, 1, first));
 }
 
 TEST(AnimatedGif, FramesOfAnotherSizeOrNoneAreErrors) {
@@ -227,7 +168,7 @@ TEST(AnimatedGif, FramesOfAnotherSizeOrNoneAreErrors) {
     ExpectError([&] { gif.AddFrame(Gradient(20, 30, 3), 40); },
                 "frame 2 is 20 x 30 pixels, the first 30 x 20");
     EXPECT_EQ(gif.FrameCount(), 1);
-    const DecodedGif decoded = Decode(gif.Finish());
+    const DecodedGif decoded = DecodeGif(gif.Finish());
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->ImageCount, 1);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -13,6 +14,63 @@
 #include <sys/wait.h>
 
 namespace picturetest {
+
+namespace {
+
+// giflib reads the file through this.
+struct Reader {
+    const std::string* bytes;
+    std::size_t at = 0;
+};
+
+int ReadBytes(GifFileType* gif, GifByteType* to, int length) {
+    auto* reader = static_cast<Reader*>(gif->UserData);
+    const std::size_t n = std::min<std::size_t>(length, reader->bytes->size() - reader->at);
+    std::memcpy(to, reader->bytes->data() + reader->at, n);
+    reader->at += n;
+    return static_cast<int>(n);
+}
+
+} // namespace
+
+DecodedGif DecodeGif(const std::string& bytes) {
+    Reader reader{&bytes};
+    int error = 0;
+    DecodedGif gif(DGifOpen(&reader, ReadBytes, &error));
+    if (!gif) {
+        ADD_FAILURE() << "DGifOpen: " << GifErrorString(error);
+        return nullptr;
+    }
+    if (DGifSlurp(gif.get()) != GIF_OK) {
+        ADD_FAILURE() << "DGifSlurp: " << GifErrorString(gif->Error);
+        return nullptr;
+    }
+    return gif;
+}
+
+testing::AssertionResult SameGifFrame(const GifFileType& gif, int i, const Bitmap& canvas) {
+    const SavedImage& image = gif.SavedImages[i];
+    const GifImageDesc& d = image.ImageDesc;
+    if (d.Left != 0 || d.Top != 0 || d.Width != canvas.Width() || d.Height != canvas.Height() ||
+        d.Interlace || d.ColorMap)
+        return testing::AssertionFailure()
+               << "frame " << i << " is " << d.Width << " x " << d.Height << " at " << d.Left << ", " << d.Top
+               << (d.ColorMap ? " with a local table" : "");
+    const ColorMapObject& map = *gif.SColorMap;
+    int differences = 0;
+    std::string first;
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < canvas.Width(); ++x) {
+            const int index = image.RasterBits[static_cast<std::size_t>(y) * d.Width + x];
+            const std::uint8_t* want = canvas.ScanLine(y) + 3 * x; // blue, green, red
+            const bool same = index < map.ColorCount && map.Colors[index].Red == want[2] &&
+                              map.Colors[index].Green == want[1] && map.Colors[index].Blue == want[0];
+            if (!same && differences++ == 0) first = std::to_string(x) + ", " + std::to_string(y);
+        }
+    if (differences == 0) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "frame " << i << ": " << differences << " pixels differ, the first at (" << first << ")";
+}
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -1,10 +1,12 @@
 #pragma once
 
 // What the tests of written pictures share: a temporary folder, reading a file and a
-// picture back (PNG through libpng, BMP and PPM by their simple layouts), comparing it
-// with a canvas, and killing a writer at moments spread over its run.
+// picture back (PNG through libpng, BMP and PPM by their simple layouts, GIF frames
+// through giflib), comparing it with a canvas, and killing a writer at moments spread over its run.
 
 #include "bitmap.h"
+
+#include <gif_lib.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +47,18 @@ testing::AssertionResult SamePicture(const fs::path& file, const Bitmap& canvas)
 int KillAtSpreadMoments(int tries, const std::function<void()>& prepare, const std::function<pid_t()>& start,
                         const std::function<void(int)>& check,
                         const std::vector<int>& signals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE});
+
+// An animated GIF decoded by giflib (DGifSlurp), closed when dropped.
+struct GifCloser {
+    void operator()(GifFileType* gif) const { DGifCloseFile(gif, nullptr); }
+};
+using DecodedGif = std::unique_ptr<GifFileType, GifCloser>;
+
+// The whole file decoded, or null with a failure noted.
+DecodedGif DecodeGif(const std::string& bytes);
+
+// Frame i against the canvas: the whole screen, no table of its own, every pixel's colour.
+testing::AssertionResult SameGifFrame(const GifFileType& gif, int i, const Bitmap& canvas);
 
 // A temporary folder per test (root_) with an empty "out" folder for the pictures.
 class TemporaryFolder : public testing::Test {

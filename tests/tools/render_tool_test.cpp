@@ -3,6 +3,7 @@
 
 #include "rendertool.h"
 
+#include "valueoptions.h"
 #include "version.h"
 
 #include <nlohmann/json.hpp>
@@ -248,6 +249,7 @@ TEST_F(RenderTool, HelpAndVersion) {
     EXPECT_EQ(run.status, 0);
     for (const ParameterField& field : kParameterFields)
         EXPECT_NE(run.out.find(std::string("--") + field.key + " "), std::string::npos) << field.key;
+    EXPECT_NE(run.out.find(ValueOptionsHelp()), std::string::npos) << "the views and --fit";
     EXPECT_TRUE(OutputFiles().empty());
 }
 

@@ -1,6 +1,10 @@
 #include "renderoptions.h"
 
+#include "views.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <string_view>
 #include <vector>
@@ -104,7 +108,7 @@ TEST(RenderOptions, UsageErrorsSayWhatIsWrong) {
         {{"-o", "a"}, "\"a\" has no extension"},
         {{"-o", "-"}, "needs --format"},
         {{"--stats", "-o", "-", "--format", "png"}, "--stats and -o - would both write to standard output"},
-        {{"--format", "gif", "-o", "a.png"}, "unknown format \"gif\""},
+        {{"--format", "jpg", "-o", "a.png"}, "unknown format \"jpg\""},
         {{"--fi", "1", "-o", "a.png"}, "ambiguous option --fi"},
         {{"--stats=yes", "-o", "a.png"}, "option --stats takes no value"},
         {{"-o", "a.png", "stray"}, "unexpected argument \"stray\""},
@@ -153,6 +157,103 @@ TEST(RenderOptions, EchoedTextsAreCut) {
             EXPECT_LT(std::string(e.what()).size(), 200u) << c.message;
         }
     }
+}
+
+// The value options, --view and --fit act on the texts in the order given: each case's
+// expected texts are built by the same steps, one at a time, from the initial texts.
+struct OrderCase {
+    const char* name;
+    std::vector<std::string_view> args;
+    std::function<void(ParameterTexts&)> steps;
+};
+
+void PrintTo(const OrderCase& c, std::ostream* os) {
+    PrintArgs(c.args, os);
+}
+
+void View(ParameterTexts& texts, const char* key) {
+    ApplyView(texts, *FindStandardView(key), kCanvasWidth, kCanvasHeight);
+}
+
+void Fit(ParameterTexts& texts) {
+    ASSERT_TRUE(FitTexts(texts, kCanvasWidth, kCanvasHeight));
+}
+
+void Set(ParameterTexts& texts, const char* key, const char* text) {
+    texts[FieldIndex(key)] = text;
+}
+
+class RenderOptionsOrder : public testing::TestWithParam<OrderCase> {};
+
+TEST_P(RenderOptionsOrder, AppliesValuesViewsAndFitsInTurn) {
+    const OrderCase& c = GetParam();
+    ParameterTexts expected = DefaultParameterTexts();
+    c.steps(expected);
+    std::vector<std::string_view> args = c.args;
+    args.insert(args.end(), {"-o", "a.png"});
+    EXPECT_EQ(ParseRenderOptions(args).texts, expected);
+}
+
+const OrderCase kOrderCases[] = {
+    {"ViewThenFit",
+     {"--view", "isometric", "--fit"},
+     [](auto& t) {
+         View(t, "isometric");
+         Fit(t);
+     }},
+    {"ViewThenValue",
+     {"--view", "dimetric", "--x1=-6"},
+     [](auto& t) {
+         View(t, "dimetric");
+         Set(t, "x1", "-6");
+     }},
+    {"ValueThenViewRefits", {"--x1=-6", "--view=DIMETRIC"}, [](auto& t) { View(t, "dimetric"); }},
+    {"ProjectionThenFit",
+     {"--i1", "-0.9", "--k2=0.5", "--fit"},
+     [](auto& t) {
+         Set(t, "i1", "-0.9");
+         Set(t, "k2", "0.5");
+         Fit(t);
+     }},
+    {"FitThenProjection",
+     {"--fit", "--i1", "-0.9"},
+     [](auto& t) {
+         Fit(t);
+         Set(t, "i1", "-0.9");
+     }},
+    {"ViewChangedThenFit",
+     {"--view", "cavalier", "--j1", "2", "--fit", "--psi2", "3"},
+     [](auto& t) {
+         View(t, "cavalier");
+         Set(t, "j1", "2");
+         Fit(t);
+         Set(t, "psi2", "3");
+     }},
+    {"LastViewWins", {"--view", "top", "--view", "side"}, [](auto& t) { View(t, "side"); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(, RenderOptionsOrder, testing::ValuesIn(kOrderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The wording is the engine's (valueoptions); here, that it reaches the parser's caller.
+TEST(RenderOptions, ViewsAndFitsRefuseWhatTheyCannotRead) {
+    try {
+        ParseRenderOptions({"--view", "axonometric", "-o", "a.png"});
+        ADD_FAILURE() << "accepted an unknown view";
+    } catch (const UsageError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "unknown view \"axonometric\" (isometric, dimetric, cavalier, cabinet, planometric, front, "
+                  "top, side)");
+    }
+    try {
+        ParseRenderOptions({"--x2", "1..5", "--fit", "-o", "a.png"});
+        ADD_FAILURE() << "fitted a window that is not a number";
+    } catch (const ValueError& e) {
+        EXPECT_EQ(std::string(e.what()), "--x2: \"1..5\" is not a number");
+    }
+    // Read when the fit comes, not later: a bad text replaced after the fit is not refused there.
+    EXPECT_THROW(ParseRenderOptions({"--y1", "x", "--fit", "--y1", "1", "-o", "a.png"}), ValueError);
+    EXPECT_NO_THROW(ParseRenderOptions({"--fit", "--y1", "x", "-o", "a.png"}));
 }
 
 // getopt_long keeps state between calls; each parse must start afresh.

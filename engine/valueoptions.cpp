@@ -1,0 +1,84 @@
+#include "valueoptions.h"
+
+#include "floatmath.h"
+#include "messages.h"
+#include "numbertext.h"
+#include "views.h"
+
+namespace {
+
+// The projection fields come first, then the window's: a fit reads these ten.
+constexpr int kFirstWindowField = 6;
+constexpr int kFitFields = 10;
+
+// Reads fields as the renderer reads values, so that a bad one is reported by its option
+// before anything is fitted.
+void CheckFields(const ParameterTexts& texts, int first, int end) {
+    for (int i = first; i < end; ++i) {
+        const std::string option = std::string("--") + kParameterFields[i].key;
+        try {
+            ConvertEntry(texts[i], option);
+        } catch (const NumberFormatError& e) {
+            throw ValueError(e.what());
+        } catch (const MathError& e) {
+            throw ValueError(QuotedEntry(texts[i], option) + ": " + e.what());
+        }
+    }
+}
+
+void Fit(ParameterTexts& texts) {
+    CheckFields(texts, 0, kFitFields);
+    if (!FitTexts(texts, kCanvasWidth, kCanvasHeight))
+        throw ValueError(
+            "--fit: the torus has no extent that the window fields can hold with this projection");
+}
+
+} // namespace
+
+void AddValueOptions(std::vector<option>& table, int firstCode) {
+    for (int i = 0; i < kParameterCount; ++i)
+        table.push_back({kParameterFields[i].key, required_argument, nullptr, firstCode + i});
+    table.push_back({"view", required_argument, nullptr, firstCode + kViewOptionIndex});
+    table.push_back({"fit", no_argument, nullptr, firstCode + kFitOptionIndex});
+}
+
+void ApplyValueOption(ParameterTexts& texts, int index, const char* value) {
+    if (index < kParameterCount) {
+        texts[index] = value;
+        return;
+    }
+    if (index == kFitOptionIndex) {
+        ParameterTexts fitted = texts; // unchanged when the fit fails
+        Fit(fitted);
+        texts = std::move(fitted);
+        return;
+    }
+    const StandardView* view = FindStandardView(value);
+    if (!view) throw UsageError("unknown view " + QuotedText(value) + " (" + ViewNames() + ")");
+    // The view's projection replaces the typed one; the window is read for its orientation.
+    // Every standard view fits.
+    CheckFields(texts, kFirstWindowField, kFitFields);
+    ApplyView(texts, *view, kCanvasWidth, kCanvasHeight);
+}
+
+std::string ViewNames() {
+    std::string names;
+    for (const StandardView& view : kStandardViews) {
+        if (!names.empty()) names += ", ";
+        names += view.key;
+    }
+    return names;
+}
+
+std::string ValueOptionsHelp() {
+    return R"(  --i1 TEXT --i2 TEXT --j1 TEXT --j2 TEXT --k1 TEXT --k2 TEXT   the images of the unit vectors
+  --x1 TEXT --x2 TEXT --y1 TEXT --y2 TEXT                       the drawing window
+  --fi1 TEXT --fi2 TEXT --psi1 TEXT --psi2 TEXT                 the parameter bounds
+  --view NAME         a standard view: its six projection texts, then --fit
+  --fit               a window that shows the whole torus with equal scales
+These apply in the order given: "--view isometric --x1=-6" moves the fitted
+window's left edge, "--i1 -1 --fit" fits the changed projection. The views
+(any letter case):
+  )" + ViewNames() +
+           "\n";
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// The options that set field texts, shared by the renderer and the program: --i1 ... --psi2 TEXT,
+// --view NAME (the six projection texts of a standard view, then Fit), --fit; applied in the
+// order given, so that "--view isometric --fit" and "--view dimetric --x1=-6" do what they say.
+
+#include "parameters.h"
+
+#include <getopt.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A command line that cannot be run: unknown option or view, missing value, no usable output name.
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// A value text that is not a number or is too large; the message names the option and quotes the text.
+class ValueError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The fourteen fields (in reading order), then --view, then --fit.
+inline constexpr int kValueOptionCount = kParameterCount + 2;
+inline constexpr int kViewOptionIndex = kParameterCount;
+inline constexpr int kFitOptionIndex = kParameterCount + 1;
+
+// Appends the value options to a getopt_long table (before its terminating entry); their
+// codes are firstCode .. firstCode + kValueOptionCount - 1, in the order of the indices above.
+void AddValueOptions(std::vector<option>& table, int firstCode);
+
+// Applies option number index (code - firstCode) with getopt's optarg (nullptr for --fit) to
+// texts, fitting on the kCanvasWidth x kCanvasHeight canvas. An unknown view is a UsageError
+// ("unknown view "x" (isometric, dimetric, ...)"); a field that --fit or --view cannot read,
+// or a torus that cannot be fitted, is a ValueError worded as for a bad value ("--x1: "a" is
+// not a number"). On an error the texts are unchanged.
+void ApplyValueOption(ParameterTexts& texts, int index, const char* value);
+
+// The help lines for the value options, the views listed (shared by both programs' --help).
+std::string ValueOptionsHelp();
+
+// "isometric, dimetric, ...": the keys of the standard views.
+std::string ViewNames();

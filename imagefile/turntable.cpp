@@ -1,0 +1,231 @@
+#include "turntable.h"
+
+#include "animatedgif.h"
+
+#include "floatmath.h"
+#include "messages.h"
+#include "numbertext.h"
+#include "valueoptions.h"
+#include "views.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kLargestWidth = 9;
+
+// A name's "%" sequence that is not a frame number; the hint says what is accepted.
+[[noreturn]] void Malformed(std::string_view path, std::string_view why) {
+    throw UsageError(QuotedText(path) + ": " + std::string(why) +
+                     " (a frame number is written %d, %3d or %03d; a percent sign %%)");
+}
+
+// Frame k's texts converted as the fields convert them, the message naming the frame.
+ParameterValues FrameValues(const ParameterTexts& texts, FieldNames names, int k) {
+    if (k == 0) return ConvertParameters(texts, names); // the given texts, as a single picture
+    const std::string frame = "frame " + std::to_string(k) + ": ";
+    ParameterValues values{};
+    for (int i = 0; i < kParameterCount; ++i) {
+        const std::string label = names == FieldNames::PanelLabels
+                                      ? std::string(kParameterFields[i].label)
+                                      : std::string("--") + kParameterFields[i].key;
+        try {
+            values[i] = ConvertEntry(texts[i], label);
+        } catch (const NumberFormatError& e) {
+            throw NumberFormatError(frame + e.what());
+        } catch (const MathError& e) {
+            throw NumberFormatError(frame + QuotedEntry(texts[i], label) + ": " + e.what());
+        }
+    }
+    return values;
+}
+
+ImageWriteError GifError(const std::string& target, const GifEncodeError& e) {
+    const std::string shown = target == kStandardOutput ? std::string("standard output") : QuotedText(target);
+    return ImageWriteError("cannot write " + shown + ": " + e.what());
+}
+
+// Every frame's texts and values, checked before anything is drawn.
+struct Frames {
+    std::vector<ParameterTexts> texts;
+    std::vector<ParameterValues> values;
+};
+
+Frames AllFrames(const ParameterTexts& texts, const TurntableSettings& settings, FieldNames names) {
+    Frames frames;
+    frames.texts.reserve(settings.frames);
+    frames.values.reserve(settings.frames);
+    for (int k = 0; k < settings.frames; ++k) {
+        frames.texts.push_back(FrameTexts(texts, settings, k));
+        frames.values.push_back(FrameValues(frames.texts.back(), names, k));
+    }
+    return frames;
+}
+
+// The files one numbered save has made, removed again unless the save is kept.
+class CreatedFiles {
+  public:
+    ~CreatedFiles() {
+        if (kept_) return;
+        for (const std::string& path : paths_) {
+            std::error_code ignored; // a file that cannot be removed stays: nothing else to do
+            std::filesystem::remove(path, ignored);
+        }
+    }
+    void Add(std::string path) { paths_.push_back(std::move(path)); }
+    void Keep() { kept_ = true; }
+
+  private:
+    std::vector<std::string> paths_;
+    bool kept_ = false;
+};
+
+bool Exists(const std::string& path) {
+    std::error_code error;
+    // A link counts, even a dangling one: replacing it writes the file it names.
+    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found &&
+           !error;
+}
+
+} // namespace
+
+ParameterTexts FrameTexts(const ParameterTexts& texts, const TurntableSettings& settings, int k) {
+    ParameterTexts frame = texts;
+    TurnTexts(frame, k * settings.turnDegrees, k * settings.tiltDegrees);
+    return frame;
+}
+
+std::string NumberedName::Name(int k) const {
+    std::string number = std::to_string(k);
+    if (static_cast<int>(number.size()) < width) number.insert(0, width - number.size(), zeros ? '0' : ' ');
+    return before + number + after;
+}
+
+std::optional<NumberedName> ParseNumberedName(std::string_view path) {
+    NumberedName name;
+    bool found = false;
+    std::string* text = &name.before;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (path[i] != '%') {
+            *text += path[i];
+            continue;
+        }
+        if (++i == path.size()) Malformed(path, "a \"%\" at the end");
+        if (path[i] == '%') {
+            *text += '%';
+            continue;
+        }
+        const bool zeros = path[i] == '0';
+        if (zeros) ++i;
+        const std::size_t digits = i;
+        while (i < path.size() && path[i] >= '0' && path[i] <= '9')
+            ++i;
+        const std::size_t count = i - digits;
+        if (i == path.size() || path[i] != 'd' || (zeros && count == 0) || (count > 0 && path[digits] == '0'))
+            Malformed(path, "a \"%\" that is not a frame number");
+        if (count > 1)
+            Malformed(path, "a frame number wider than " + std::to_string(kLargestWidth) + " digits");
+        if (found) Malformed(path, "more than one frame number");
+        found = true;
+        name.width = count == 0 ? 0 : path[digits] - '0';
+        name.zeros = zeros;
+        text = &name.after;
+    }
+    if (!found) return std::nullopt;
+    return name;
+}
+
+DrawnPicture::DrawnPicture(const ParameterValues& values, bool tally, bool svg) {
+    TDraw3D& draw3d = drawing_->draw3d;
+    if (svg) svg_ = std::make_unique<SvgDrawing>(draw3d);
+    if (tally || svg) {
+        observers_ = std::make_unique<ObserverPair>(tally ? &tally_ : nullptr, svg_.get());
+        draw3d.Observer = observers_.get();
+    }
+    StoreParameters(draw3d, values);
+    try {
+        draw3d.DrawSurface();
+    } catch (const MathError& e) {
+        error_ = e.what(); // the partial picture is what the window would show
+    }
+    draw3d.Observer = nullptr;
+}
+
+std::string DrawnPicture::Bytes(ImageFormat format, PngCompression compression) const {
+    if (FormatInfo(format).fromCanvas) return EncodeImage(Canvas(), format, compression);
+    if (format == ImageFormat::Svg) {
+        if (!svg_) throw std::logic_error("DrawnPicture::Bytes: the segments were not kept for SVG");
+        return svg_->Document();
+    }
+    AnimatedGif gif(1);
+    gif.AddFrame(Canvas(), 0); // a single frame: shown for good
+    return gif.Finish();
+}
+
+TurntableResult SaveTurntable(const ParameterTexts& texts, const TurntableSettings& settings,
+                              const std::string& target, ImageFormat format,
+                              const TurntableCallbacks& callbacks, FieldNames names) {
+    const std::optional<NumberedName> numbered =
+        target == kStandardOutput ? std::nullopt : ParseNumberedName(target);
+    if (!numbered && format != ImageFormat::Gif)
+        throw UsageError("a turntable is written as a GIF or as numbered files (frame-%03d." +
+                         std::string(FormatInfo(format).name) + "), not to " + QuotedText(target));
+    const Frames frames = AllFrames(texts, settings, names);
+
+    TurntableResult result;
+    // Draws frame k and tells the caller; false when the caller cancels after handle(k).
+    const auto frame = [&](int k, const auto& handle) {
+        const DrawnPicture picture(frames.values[k], callbacks.tally, numbered && format == ImageFormat::Svg);
+        if (picture.Error()) ++result.framesWithErrors;
+        if (callbacks.frameDrawn) callbacks.frameDrawn({k, frames.texts[k], picture});
+        handle(picture);
+        return !callbacks.progress || callbacks.progress(k);
+    };
+
+    if (!numbered) {
+        AnimatedGif gif; // compresses each frame on a worker while the next is drawn
+        try {
+            for (int k = 0; k < settings.frames; ++k) {
+                if (!frame(k, [&](const DrawnPicture& p) { gif.AddFrame(p.Canvas(), settings.delayMs); })) {
+                    result.cancelled = true;
+                    return result;
+                }
+            }
+            WriteBytes(target, gif.Finish());
+        } catch (const GifEncodeError& e) {
+            throw GifError(target, e);
+        }
+        return result;
+    }
+
+    CreatedFiles created;                                  // removed unless the whole save succeeds
+    std::vector<std::pair<std::string, std::string>> held; // existing files' new bytes, for the end
+    for (int k = 0; k < settings.frames; ++k) {
+        const std::string path = numbered->Name(k);
+        const bool kept = frame(k, [&](const DrawnPicture& p) {
+            std::string bytes;
+            try {
+                bytes = p.Bytes(format);
+            } catch (const GifEncodeError& e) {
+                throw GifError(path, e);
+            }
+            if (Exists(path)) {
+                held.emplace_back(path, std::move(bytes));
+                return;
+            }
+            WriteBytes(path, bytes);
+            created.Add(path);
+        });
+        if (!kept) {
+            result.cancelled = true;
+            return result;
+        }
+    }
+    for (const auto& [path, bytes] : held)
+        WriteBytes(path, bytes);
+    created.Keep();
+    return result;
+}

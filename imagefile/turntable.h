@@ -1,0 +1,112 @@
+#pragma once
+
+// Turntables: the model turned (and tilted) a little more in each frame, written as one
+// animated GIF or as one file per frame under a numbered name ("frame-%03d.png"). Each
+// frame is the single picture of its own fourteen texts, drawn on a fresh headless
+// drawing, so any frame can be drawn again on its own, byte for byte.
+
+#include "imagefile.h"
+
+#include "drawobserver.h"
+#include "headlessplatform.h"
+#include "parameters.h"
+#include "svgdrawing.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct TurntableSettings {
+    int frames = 72;        // 1 .. kMaxTurntableFrames
+    double turnDegrees = 5; // a frame more than the one before, about the vertical axis
+    double tiltDegrees = 0; // likewise, about the axis across the screen
+    int delayMs = 40;       // how long a GIF shows each frame
+};
+inline constexpr int kMaxTurntableFrames = 3600;
+
+// Frame k's texts: the given ones with the projection turned by k x turn and tilted by
+// k x tilt (TurnTexts, as a gesture writes them); frame 0 is the given texts exactly.
+// The projection texts must be numbers (NumberFormatError otherwise, as TurnTexts).
+ParameterTexts FrameTexts(const ParameterTexts& texts, const TurntableSettings& settings, int k);
+
+// A file name with one frame number in it, printf style: "frame-%03d.png".
+struct NumberedName {
+    std::string before; // the text before the number, "%%" already read as "%"
+    std::string after;  // and after it
+    int width = 0;      // at least this many digits (%5d, %05d); 0 for %d
+    bool zeros = false; // padded with zeros (%05d), else with blanks (%5d)
+
+    // The name of frame k (k >= 0).
+    std::string Name(int k) const;
+};
+
+// Reads the name as a numbered one. Exactly one number: %d, %Nd or %0Nd (N from 1 to 9);
+// "%%" is a percent sign. The name is read here and never handed to printf. nullopt when
+// the name has no number (it is then used as typed); a "%" that begins anything else, or a
+// second number, is a UsageError.
+std::optional<NumberedName> ParseNumberedName(std::string_view path);
+
+// One picture drawn as Start draws it, on a fresh headless drawing set up as at start-up:
+// the renderer's single picture and every frame of a turntable. An arithmetic error ends
+// the drawing, as in the program: the partial picture stays and error holds its message.
+class DrawnPicture {
+  public:
+    // tally: count what the drawing does; svg: keep the segments for an SVG document.
+    DrawnPicture(const ParameterValues& values, bool tally, bool svg);
+    DrawnPicture(const DrawnPicture&) = delete;
+    DrawnPicture& operator=(const DrawnPicture&) = delete;
+
+    const Bitmap& Canvas() const { return drawing_->Canvas(); }
+    const TDraw3D& Draw3d() const { return drawing_->draw3d; }
+    const DrawTally& Tally() const { return tally_; } // empty unless asked for
+    const std::optional<std::string>& Error() const { return error_; }
+    // The whole file in the format: encoded from the canvas, the SVG document (when asked
+    // for), or a GIF of this one frame. Throws GifEncodeError for a GIF that cannot be made.
+    std::string Bytes(ImageFormat format, PngCompression compression = {}) const;
+
+  private:
+    std::unique_ptr<HeadlessDrawing> drawing_ = std::make_unique<HeadlessDrawing>();
+    DrawTally tally_;
+    std::unique_ptr<SvgDrawing> svg_;
+    std::unique_ptr<ObserverPair> observers_;
+    std::optional<std::string> error_;
+};
+
+// What a turntable's save is told about each frame, in order, as soon as it is drawn.
+struct TurntableFrame {
+    int index;
+    const ParameterTexts& texts;
+    const DrawnPicture& picture;
+};
+
+struct TurntableCallbacks {
+    bool tally = false; // count what each frame's drawing does (DrawnPicture::Tally)
+    // After frame k is drawn, before it is written; may print a summary of it.
+    std::function<void(const TurntableFrame&)> frameDrawn;
+    // After frame k is done (drawn and handed to its file); false cancels the save.
+    std::function<bool(int k)> progress;
+};
+
+struct TurntableResult {
+    bool cancelled = false;
+    int framesWithErrors = 0; // frames whose drawing ended with an arithmetic error
+};
+
+// Draws every frame and writes them to target:
+// - a numbered name (ParseNumberedName): one file a frame in the format (a GIF frame is a
+//   one-frame GIF), each written as WriteBytes writes a single picture. A new file is
+//   written as soon as its frame is drawn; a file that already exists is replaced only at
+//   the end, from memory, so that a cancelled or failed save leaves it as it was;
+// - otherwise the format must be GIF: one animated GIF (target "-": standard output),
+//   written at the end, once.
+// A cancelled save, or one that fails, leaves nothing behind: no GIF, and the files it
+// created removed. Before anything is drawn, every frame's texts are converted with names
+// (ConvertParameters): a frame that a field refuses throws NumberFormatError (its message
+// begins "frame k: " after frame 0) or, for frame 0 with panel labels, MathError. A failed
+// write throws ImageWriteError; a target that is neither numbered nor GIF, UsageError.
+TurntableResult SaveTurntable(const ParameterTexts& texts, const TurntableSettings& settings,
+                              const std::string& target, ImageFormat format,
+                              const TurntableCallbacks& callbacks = {},
+                              FieldNames names = FieldNames::PanelLabels);

@@ -1,0 +1,256 @@
+// Turntables: every frame the single picture of its own texts (GIF frames decoded with
+// giflib, numbered PNG and SVG files), the numbered name read without printf, frames that
+// fail to draw, and saves that are cancelled or refused leaving nothing behind.
+
+#include "turntable.h"
+
+#include "floatmath.h"
+#include "numbertext.h"
+#include "picturefiles.h"
+#include "valueoptions.h"
+#include "views.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace picturetest;
+
+// What the single picture of these texts is, drawn directly: a fresh drawing, one Start.
+struct SinglePicture {
+    explicit SinglePicture(const ParameterTexts& texts) : drawing(std::make_unique<HeadlessDrawing>(texts)) {
+        drawing->draw3d.Observer = &svg;
+        try {
+            drawing->draw3d.DrawSurface();
+        } catch (const MathError&) {
+            failed = true;
+        }
+        drawing->draw3d.Observer = nullptr;
+    }
+    const Bitmap& Canvas() const { return drawing->Canvas(); }
+
+    std::unique_ptr<HeadlessDrawing> drawing;
+    SvgDrawing svg{drawing->draw3d};
+    bool failed = false;
+};
+
+void WriteText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// ---------------------------------------------------------------- numbered names
+
+struct NameCase {
+    const char* name;
+    const char* path;
+    int k;
+    const char* expected;
+};
+
+class NumberedNameGood : public testing::TestWithParam<NameCase> {};
+
+TEST_P(NumberedNameGood, NamesTheFrame) {
+    const NameCase& c = GetParam();
+    const std::optional<NumberedName> name = ParseNumberedName(c.path);
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->Name(c.k), c.expected);
+}
+
+const NameCase kGoodNames[] = {
+    {"ZeroPadded", "frame-%03d.png", 7, "frame-007.png"},
+    {"ZeroPaddedNumberWiderThanThePadding", "frame-%03d.png", 1234, "frame-1234.png"},
+    {"Plain", "out/%d.svg", 12, "out/12.svg"},
+    {"BlankPadded", "f%4d.ppm", 42, "f  42.ppm"},
+    {"FirstFrame", "%d", 0, "0"},
+    {"PercentSignsAround", "100%%-%02d%%.png", 3, "100%-03%.png"},
+    {"EscapedNumberIsText", "a%%d-%d.gif", 5, "a%d-5.gif"},
+};
+
+INSTANTIATE_TEST_SUITE_P(, NumberedNameGood, testing::ValuesIn(kGoodNames),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NumberedName, NameWithoutANumberIsNotNumbered) {
+    for (const char* path : {"turn.gif", "a%%d.png", "", "%%"})
+        EXPECT_EQ(ParseNumberedName(path), std::nullopt) << path;
+}
+
+TEST(NumberedName, RefusesEverythingElseAfterAPercentSign) {
+    for (const char* path :
+         {"%s.png", "%n",     "%d%d.png", "a%d-%03d.png", "%5",      "%",    "frame%",
+          "%x.png", "%i.png", "%ld.png",  "%-3d",         "%+d",     "% d",  "%.3d",
+          "%*d",    "%0d",    "%00d",     "%10d",         "%05.png", "%1$d", "50%off-%d.png"}) {
+        try {
+            ParseNumberedName(path);
+            ADD_FAILURE() << "accepted " << path;
+        } catch (const UsageError& e) {
+            EXPECT_NE(std::string(e.what()).find("a percent sign %%"), std::string::npos) << e.what();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- frame texts
+
+TEST(FrameTexts, FrameZeroIsTheGivenTextsAndFrameKIsTurnedKTimes) {
+    const ParameterTexts texts = DefaultTextsWith({{"i1", "-0.50"}, {"k2", "1.0"}, {"x1", "-6"}});
+    const TurntableSettings settings{.frames = 10, .turnDegrees = 7.5, .tiltDegrees = -3};
+    EXPECT_EQ(FrameTexts(texts, settings, 0), texts);
+    for (const int k : {1, 4, 9}) {
+        ParameterTexts expected = texts;
+        TurnTexts(expected, k * 7.5, k * -3.0);
+        EXPECT_EQ(FrameTexts(texts, settings, k), expected) << k;
+    }
+}
+
+// ---------------------------------------------------------------- saves
+
+class Turntable : public TemporaryFolder {
+  protected:
+    // The frames' texts as the save reports them, checked against FrameTexts.
+    TurntableCallbacks Recording(const ParameterTexts& texts, const TurntableSettings& settings) {
+        TurntableCallbacks callbacks;
+        callbacks.frameDrawn = [this, texts, settings](const TurntableFrame& frame) {
+            EXPECT_EQ(frame.index, static_cast<int>(reported_.size()));
+            EXPECT_EQ(frame.texts, FrameTexts(texts, settings, frame.index));
+            reported_.push_back(frame.picture.Error().has_value());
+        };
+        return callbacks;
+    }
+    std::vector<bool> reported_; // whether each frame reported an error, in order
+};
+
+// Five frames turning and tilting: each decodes to the single picture of its texts, with
+// the delay asked for. Some frames of the tall projection fail midway: they keep their
+// partial picture, as a single picture does.
+TEST_F(Turntable, EveryGifFrameIsTheSinglePictureOfItsTexts) {
+    const struct {
+        ParameterTexts texts;
+        int failing; // frames that fail to draw
+    } cases[] = {{DefaultParameterTexts(), 0}, {DefaultTextsWith({{"k2", "1e7"}}), 3}};
+    const TurntableSettings settings{.frames = 5, .turnDegrees = 30, .tiltDegrees = 20, .delayMs = 70};
+    for (const auto& c : cases) {
+        reported_.clear();
+        const fs::path target = out_ / "turn.gif";
+        const TurntableResult result =
+            SaveTurntable(c.texts, settings, target.string(), ImageFormat::Gif, Recording(c.texts, settings));
+        EXPECT_FALSE(result.cancelled);
+        EXPECT_EQ(result.framesWithErrors, c.failing);
+        ASSERT_EQ(reported_.size(), 5u);
+
+        const DecodedGif gif = DecodeGif(ReadFile(target));
+        ASSERT_TRUE(gif);
+        ASSERT_EQ(gif->ImageCount, 5);
+        int failing = 0;
+        for (int k = 0; k < 5; ++k) {
+            const SinglePicture single(FrameTexts(c.texts, settings, k));
+            EXPECT_EQ(reported_[k], single.failed) << "frame " << k;
+            failing += single.failed;
+            EXPECT_TRUE(SameGifFrame(*gif, k, single.Canvas()));
+            GraphicsControlBlock control{};
+            ASSERT_EQ(DGifSavedExtensionToGCB(gif.get(), k, &control), GIF_OK);
+            EXPECT_EQ(control.DelayTime, 7);
+        }
+        EXPECT_EQ(failing, c.failing) << "the case no longer has the failing frames it is meant to have";
+        EXPECT_FALSE(SinglePicture(c.texts).failed) << "frame 0 should draw whole";
+    }
+}
+
+TEST_F(Turntable, NumberedFramesAreSinglePicturesInAnyFormat) {
+    const ParameterTexts texts = DefaultTextsWith({{"fi2", "3"}});
+    const TurntableSettings settings{.frames = 3, .turnDegrees = 45, .tiltDegrees = 10};
+    for (const ImageFormat format :
+         {ImageFormat::Png, ImageFormat::Svg, ImageFormat::Ppm, ImageFormat::Gif}) {
+        const std::string extension = FormatInfo(format).name;
+        const fs::path folder = out_ / extension;
+        fs::create_directory(folder);
+        SaveTurntable(texts, settings, (folder / ("f%%-%02d." + extension)).string(), format);
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"f%-00." + extension, "f%-01." + extension,
+                                                   "f%-02." + extension}));
+        for (int k = 0; k < 3; ++k) {
+            const SinglePicture single(FrameTexts(texts, settings, k));
+            const fs::path file = folder / names[k];
+            if (format == ImageFormat::Svg) {
+                EXPECT_EQ(ReadFile(file), single.svg.Document()) << file;
+            } else if (format == ImageFormat::Gif) {
+                const DecodedGif gif = DecodeGif(ReadFile(file));
+                ASSERT_TRUE(gif);
+                EXPECT_EQ(gif->ImageCount, 1);
+                EXPECT_TRUE(SameGifFrame(*gif, 0, single.Canvas())) << file;
+            } else {
+                EXPECT_TRUE(SamePicture(file, single.Canvas())) << file;
+            }
+        }
+    }
+}
+
+// Cancelled after the third frame: no GIF, and of the numbered files only the one that
+// was there before, untouched. Not cancelled, the same save replaces it.
+TEST_F(Turntable, CancelledSaveLeavesNothingBehind) {
+    const ParameterTexts texts = DefaultParameterTexts();
+    const TurntableSettings settings{.frames = 6, .turnDegrees = 20};
+    TurntableCallbacks cancelAtTwo;
+    std::vector<int> progress;
+    cancelAtTwo.progress = [&progress](int k) {
+        progress.push_back(k);
+        return k < 2;
+    };
+
+    const TurntableResult gif =
+        SaveTurntable(texts, settings, (out_ / "turn.gif").string(), ImageFormat::Gif, cancelAtTwo);
+    EXPECT_TRUE(gif.cancelled);
+    EXPECT_EQ(progress, (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(OutputFiles().empty());
+
+    WriteText(out_ / "frame-4.png", "old");
+    const std::string numbered = (out_ / "frame-%d.png").string();
+    EXPECT_TRUE(SaveTurntable(texts, settings, numbered, ImageFormat::Png, cancelAtTwo).cancelled);
+    EXPECT_EQ(OutputFiles(), std::vector<std::string>{"frame-4.png"});
+    EXPECT_EQ(ReadFile(out_ / "frame-4.png"), "old");
+
+    WriteText(out_ / "frame-1.png", "old");
+    EXPECT_FALSE(SaveTurntable(texts, settings, numbered, ImageFormat::Png).cancelled);
+    EXPECT_EQ(OutputFiles().size(), 6u);
+    for (const int k : {1, 4})
+        EXPECT_TRUE(SamePicture(out_ / ("frame-" + std::to_string(k) + ".png"),
+                                SinglePicture(FrameTexts(texts, settings, k)).Canvas()));
+}
+
+// Refused before anything is drawn or written.
+TEST_F(Turntable, RefusedSaveWritesNothing) {
+    const TurntableSettings settings{.frames = 4, .turnDegrees = 45};
+    // A picture format without a number: which frame would it be?
+    EXPECT_THROW(
+        SaveTurntable(DefaultParameterTexts(), settings, (out_ / "a.png").string(), ImageFormat::Png),
+        UsageError);
+    // Turned by 45 degrees, i' horizontal grows beyond what a field holds.
+    const ParameterTexts huge = DefaultTextsWith({{"i1", "1.5e38"}, {"j1", "1.5e38"}});
+    for (const FieldNames names : {FieldNames::PanelLabels, FieldNames::RendererOptions}) {
+        try {
+            SaveTurntable(huge, settings, (out_ / "f%d.png").string(), ImageFormat::Png, {}, names);
+            ADD_FAILURE() << "accepted a frame that no field holds";
+        } catch (const NumberFormatError& e) {
+            const std::string field = names == FieldNames::PanelLabels ? "i' horizontal" : "--i1";
+            EXPECT_TRUE(std::string(e.what()).starts_with("frame 1: " + field + ": \"")) << e.what();
+            EXPECT_TRUE(std::string(e.what()).ends_with("\": Floating point overflow")) << e.what();
+        }
+    }
+    // The folder is missing: the first file cannot be written.
+    EXPECT_THROW(
+        SaveTurntable(DefaultParameterTexts(), settings, (out_ / "no/f%d.png").string(), ImageFormat::Png),
+        ImageWriteError);
+    EXPECT_THROW(
+        SaveTurntable(DefaultParameterTexts(), settings, (out_ / "no/t.gif").string(), ImageFormat::Gif),
+        ImageWriteError);
+    EXPECT_TRUE(OutputFiles().empty());
+}
+
+} // namespace
