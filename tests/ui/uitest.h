@@ -26,6 +26,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -115,7 +116,8 @@ template <class Action> void postToEventQueue(Action action) {
 
 // The program as it stands after start-up, with its windows on the screen.
 struct StartedProgram {
-    StartedProgram() : panel(std::make_unique<TControl_Panel>()) {
+    explicit StartedProgram(const std::optional<ParameterTexts>& texts = std::nullopt)
+        : panel(std::make_unique<TControl_Panel>(texts)) {
         exposed = QTest::qWaitForWindowExposed(view()) && QTest::qWaitForWindowActive(panel.get());
         draw3d().Observer = &progress;
     }
