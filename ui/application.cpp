@@ -1,7 +1,5 @@
 #include "application.h"
 
-#include "version.h"
-
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -9,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -59,8 +56,6 @@ ProgramEnd setProgramEnd(ProgramEnd end) {
 
 namespace {
 
-constexpr char kProgramName[] = "torusplot";
-
 QtMessageHandler previousHandler = nullptr;
 // The window system's messages while the application starts: its first one says why a
 // display could not be opened. Shown as usual if the start succeeds.
@@ -94,41 +89,6 @@ void reportDisplayFailure(QtMsgType type, const QMessageLogContext& context, con
 }
 
 } // namespace
-
-std::optional<int> answerInformationOptions(int argc, char* argv[]) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "-h" || arg == "--help") {
-            const int written = std::printf(
-                "usage: %s [Qt options]\n"
-                "Draws a wire-frame torus in the parallel projection typed into the control panel.\n"
-                "\n"
-                "  Start, or Return in a field   draw the picture of the fourteen values\n"
-                "  drag with the left button     turn (across) and tilt (up, down) the model\n"
-                "  arrow keys, Shift+arrows      turn and tilt by 15 or 1 degrees (writes i', j', k')\n"
-                "  wheel, + and -, middle drag   zoom and move the window (writes x and y)\n"
-                "  1 to 8                        standard views: isometric, dimetric, cavalier,\n"
-                "                                cabinet, planometric, front, top, side\n"
-                "  F, Home                       fit the window to the torus, reset the view\n"
-                "  Alt+Left, Alt+Right           back and forward through the views drawn\n"
-                "                                (in the view also Ctrl+Z, Ctrl+Shift+Z)\n"
-                "  right button on the picture   Save Picture As (Ctrl+S), Copy Picture (Ctrl+C),\n"
-                "                                View, Fit, Reset View, Back, Forward\n"
-                "\n"
-                "  -h, --help     this text\n"
-                "  --version      the program's version\n"
-                "Qt's standard options work as usual, for example -platform offscreen or -style fusion.\n"
-                "Without a display, torusplot-render draws the same pictures to files.\n",
-                kProgramName);
-            return written > 0 && std::fflush(stdout) == 0 ? 0 : 3;
-        }
-        if (arg == "--version") {
-            const int written = std::printf("%s %s\n", kProgramName, kVersion);
-            return written > 0 && std::fflush(stdout) == 0 ? 0 : 3;
-        }
-    }
-    return std::nullopt;
-}
 
 DisplayFailureReport::DisplayFailureReport() {
     heldMessages.clear();

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include <optional>
+inline constexpr char kProgramName[] = "torusplot";
 
 // The title of the program whose file is programFile: the file name without its
 // directory and without everything from its first ".", every character after the
@@ -13,11 +13,6 @@
 QString applicationTitle(const QString& programFile);
 // The title of this process's program file.
 QString applicationTitle();
-
-// Answers --help and --version, which need no display, before Qt sees the command line.
-// Returns the exit status when the program is to end now; nullopt to go on. Every other
-// argument is left to Qt (-platform, -style, ...).
-std::optional<int> answerInformationOptions(int argc, char* argv[]);
 
 // From here until the QApplication exists, a window system that cannot be reached ends the
 // program with one line on standard error saying what to do, and status 1, in place of Qt's

@@ -2,10 +2,13 @@
 
 #include "application.h"
 #include "errorreport.h"
+#include "rendercommand.h"
 #include "windowplacement.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,7 +71,7 @@ void showWholeTextAsToolTip(QLineEdit& edit) {
 
 } // namespace
 
-TControl_Panel::TControl_Panel() {
+TControl_Panel::TControl_Panel(const std::optional<ParameterTexts>& texts) {
     setObjectName(QStringLiteral("Control_Panel"));
     setWindowTitle(QStringLiteral("Control Panel "));
     setFont(sansSerif(kControlFontPixels));
@@ -111,7 +114,7 @@ TControl_Panel::TControl_Panel() {
 
     const auto edits = parameterEdits();
     for (int i = 0; i < kParameterCount; ++i)
-        edits[i]->setText(QString::fromUtf8(kParameterFields[i].initialText));
+        edits[i]->setText(QString::fromStdString(texts ? (*texts)[i] : kParameterFields[i].initialText));
 
     // Focus follows the order of creation over the controls that take it.
     std::vector<QWidget*> chain;
@@ -151,6 +154,10 @@ TControl_Panel::TControl_Panel() {
     // where it goes.
     setAttribute(Qt::WA_KeyboardFocusChange);
     activateWindow();
+    // A view asked for on the command line is shown as a gesture's is, whole: the user asked
+    // to see it, not to watch it grow. Queued, so that it comes once the windows are up and
+    // an error report has them to stand over.
+    if (texts && Draw3D) QMetaObject::invokeMethod(this, &TControl_Panel::drawWhole, Qt::QueuedConnection);
 }
 
 TControl_Panel::~TControl_Panel() = default;
@@ -158,6 +165,10 @@ TControl_Panel::~TControl_Panel() = default;
 std::array<QLineEdit*, kParameterCount> TControl_Panel::parameterEdits() const {
     return {EditI1, EditI2, EditJ1, EditJ2,  EditK1,  EditK2,   EditX1,
             EditX2, EditY1, EditY2, EditFi1, EditFi2, EditPsi1, EditPsi2};
+}
+
+void TControl_Panel::copyViewAsCommand() {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(RenderCommand(fieldTexts())));
 }
 
 void TControl_Panel::Plocha(QObject* /*Sender*/) {
@@ -216,6 +227,7 @@ void TControl_Panel::connectViewGestures() {
             [navigator](double factor) { navigator->zoomCentre(factor); });
     connect(view, &ViewWindow::standardViewChosen, this,
             [navigator](int index) { navigator->applyView(kStandardViews[index]); });
+    connect(view, &ViewWindow::copyCommandRequested, this, &TControl_Panel::copyViewAsCommand);
     connect(view, &ViewWindow::fitRequested, this, [navigator] { navigator->fit(); });
     connect(view, &ViewWindow::resetRequested, this, [navigator] { navigator->reset(); });
     connect(view, &ViewWindow::backRequested, this, [navigator] { navigator->back(); });

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -21,8 +22,9 @@ class TControl_Panel : public QWidget {
 
   public:
     // Builds the controls, runs SetDrawCaption, then shows the panel as the active
-    // window with Start_Button focused.
-    TControl_Panel();
+    // window with Start_Button focused. Given texts (the command line's) are written into
+    // the fields and drawn whole as soon as the event loop runs.
+    explicit TControl_Panel(const std::optional<ParameterTexts>& texts = std::nullopt);
     ~TControl_Panel() override;
 
     // Start: reads the fields into the plot state and draws. Re-entered from inside a
@@ -41,7 +43,11 @@ class TControl_Panel : public QWidget {
     // all that wait make one drawing.
     void drawWhole();
 
-    // The edit boxes in reading order (that of kParameterFields).
+    // "Copy View as Command": the torusplot-render command for the texts in the fields
+    // onto the clipboard, whether they have been drawn or not.
+    void copyViewAsCommand();
+
+    // The edit boxes in reading order (that of kParameterFields), and their texts.
     std::array<QLineEdit*, kParameterCount> parameterEdits() const;
     // Their texts, in the same order.
     ParameterTexts fieldTexts() const;

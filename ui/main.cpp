@@ -1,4 +1,5 @@
 #include "application.h"
+#include "commandline.h"
 #include "controlpanel.h"
 #include "programicon.h"
 
@@ -7,13 +8,14 @@
 #include <memory>
 
 int main(int argc, char* argv[]) {
-    if (const std::optional<int> status = answerInformationOptions(argc, argv)) return *status;
+    const CommandLine line = readCommandLine(argc, argv);
+    if (line.exitStatus) return *line.exitStatus;
     useScaleFactor();
     auto displayReport = std::make_unique<DisplayFailureReport>();
     QApplication app(argc, argv);
     displayReport.reset();
     app.setWindowIcon(programIcon());
-    TControl_Panel Control_Panel;
+    TControl_Panel Control_Panel(line.texts);
     app.exec();
     return 0;
 }

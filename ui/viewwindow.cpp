@@ -40,6 +40,9 @@ ViewWindow::ViewWindow() {
     turntableAction_ =
         addWindowAction(tr("Save Turntable As\u2026"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
     connect(turntableAction_, &QAction::triggered, this, &ViewWindow::saveTurntableAs);
+    copyCommandAction_ =
+        addWindowAction(tr("Copy View as Command"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
+    connect(copyCommandAction_, &QAction::triggered, this, &ViewWindow::copyCommandRequested);
     for (int v = 0; v < static_cast<int>(kStandardViews.size()); ++v) {
         QAction* action =
             addWindowAction(QString::fromUtf8(kStandardViews[v].title), {QKeySequence(Qt::Key_1 + v)});
@@ -234,6 +237,7 @@ void ViewWindow::contextMenuEvent(QContextMenuEvent* event) {
     menu.addAction(saveAction_);
     menu.addAction(turntableAction_);
     menu.addAction(copyAction_);
+    menu.addAction(copyCommandAction_);
     menu.addSeparator();
     QMenu* views = menu.addMenu(tr("View"));
     views->addActions(standardViewActions_);

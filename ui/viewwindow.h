@@ -87,6 +87,8 @@ class ViewWindow : public QWidget {
     // The keyboard: turn and tilt by degrees; zoom about the centre by factor (> 1 is in).
     void turnRequested(double turnDegrees, double tiltDegrees);
     void zoomRequested(double factor);
+    // "Copy View as Command": the panel puts the command for its texts on the clipboard.
+    void copyCommandRequested();
     // The menu's views (an index into kStandardViews), Fit, Reset View, Back and Forward.
     void standardViewChosen(int index);
     void fitRequested();
@@ -122,6 +124,7 @@ class ViewWindow : public QWidget {
     QPointer<TurntableSave> turntable_;
     TurntableSettings turntableSettings_; // the last ones chosen
     std::function<ParameterTexts()> fieldTexts_;
+    QAction* copyCommandAction_;
     QList<QAction*> standardViewActions_;
     QAction* fitAction_;
     QAction* resetAction_;

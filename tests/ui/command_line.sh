@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The program's command line without a display: --help and --version answer, and a
-# missing display ends the program with one line saying what to do, status 1.
+# The program's command line without a display: --help and --version answer, a refused
+# option or value ends the program with the renderer's words and status 2 before any window
+# system is asked, the value options work among Qt's own, and a missing display ends the
+# program with one line saying what to do, status 1.
 # Usage: command_line.sh path/to/torusplot VERSION
 set -uo pipefail
 program=$1
@@ -16,8 +18,10 @@ run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" >"$out/stdout"
 run "$program" --help
 status=$?
 [ "$status" -eq 0 ] || fail "--help: status $status"
-head -n 1 "$out/stdout" | grep -qx 'usage: torusplot \[Qt options\]' || fail "--help: first line $(head -n 1 "$out/stdout")"
-grep -q -- '-platform' "$out/stdout" || fail "--help does not mention Qt's options"
+head -n 1 "$out/stdout" | grep -qx 'usage: torusplot \[options\] \[Qt options\]' || fail "--help: first line $(head -n 1 "$out/stdout")"
+for text in -platform '--psi1 TEXT' '--view NAME' 'isometric, dimetric' '--fit' '--x1 -5 --x2 5' 'Ctrl+Shift+C'; do
+  grep -qF -- "$text" "$out/stdout" || fail "--help does not mention $text"
+done
 [ ! -s "$out/stderr" ] || fail "--help wrote to standard error: $(cat "$out/stderr")"
 
 run "$program" --version
@@ -26,6 +30,34 @@ run "$program" --version
 env -u DISPLAY "$program" --help >/dev/full 2>/dev/null
 status=$?
 [ "$status" -eq 3 ] || fail "--help into a full device: status $status, expected 3"
+
+# Refused before any window system is asked: no display is needed, and none is complained of.
+usage='usage: torusplot [options] [Qt options]  (--help for the options)'
+while IFS='|' read -r arguments message lines; do
+  # shellcheck disable=SC2086 # the arguments are words
+  run "$program" $arguments
+  status=$?
+  [ "$status" -eq 2 ] || fail "$arguments: status $status, expected 2"
+  [ "$(head -n 1 "$out/stderr")" = "torusplot: $message" ] || fail "$arguments: $(cat "$out/stderr")"
+  [ "$(wc -l <"$out/stderr")" -eq "$lines" ] || fail "$arguments: expected $lines lines: $(cat "$out/stderr")"
+  [ "$lines" -eq 1 ] || [ "$(sed -n 2p "$out/stderr")" = "$usage" ] || fail "$arguments: no usage line"
+  [ ! -s "$out/stdout" ] || fail "$arguments wrote to standard output"
+done <<'EOF'
+--bogus|unknown option "--bogus"|2
+-platform offscreen --bogus --help|unknown option "--bogus"|2
+-platfrom offscreen|unknown option "-platfrom"|2
+--x1|option --x1 needs a value|2
+--view iso|unknown view "iso" (isometric, dimetric, cavalier, cabinet, planometric, front, top, side)|2
+--x1=abc|--x1: "abc" is not a number|1
+--x1 -5 --y2 1e39|--y2: "1e39": Floating point overflow|1
+EOF
+
+# Accepted among Qt's options: the program starts on the offscreen platform and runs until
+# it is stopped.
+run timeout 5 "$program" -platform offscreen --view=isometric -style fusion --x1 -6 --psi2=3.14
+status=$?
+[ "$status" -eq 124 ] || fail "value options among Qt's: status $status, expected 124 (still running): $(cat "$out/stderr")"
+! grep -q '^torusplot:' "$out/stderr" || fail "value options among Qt's: $(cat "$out/stderr")"
 
 for display in "" ":$((500 + $$ % 400))"; do
   if [ -n "$display" ]; then run env DISPLAY="$display" "$program"; else run "$program"; fi
@@ -37,4 +69,4 @@ for display in "" ":$((500 + $$ % 400))"; do
 done
 
 if [ "$failures" -ne 0 ]; then exit 1; fi
-echo "--help, --version and a missing display behave"
+echo "--help, --version, refused and accepted options and a missing display behave"

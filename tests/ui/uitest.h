@@ -30,6 +30,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -157,7 +158,8 @@ inline void answer(QFileDialog* dialog, const QString& path, const QString& filt
 
 // The program as it stands after start-up, with its windows on the screen.
 struct StartedProgram {
-    StartedProgram() : panel(std::make_unique<TControl_Panel>()) {
+    explicit StartedProgram(const std::optional<ParameterTexts>& texts = std::nullopt)
+        : panel(std::make_unique<TControl_Panel>(texts)) {
         exposed = QTest::qWaitForWindowExposed(view()) && QTest::qWaitForWindowActive(panel.get());
         draw3d().Observer = &progress;
     }

@@ -1,0 +1,229 @@
+#include "commandline.h"
+
+#include "application.h"
+#include "messages.h"
+#include "numbertext.h"
+#include "valueoptions.h"
+#include "version.h"
+
+#include <getopt.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// getopt_long's codes for the options without a letter; the value options follow.
+enum OptionCode { kVersionOption = 256, kFirstValueOption };
+
+// Qt's standard options as QCoreApplication, QGuiApplication, QApplication and the X11
+// platform read them, with one leading "-" or two. One that takes a value takes the next
+// argument, whatever it looks like.
+struct QtOption {
+    std::string_view name;
+    bool takesValue;
+};
+constexpr QtOption kQtOptions[] = {
+    {"platform", true},        {"platformpluginpath", true},
+    {"platformtheme", true},   {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true},
+    {"qwindowtitle", true},    {"geometry", true},
+    {"title", true},           {"icon", true},
+    {"display", true},         {"name", true},
+    {"visual", true},          {"style", true},
+    {"stylesheet", true},      {"session", true},
+    {"qmljsdebugger", true},   {"reverse", false},
+    {"testability", false},    {"widgetcount", false},
+    {"nograb", false},         {"dograb", false},
+};
+// These also take their value after "=": -style=fusion.
+constexpr std::string_view kQtOptionsWithEquals[] = {"style", "stylesheet", "qmljsdebugger"};
+
+// How many arguments from args[i] on are one of Qt's options and its value; 0 for none.
+std::size_t QtArguments(const std::vector<std::string_view>& args, std::size_t i) {
+    std::string_view name = args[i];
+    if (!name.starts_with('-')) return 0;
+    name.remove_prefix(name.starts_with("--") ? 2 : 1);
+    for (const std::string_view option : kQtOptionsWithEquals)
+        if (name.starts_with(option) && name.substr(option.size()).starts_with('=')) return 1;
+    for (const QtOption& option : kQtOptions)
+        if (name == option.name) return option.takesValue && i + 1 < args.size() ? 2 : 1;
+    return 0;
+}
+
+// The long option that "--name" names exactly or as the only prefix, as getopt_long finds it.
+const option* LongOption(const std::vector<option>& table, std::string_view typed) {
+    if (!typed.starts_with("--")) return nullptr;
+    typed = typed.substr(2, typed.find('=') - 2);
+    const option* found = nullptr;
+    int matches = 0;
+    for (const option& o : table) {
+        if (!o.name || !std::string_view(o.name).starts_with(typed)) continue;
+        if (typed == o.name) return &o;
+        found = &o;
+        ++matches;
+    }
+    return matches == 1 ? found : nullptr;
+}
+
+int PrefixMatches(const std::vector<option>& table, std::string_view typed) {
+    if (!typed.starts_with("--")) return 0;
+    typed.remove_prefix(2);
+    return static_cast<int>(std::count_if(table.begin(), table.end(), [typed](const option& o) {
+        return o.name && std::string_view(o.name).starts_with(typed);
+    }));
+}
+
+// The option at fault as the renderer names it: "--z1" for "--z1=3", "-x" for a short one.
+std::string OptionAtFault(const char* argument, int code, const std::vector<option>& table) {
+    const std::string_view text = argument;
+    if (text.starts_with("--")) {
+        const std::string name(text.substr(0, text.find('=')));
+        const option* named = LongOption(table, name);
+        if (code == 0 || code >= 256 || (named && named->val == code)) return name;
+    }
+    return std::string("-") + static_cast<char>(code);
+}
+
+bool WriteOut(const std::string& text) {
+    return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+}
+
+} // namespace
+
+ProgramOptions parseCommandLine(const std::vector<std::string_view>& args) {
+    std::vector<option> table;
+    AddValueOptions(table, kFirstValueOption);
+    table.push_back({"help", no_argument, nullptr, 'h'});
+    table.push_back({"version", no_argument, nullptr, kVersionOption});
+    table.push_back({nullptr, 0, nullptr, 0});
+
+    // Ours for getopt_long, Qt's left out. A word with one "-" that is not Qt's is refused
+    // whole ("-platfrom", not its "-p"), once everything before it has been read.
+    std::vector<std::string> ours{kProgramName};
+    std::string_view unknownWord;
+    for (std::size_t i = 0; i < args.size();) {
+        if (const std::size_t qt = QtArguments(args, i)) {
+            i += qt;
+            continue;
+        }
+        const std::string_view word = args[i];
+        if (word.size() > 2 && word[0] == '-' && word[1] != '-') {
+            unknownWord = word;
+            break;
+        }
+        const option* named = LongOption(table, word);
+        const bool valueFollows = named && named->has_arg == required_argument &&
+                                  word.find('=') == std::string_view::npos && i + 1 < args.size();
+        ours.emplace_back(word);
+        if (valueFollows) ours.emplace_back(args[i + 1]);
+        i += valueFollows ? 2 : 1;
+    }
+    std::vector<char*> argv;
+    for (std::string& word : ours)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(ours.size());
+
+    ProgramOptions options;
+    ParameterTexts texts = DefaultParameterTexts();
+    opterr = 0; // the messages are ours, with the usage line
+    optind = 0; // a full restart: tests parse many command lines in one process
+    for (int code; (code = getopt_long(argc, argv.data(), ":h", table.data(), nullptr)) != -1;) {
+        switch (code) {
+        case 'h':
+            options.action = ProgramAction::Help;
+            return options;
+        case kVersionOption:
+            options.action = ProgramAction::Version;
+            return options;
+        case ':':
+            throw UsageError("option " + OptionAtFault(argv[optind - 1], optopt, table) + " needs a value");
+        case '?': {
+            const std::string typed = OptionAtFault(argv[optind - 1], optopt, table);
+            if (optopt != 0 && typed.starts_with("--"))
+                throw UsageError("option " + typed + " takes no value");
+            if (PrefixMatches(table, typed) > 1) throw UsageError("ambiguous option " + typed);
+            throw UsageError("unknown option " + QuotedText(typed));
+        }
+        default:
+            ApplyValueOption(texts, code - kFirstValueOption, optarg);
+            options.texts = texts;
+        }
+    }
+    if (optind < argc) throw UsageError("unexpected argument " + QuotedText(argv[optind]));
+    if (!unknownWord.empty()) throw UsageError("unknown option " + QuotedText(unknownWord));
+    if (options.texts) {
+        // Refused here, as the renderer refuses it, rather than in an error box after start-up.
+        try {
+            ConvertParameters(*options.texts, FieldNames::RendererOptions);
+        } catch (const NumberFormatError& e) {
+            throw ValueError(e.what());
+        }
+    }
+    return options;
+}
+
+std::string programUsageLine() {
+    return std::string("usage: ") + kProgramName + " [options] [Qt options]  (--help for the options)\n";
+}
+
+std::string programHelp() {
+    std::string text = std::string("usage: ") + kProgramName + " [options] [Qt options]\n";
+    text += R"(Draws a wire-frame torus in the parallel projection typed into the control panel.
+
+  Start, or Return in a field   draw the picture of the fourteen values
+  drag with the left button     turn (across) and tilt (up, down) the model
+  arrow keys, Shift+arrows      turn and tilt by 15 or 1 degrees (writes i', j', k')
+  wheel, + and -, middle drag   zoom and move the window (writes x and y)
+  1 to 8                        standard views: isometric, dimetric, cavalier,
+                                cabinet, planometric, front, top, side
+  F, Home                       fit the window to the torus, reset the view
+  Alt+Left, Alt+Right           back and forward through the views drawn
+                                (in the view also Ctrl+Z, Ctrl+Shift+Z)
+  right button on the picture   Save Picture As (Ctrl+S), Copy Picture (Ctrl+C),
+                                Copy View as Command (Ctrl+Shift+C), View, Fit,
+                                Reset View, Back, Forward
+
+Options, as torusplot-render takes them: given any, the fields start with the texts
+they give and the view is drawn at once.
+)";
+    text += ValueOptionsHelp();
+    text += R"(
+  -h, --help     this text
+  --version      the program's version
+
+A value is read as the control panel reads it ("--x1 -5" or "--x1=-5"); one that is
+not a number is refused before any window opens. A value left out takes the panel's
+initial text:
+ )";
+    for (int i = 0; i < kParameterCount; ++i) {
+        text += std::string(" --") + kParameterFields[i].key + " " + kParameterFields[i].initialText;
+        if (i == 5 || i == 9) text += "\n ";
+    }
+    text += R"(
+Qt's standard options work as usual, for example -platform offscreen or -style fusion.
+Without a display, torusplot-render draws the same pictures to files.
+Exit status: 2 for a bad option or value; 1 when no display can be opened.
+)";
+    return text;
+}
+
+CommandLine readCommandLine(int argc, char* argv[]) {
+    CommandLine line;
+    try {
+        const ProgramOptions options = parseCommandLine({argv + 1, argv + argc});
+        line.texts = options.texts;
+        if (options.action == ProgramAction::Help) line.exitStatus = WriteOut(programHelp()) ? 0 : 3;
+        if (options.action == ProgramAction::Version)
+            line.exitStatus = WriteOut(std::string(kProgramName) + ' ' + kVersion + '\n') ? 0 : 3;
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "%s: %s\n%s", kProgramName, e.what(), programUsageLine().c_str());
+        line.exitStatus = 2;
+    } catch (const ValueError& e) {
+        std::fprintf(stderr, "%s: %s\n", kProgramName, e.what());
+        line.exitStatus = 2;
+    }
+    return line;
+}
