@@ -5,6 +5,8 @@
 #include "numbertext.h"
 #include "views.h"
 
+#include <algorithm>
+
 namespace {
 
 // The projection fields come first, then the window's: a fit reads these ten.
@@ -68,6 +70,41 @@ std::string ViewNames() {
         names += view.key;
     }
     return names;
+}
+
+const option* LongOptionNamed(const std::vector<option>& table, std::string_view typed) {
+    if (!typed.starts_with("--")) return nullptr;
+    typed = typed.substr(2, typed.find('=') - 2);
+    const option* found = nullptr;
+    int matches = 0;
+    for (const option& o : table) {
+        if (!o.name || !std::string_view(o.name).starts_with(typed)) continue;
+        if (typed == o.name) return &o;
+        found = &o;
+        ++matches;
+    }
+    return matches == 1 ? found : nullptr;
+}
+
+void ThrowOptionError(int code, const char* argument, int optopt, const std::vector<option>& table) {
+    // getopt_long leaves optind on a cluster of short options until its end, so the argument
+    // before it may be an earlier long option: a long one is at fault only if its code is the
+    // one reported.
+    std::string typed = std::string("-") + static_cast<char>(optopt);
+    if (const std::string_view text = argument; text.starts_with("--")) {
+        const std::string name(text.substr(0, text.find('=')));
+        const option* named = LongOptionNamed(table, name);
+        if (optopt == 0 || optopt >= 256 || (named && named->val == optopt)) typed = name;
+    }
+    if (code == ':') throw UsageError("option " + typed + " needs a value");
+    // A known long option given a value (--help=x, --stats=yes); an unknown one has no code.
+    if (optopt != 0 && typed.starts_with("--")) throw UsageError("option " + typed + " takes no value");
+    const std::string_view prefix = std::string_view(typed).substr(2);
+    const auto matches = std::count_if(table.begin(), table.end(), [prefix](const option& o) {
+        return o.name && std::string_view(o.name).starts_with(prefix);
+    });
+    if (typed.starts_with("--") && matches > 1) throw UsageError("ambiguous option " + typed);
+    throw UsageError("unknown option " + QuotedText(typed));
 }
 
 std::string ValueOptionsHelp() {

@@ -10,6 +10,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A command line that cannot be run: unknown option or view, missing value, no usable output name.
@@ -39,6 +40,17 @@ void AddValueOptions(std::vector<option>& table, int firstCode);
 // or a torus that cannot be fitted, is a ValueError worded as for a bad value ("--x1: "a" is
 // not a number"). On an error the texts are unchanged.
 void ApplyValueOption(ParameterTexts& texts, int index, const char* value);
+
+// The long option of table that "--name" (or "--name=value") names exactly or as its only
+// prefix, as getopt_long finds it; nullptr for none.
+const option* LongOptionNamed(const std::vector<option>& table, std::string_view typed);
+
+// getopt_long's report of a bad option, worded alike by both programs: code is what it
+// returned (':' for a missing value, '?' otherwise), argument is argv[optind - 1]. The
+// option at fault is named as typed ("-x" of "-xo", "--z1" of "--z1=3"). Always throws
+// UsageError: "needs a value", "takes no value", "ambiguous option", "unknown option".
+[[noreturn]] void ThrowOptionError(int code, const char* argument, int optopt,
+                                   const std::vector<option>& table);
 
 // The help lines for the value options, the views listed (shared by both programs' --help).
 std::string ValueOptionsHelp();

@@ -2,10 +2,8 @@
 // show it (ui/programicon.cpp), on a transparent square, written as an RGBA PNG.
 // Usage: torusplot-makeicon SIZE FILE
 
-#include "headlessplatform.h"
+#include "icondrawing.h"
 #include "imagefile.h"
-#include "parameters.h"
-#include "views.h"
 
 #include <png.h>
 
@@ -32,11 +30,7 @@ int drawnSide(int size) {
 std::vector<unsigned char> iconPixels(int size) {
     const int side = drawnSide(size);
     const int block = side / size;
-    ParameterTexts texts = DefaultParameterTexts();
-    ApplyView(texts, *FindStandardView("isometric"), side, side);
-    const auto drawing = std::make_unique<HeadlessDrawing>(texts);
-    drawing->draw3d.SetCanvasSize(side, side);
-    drawing->draw3d.DrawSurface();
+    const auto drawing = IconDrawing(side);
     const Bitmap& canvas = drawing->Canvas();
 
     std::vector<unsigned char> rgba(static_cast<std::size_t>(size) * size * 4);

@@ -28,41 +28,6 @@ enum OptionCode {
     kFirstValueOption
 };
 
-// The code of the long option that a name ("--he") names exactly or as the only prefix; 0 for none.
-int LongOptionCode(const std::vector<option>& options, std::string_view typed) {
-    typed.remove_prefix(2);
-    int code = 0, matches = 0;
-    for (const option& o : options) {
-        if (!o.name || !std::string_view(o.name).starts_with(typed)) continue;
-        if (typed == o.name) return o.val;
-        code = o.val;
-        ++matches;
-    }
-    return matches == 1 ? code : 0;
-}
-
-// The option at fault as typed, without an attached value: "--z1" for "--z1=3", "-x" for the
-// x of "-xo". getopt_long leaves optind on a cluster of short options until its end, so the
-// argument before it may be an earlier long option: a long one is at fault only if its code
-// is the one reported.
-std::string OptionAtFault(const char* argument, int code, const std::vector<option>& options) {
-    std::string_view text = argument;
-    if (text.starts_with("--")) {
-        const std::string name(text.substr(0, text.find('=')));
-        if (code == 0 || code >= 256 || LongOptionCode(options, name) == code) return name;
-    }
-    return std::string("-") + static_cast<char>(code);
-}
-
-// How many long options begin with the typed name: more than one makes it ambiguous.
-int PrefixMatches(const std::vector<option>& options, std::string_view typed) {
-    if (!typed.starts_with("--")) return 0;
-    typed.remove_prefix(2);
-    return static_cast<int>(std::count_if(options.begin(), options.end(), [typed](const option& o) {
-        return o.name && std::string_view(o.name).starts_with(typed);
-    }));
-}
-
 // -j's value: a whole number from 1 to kMaxJobs.
 int JobCount(std::string_view text) {
     int jobs = 0;
@@ -206,16 +171,8 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args, Opti
                 throw UsageError("unknown format " + QuotedText(optarg) + " (" + FormatNames() + ")");
             break;
         case ':':
-            throw UsageError("option " + OptionAtFault(argv[optind - 1], optopt, longOptions) +
-                             " needs a value");
-        case '?': {
-            const std::string typed = OptionAtFault(argv[optind - 1], optopt, longOptions);
-            // A known long option given a value (--help=x, --stats=yes); an unknown one has no code.
-            if (optopt != 0 && typed.starts_with("--"))
-                throw UsageError("option " + typed + " takes no value");
-            if (PrefixMatches(longOptions, typed) > 1) throw UsageError("ambiguous option " + typed);
-            throw UsageError("unknown option " + QuotedText(typed));
-        }
+        case '?':
+            ThrowOptionError(code, argv[optind - 1], optopt, longOptions);
         default:
             ApplyValueOption(options.texts, code - kFirstValueOption, optarg);
             pictureOption = true;

@@ -9,6 +9,7 @@
 #include "turntable.h"
 
 #include "parameters.h"
+#include "rendercommand.h"
 #include "valueoptions.h"
 
 #include <optional>
@@ -16,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-inline constexpr const char* kToolName = "torusplot-render";
+inline constexpr const char* kToolName = kRendererName;
 
 enum class RenderAction { Render, Help, Version };
 

@@ -52,40 +52,6 @@ std::size_t QtArguments(const std::vector<std::string_view>& args, std::size_t i
     return 0;
 }
 
-// The long option that "--name" names exactly or as the only prefix, as getopt_long finds it.
-const option* LongOption(const std::vector<option>& table, std::string_view typed) {
-    if (!typed.starts_with("--")) return nullptr;
-    typed = typed.substr(2, typed.find('=') - 2);
-    const option* found = nullptr;
-    int matches = 0;
-    for (const option& o : table) {
-        if (!o.name || !std::string_view(o.name).starts_with(typed)) continue;
-        if (typed == o.name) return &o;
-        found = &o;
-        ++matches;
-    }
-    return matches == 1 ? found : nullptr;
-}
-
-int PrefixMatches(const std::vector<option>& table, std::string_view typed) {
-    if (!typed.starts_with("--")) return 0;
-    typed.remove_prefix(2);
-    return static_cast<int>(std::count_if(table.begin(), table.end(), [typed](const option& o) {
-        return o.name && std::string_view(o.name).starts_with(typed);
-    }));
-}
-
-// The option at fault as the renderer names it: "--z1" for "--z1=3", "-x" for a short one.
-std::string OptionAtFault(const char* argument, int code, const std::vector<option>& table) {
-    const std::string_view text = argument;
-    if (text.starts_with("--")) {
-        const std::string name(text.substr(0, text.find('=')));
-        const option* named = LongOption(table, name);
-        if (code == 0 || code >= 256 || (named && named->val == code)) return name;
-    }
-    return std::string("-") + static_cast<char>(code);
-}
-
 bool WriteOut(const std::string& text) {
     return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
 }
@@ -113,7 +79,7 @@ ProgramOptions parseCommandLine(const std::vector<std::string_view>& args) {
             unknownWord = word;
             break;
         }
-        const option* named = LongOption(table, word);
+        const option* named = LongOptionNamed(table, word);
         const bool valueFollows = named && named->has_arg == required_argument &&
                                   word.find('=') == std::string_view::npos && i + 1 < args.size();
         ours.emplace_back(word);
@@ -139,14 +105,8 @@ ProgramOptions parseCommandLine(const std::vector<std::string_view>& args) {
             options.action = ProgramAction::Version;
             return options;
         case ':':
-            throw UsageError("option " + OptionAtFault(argv[optind - 1], optopt, table) + " needs a value");
-        case '?': {
-            const std::string typed = OptionAtFault(argv[optind - 1], optopt, table);
-            if (optopt != 0 && typed.starts_with("--"))
-                throw UsageError("option " + typed + " takes no value");
-            if (PrefixMatches(table, typed) > 1) throw UsageError("ambiguous option " + typed);
-            throw UsageError("unknown option " + QuotedText(typed));
-        }
+        case '?':
+            ThrowOptionError(code, argv[optind - 1], optopt, table);
         default:
             ApplyValueOption(texts, code - kFirstValueOption, optarg);
             options.texts = texts;

@@ -1,19 +1,9 @@
 #include "programicon.h"
 
-#include "headlessplatform.h"
-#include "parameters.h"
-#include "views.h"
-
-#include <memory>
+#include "icondrawing.h"
 
 QImage programIconImage(int side) {
-    // The isometric view fitted to a square canvas: the whole torus with a small margin.
-    ParameterTexts texts = DefaultParameterTexts();
-    ApplyView(texts, *FindStandardView("isometric"), side, side);
-    const auto drawing = std::make_unique<HeadlessDrawing>(texts);
-    drawing->draw3d.SetCanvasSize(side, side);
-    drawing->draw3d.DrawSurface();
-
+    const auto drawing = IconDrawing(side);
     const Bitmap& canvas = drawing->Canvas();
     QImage icon(side, side, QImage::Format_ARGB32);
     for (int y = 0; y < side; ++y) {
