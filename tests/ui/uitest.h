@@ -128,16 +128,23 @@ template <class W> struct WhenOpen {
             auto* widget = qobject_cast<W*>(open);
             if (!widget || !widget->isVisible()) return;
             poll.stop();
+            giveUp.stop();
             seen = true;
             act(widget);
         });
         poll.start(10);
-        QTimer::singleShot(10000, [] {
+        // A window that never comes must not hold the test forever. The timer is this
+        // object's own: once the window was seen, or the object is gone, it closes nothing
+        // (a later dialog of the same test may well be open ten seconds on).
+        giveUp.setSingleShot(true);
+        QObject::connect(&giveUp, &QTimer::timeout, [] {
             if (QWidget* open = QApplication::activePopupWidget()) open->close();
             if (QWidget* open = QApplication::activeModalWidget()) open->close();
         });
+        giveUp.start(10000);
     }
     QTimer poll;
+    QTimer giveUp;
     bool seen = false;
 };
 
