@@ -37,7 +37,9 @@ start_xserver() {
     attempt=$((attempt + 1))
     : >"$xserver_dir/display"
     exec {fd}>"$xserver_dir/display"
-    Xvfb -displayfd "$fd" -auth "$XAUTHORITY" -nolisten tcp -screen 0 "${xserver_screen:-1024x768x24}" \
+    # -noreset: by default the server starts afresh when its last client leaves, and a
+    # program started just then finds no display (the smoke test starts several in turn).
+    Xvfb -displayfd "$fd" -auth "$XAUTHORITY" -nolisten tcp -noreset -screen 0 "${xserver_screen:-1024x768x24}" \
       >"$xserver_dir/xvfb.log" 2>&1 &
     xserver_pid=$!
     exec {fd}>&-
