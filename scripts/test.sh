@@ -11,7 +11,8 @@ find engine imagefile ui tools tests bench fuzz packaging \( -name '*.cpp' -o -n
 echo "format: every C++ file follows .clang-format"
 cmake --preset default >/dev/null
 cmake --build --preset default -j"$(nproc)"
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+# Every test carries a timeout of its own; --timeout is the backstop for one that does not.
+ctest --test-dir build --output-on-failure --timeout 300 -j"$(nproc)"
 
 # Further suites (fuzzing, sanitizer build) live in scripts of their own; the
 # sanitizer ctest run comes last so that its summary closes the output.
