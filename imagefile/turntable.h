@@ -22,7 +22,7 @@ struct TurntableSettings {
     int frames = 72;        // 1 .. kMaxTurntableFrames
     double turnDegrees = 5; // a frame more than the one before, about the vertical axis
     double tiltDegrees = 0; // likewise, about the axis across the screen
-    int delayMs = 40;       // how long a GIF shows each frame
+    int delayMs = 40;       // how long a GIF shows each frame (AnimatedGif::AddFrame rounds it)
 };
 inline constexpr int kMaxTurntableFrames = 3600;
 inline constexpr int kLongestDelayMs = 655350; // a GIF holds hundredths of a second in 16 bits
