@@ -43,10 +43,11 @@ struct StagedName {
     std::string temporary; // the path of the file under its temporary name
     std::string target;    // the path it is renamed to: links followed
     std::string given;     // the path Stage was given, for messages
-    bool renamed = false;
+    std::atomic<bool> renamed = false;
     StagedName* next = nullptr;
 };
 std::atomic<StagedName*> stagedNames{nullptr};
+static_assert(std::atomic<StagedName*>::is_always_lock_free, "read by a signal handler");
 std::mutex stagingTurn; // one StagedFiles at a time: the list is its
 
 extern "C" void RemoveTemporariesAndEnd(int signal) {
@@ -376,6 +377,7 @@ int StagedFiles::Stage(const std::string& path, std::string_view bytes) {
     file->given = path;
     TemporaryName name;
     int fd = -1;
+    state_->staged.reserve(state_->staged.size() + 1); // no allocation once the file is made
     for (int tries = 0; fd < 0 && tries < 100; ++tries) {
         ChooseTemporaryName(name);
         file->temporary = d.folderPath + "/" + name;
