@@ -155,7 +155,9 @@ std::string AnimatedGif::Finish() {
 AnimatedGif::IndexedFrame AnimatedGif::Index(const Bitmap& frame, int delayMs) {
     IndexedFrame indexed;
     indexed.indices.resize(static_cast<std::size_t>(width_) * height_);
-    indexed.delay = std::clamp((delayMs + 5) / 10, 0, 0xFFFF);
+    // Rounded to the nearest hundredth, but a delay asked for never becomes 0: viewers show 0
+    // at a pace of their own (often 100 ms), far from the few milliseconds meant.
+    indexed.delay = delayMs <= 0 ? 0 : std::clamp((delayMs + 5) / 10, 1, 0xFFFF);
     std::uint8_t* out = indexed.indices.data();
     const std::size_t before = colours_.size();
     // A pixel finds its index in a small table addressed by a hash of its colour; a drawing

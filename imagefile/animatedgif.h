@@ -37,8 +37,9 @@ class AnimatedGif {
     AnimatedGif& operator=(const AnimatedGif&) = delete;
 
     // Adds the frame shown for delayMs milliseconds (stored in hundredths of a second,
-    // rounded: 40 ms is 4). Every frame has the first one's size. Throws GifEncodeError;
-    // the frames added before stay.
+    // rounded: 40 ms is 4, 45 ms is 5; 1 to 14 ms is 1, as 0 would be the viewer's own
+    // pace). Every frame has the first one's size. Throws GifEncodeError; the frames added
+    // before stay.
     void AddFrame(const Bitmap& frame, int delayMs);
 
     int FrameCount() const { return frames_; }

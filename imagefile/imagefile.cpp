@@ -305,13 +305,15 @@ std::string EncodeImage(const Bitmap& canvas, ImageFormat format, PngCompression
     throw std::logic_error("EncodeImage: SVG is drawn from the segments and GIF is an animation");
 }
 
+ImageWriteError CannotWrite(const std::string& target, int error) {
+    return ImageWriteError("cannot write " +
+                           (target == kStandardOutput ? std::string("standard output") : QuotedText(target)) +
+                           ": " + std::strerror(error));
+}
+
 void WriteBytes(const std::string& target, std::string_view bytes) {
-    const bool toStandardOutput = target == kStandardOutput;
-    const int error = toStandardOutput ? WriteAll(STDOUT_FILENO, bytes) : ReplaceFile(target, bytes);
-    if (error != 0)
-        throw ImageWriteError("cannot write " +
-                              (toStandardOutput ? std::string("standard output") : QuotedText(target)) +
-                              ": " + std::strerror(error));
+    const int error = target == kStandardOutput ? WriteAll(STDOUT_FILENO, bytes) : ReplaceFile(target, bytes);
+    if (error != 0) throw CannotWrite(target, error);
 }
 
 void WriteImage(const Bitmap& canvas, const std::string& target, ImageFormat format) {

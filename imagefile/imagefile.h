@@ -78,9 +78,11 @@ std::string EncodeImage(const Bitmap& canvas, ImageFormat format, PngCompression
 // The target "-" is standard output; any other is a path, replaced by ReplaceFile.
 inline constexpr const char* kStandardOutput = "-";
 
-// Writes bytes to the target. The only place that words a write failure: throws
-// ImageWriteError("cannot write <target>: <reason>").
+// Writes bytes to the target. Throws CannotWrite's error.
 void WriteBytes(const std::string& target, std::string_view bytes);
+
+// The one wording of a failed write, errno value error: "cannot write <target>: <reason>".
+ImageWriteError CannotWrite(const std::string& target, int error);
 
 // Encodes the canvas (a fromCanvas format) and writes it to the target. Throws ImageWriteError.
 void WriteImage(const Bitmap& canvas, const std::string& target, ImageFormat format);

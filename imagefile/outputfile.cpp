@@ -1,12 +1,15 @@
 #include "outputfile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -21,15 +24,36 @@ constexpr int kMaxLinkHops = 40;              // the kernel's own limit for a pa
 constexpr std::size_t kMaxLinkText = 1 << 16; // far beyond any path the kernel accepts
 constexpr char kTemporaryPrefix[] = ".torusplot-";
 constexpr int kRandomLetters = 6;
+using TemporaryName = char[sizeof kTemporaryPrefix + kRandomLetters];
 
-// The named temporary file that the signal handler removes: a folder descriptor and a
-// short name in it, valid while temporaryExists is set.
+void Reached(WriteMoment moment) {
+    if (writeMomentHook) writeMomentHook(moment);
+}
+
+// ReplaceFile's named temporary file, which the signal handler removes: a folder descriptor
+// and a short name in it, valid while temporaryExists is set. One replacement at a time.
+std::mutex replaceTurn;
 int temporaryFolder = -1;
-char temporaryName[sizeof kTemporaryPrefix + kRandomLetters];
+TemporaryName temporaryName;
 volatile sig_atomic_t temporaryExists = 0;
 
-extern "C" void RemoveTemporaryAndEnd(int signal) {
+// A file staged by StagedFiles. The handler reads the list from stagedNames; it is changed
+// only while the cleanup signals are held, and its nodes stay until they have left it.
+struct StagedName {
+    std::string temporary; // the path of the file under its temporary name
+    std::string target;    // the path it is renamed to: links followed
+    std::string given;     // the path Stage was given, for messages
+    std::atomic<bool> renamed = false;
+    StagedName* next = nullptr;
+};
+std::atomic<StagedName*> stagedNames{nullptr};
+static_assert(std::atomic<StagedName*>::is_always_lock_free, "read by a signal handler");
+std::mutex stagingTurn; // one StagedFiles at a time: the list is its
+
+extern "C" void RemoveTemporariesAndEnd(int signal) {
     if (temporaryExists) unlinkat(temporaryFolder, temporaryName, 0);
+    for (const StagedName* n = stagedNames.load(); n; n = n->next)
+        if (!n->renamed) unlink(n->temporary.c_str());
     // The default action once the handler returns: the process ends as if never caught.
     std::signal(signal, SIG_DFL);
     std::raise(signal);
@@ -54,13 +78,16 @@ class SignalsHeld {
     sigset_t saved_;
 };
 
-// Catches the cleanup signals for its lifetime, where nobody else does: a signal that is
-// ignored (nohup) or has a handler of the program's own is left as it is.
+// Catches the cleanup signals while any object of it lives, where nobody else does: a
+// signal that is ignored (nohup) or has a handler of the program's own is left as it is.
+// Counted, so that a replacement that ends while files are staged leaves them covered.
 class CleanupHandlers {
   public:
     CleanupHandlers() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (users_++ > 0) return;
         struct sigaction action {};
-        action.sa_handler = RemoveTemporaryAndEnd;
+        action.sa_handler = RemoveTemporariesAndEnd;
         sigemptyset(&action.sa_mask);
         for (int s : kCleanupSignals)
             sigaddset(&action.sa_mask, s);
@@ -71,6 +98,8 @@ class CleanupHandlers {
         }
     }
     ~CleanupHandlers() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (--users_ > 0) return;
         for (int i = 0; i < kCount; ++i)
             if (installed_[i]) sigaction(kCleanupSignals[i], &saved_[i], nullptr);
     }
@@ -79,12 +108,14 @@ class CleanupHandlers {
 
   private:
     static constexpr int kCount = sizeof kCleanupSignals / sizeof kCleanupSignals[0];
-    struct sigaction saved_[kCount];
-    bool installed_[kCount] = {};
+    static inline std::mutex mutex_;
+    static inline int users_ = 0;
+    static inline struct sigaction saved_[kCount];
+    static inline bool installed_[kCount] = {};
 };
 
-// A fresh random name for the temporary file, in temporaryName.
-void ChooseTemporaryName() {
+// A fresh random name for a temporary file.
+void ChooseTemporaryName(TemporaryName& name) {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     unsigned char random[kRandomLetters] = {};
     if (getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
@@ -99,10 +130,10 @@ void ChooseTemporaryName() {
             r = static_cast<unsigned char>(mix >> 56);
         }
     }
-    std::memcpy(temporaryName, kTemporaryPrefix, sizeof kTemporaryPrefix - 1);
+    std::memcpy(name, kTemporaryPrefix, sizeof kTemporaryPrefix - 1);
     for (int i = 0; i < kRandomLetters; ++i)
-        temporaryName[sizeof kTemporaryPrefix - 1 + i] = letters[random[i] % (sizeof letters - 1)];
-    temporaryName[sizeof temporaryName - 1] = '\0';
+        name[sizeof kTemporaryPrefix - 1 + i] = letters[random[i] % (sizeof letters - 1)];
+    name[sizeof name - 1] = '\0';
 }
 
 // The path with every symbolic link at its end followed; a link's relative text is read
@@ -143,7 +174,7 @@ int LinkUnnamed(int fd, int folder, const char* name) {
 // Gives the unnamed file the temporary name.
 int LinkUnnamedTemporary(int fd, int folder) {
     for (int tries = 0; tries < 100; ++tries) {
-        ChooseTemporaryName();
+        ChooseTemporaryName(temporaryName);
         const int error = LinkUnnamed(fd, folder, temporaryName);
         if (error != EEXIST) return error;
     }
@@ -153,7 +184,7 @@ int LinkUnnamedTemporary(int fd, int folder) {
 // Makes a named temporary file; signals are held so that it is noted before any can arrive.
 int CreateNamed(int folder, mode_t mode, int& fd) {
     for (int tries = 0; tries < 100; ++tries) {
-        ChooseTemporaryName();
+        ChooseTemporaryName(temporaryName);
         SignalsHeld held;
         fd = openat(folder, temporaryName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
@@ -164,6 +195,74 @@ int CreateNamed(int folder, mode_t mode, int& fd) {
         if (errno != EEXIST) return errno;
     }
     return EEXIST;
+}
+
+// Where a file's bytes go: the folder that holds the target (open), the target's name in
+// it, and the regular file there now, if any.
+struct Destination {
+    std::string folderPath;
+    std::string name;
+    int folder = -1;
+    bool replacing = false;
+    struct stat existing {};
+
+    Destination() = default;
+    ~Destination() {
+        if (folder >= 0) close(folder);
+    }
+    Destination(const Destination&) = delete;
+    Destination& operator=(const Destination&) = delete;
+
+    // A replacement is private until it gets the old file's owner and mode, once the bytes are
+    // in; a new file's mode comes from the umask (and a default ACL) as for any file made.
+    mode_t CreateMode() const { return replacing ? 0600 : 0666; }
+};
+
+// A device, pipe or socket (/dev/null, /dev/stdout, a fifo) is written in place: a rename
+// would put a regular file in its stead.
+int WriteInPlace(const std::string& path, std::string_view bytes) {
+    const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int error = WriteAll(fd, bytes);
+    if (close(fd) != 0 && error == 0) error = errno;
+    return error;
+}
+
+// Finds where path's bytes go, links followed; a target that is no regular file is written at
+// once (inPlace). 0 or the errno value.
+int FindDestination(const std::string& path, std::string_view bytes, Destination& d, bool& inPlace) {
+    struct stat st;
+    const bool exists = stat(path.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) return errno;
+    if (exists && !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) return EISDIR;
+        inPlace = true;
+        return WriteInPlace(path, bytes);
+    }
+    std::string target = path;
+    if (int error = FollowLinks(target)) return error;
+    const std::size_t slash = target.rfind('/');
+    d.folderPath = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    d.name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (d.name.empty()) return EISDIR;
+    d.folder = open(d.folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (d.folder < 0) return errno;
+    d.replacing = fstatat(d.folder, d.name.c_str(), &d.existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+                  S_ISREG(d.existing.st_mode);
+    return 0;
+}
+
+// The bytes, then the old file's owner and mode for a replacement.
+int FillFile(int fd, std::string_view bytes, const Destination& d) {
+    if (int error = WriteAll(fd, bytes)) return error;
+    if (!d.replacing) return 0;
+    const struct stat& old = d.existing;
+    if (old.st_uid != geteuid() || old.st_gid != getegid()) {
+        // Only a privileged user may give the file away; an owner may still pass on the group.
+        const bool ownerKept = fchown(fd, old.st_uid, old.st_gid) == 0 || fchown(fd, -1, old.st_gid) == 0;
+        (void)ownerKept; // otherwise the file stays the writer's, as a new one would
+    }
+    return fchmod(fd, old.st_mode & 0777) == 0 ? 0 : errno;
 }
 
 } // namespace
@@ -186,60 +285,22 @@ int WriteAll(int fd, std::string_view bytes) {
 int ReplaceFile(const std::string& path, std::string_view bytes, TemporaryFile how) {
     // One temporary name is noted for the signal handler: calls from several threads (a
     // turntable saved on a worker while a picture is saved) take turns.
-    static std::mutex oneAtATime;
-    const std::lock_guard<std::mutex> turn(oneAtATime);
-    struct stat st;
-    const bool exists = stat(path.c_str(), &st) == 0;
-    if (!exists && errno != ENOENT) return errno;
-    if (exists && !S_ISREG(st.st_mode)) {
-        if (S_ISDIR(st.st_mode)) return EISDIR;
-        // A device, pipe or socket (/dev/null, /dev/stdout, a fifo) is written in place: a
-        // rename would put a regular file in its stead.
-        const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) return errno;
-        int error = WriteAll(fd, bytes);
-        if (close(fd) != 0 && error == 0) error = errno;
-        return error;
-    }
-
-    std::string target = path;
-    if (int error = FollowLinks(target)) return error;
-    const std::size_t slash = target.rfind('/');
-    const std::string folderPath = slash == std::string::npos ? "."
-                                   : slash == 0               ? "/"
-                                                              : target.substr(0, slash);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (name.empty()) return EISDIR;
-
-    const int folder = open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return errno;
-    struct stat existing;
-    const bool replacing =
-        fstatat(folder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode);
+    const std::lock_guard<std::mutex> turn(replaceTurn);
+    Destination d;
+    bool inPlace = false;
+    if (int error = FindDestination(path, bytes, d, inPlace); error != 0 || inPlace) return error;
 
     CleanupHandlers handlers;
-    // A new file's mode comes from the umask (and a default ACL) as for any file made; a
-    // replacement is private until it gets the old file's owner and mode, once the bytes are in.
-    const mode_t createMode = replacing ? 0600 : 0666;
     bool named = false; // the file has had a name from the start (no unnamed files here)
     // An unnamed file gets its name through /proc; without /proc only a named one will do.
     const bool unnamed = how == TemporaryFile::UnnamedWherePossible && access("/proc/self/fd", X_OK) == 0;
-    int fd = unnamed ? openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode) : -1;
+    int fd = unnamed ? openat(d.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, d.CreateMode()) : -1;
     int error = 0;
     if (fd < 0) {
-        error = CreateNamed(folder, createMode, fd);
+        error = CreateNamed(d.folder, d.CreateMode(), fd);
         named = error == 0;
     }
-    if (error == 0) error = WriteAll(fd, bytes);
-    if (error == 0 && replacing) {
-        if (existing.st_uid != geteuid() || existing.st_gid != getegid()) {
-            // Only a privileged user may give the file away; an owner may still pass on the group.
-            const bool ownerKept =
-                fchown(fd, existing.st_uid, existing.st_gid) == 0 || fchown(fd, -1, existing.st_gid) == 0;
-            (void)ownerKept; // otherwise the file stays the writer's, as a new one would
-        }
-        if (fchmod(fd, existing.st_mode & 0777) != 0) error = errno;
-    }
+    if (error == 0) error = FillFile(fd, bytes, d);
     if (error == 0 && !named) {
         // An unnamed file is closed only once it has a name; closing a duplicate reports now
         // what that close would (a network file system's late write errors), before any name.
@@ -247,37 +308,117 @@ int ReplaceFile(const std::string& path, std::string_view bytes, TemporaryFile h
         if (copy < 0 || close(copy) != 0) error = errno;
     }
     if (named && close(fd) != 0 && error == 0) error = errno; // before the rename: never a bad target
+    if (error == 0) Reached(WriteMoment::BytesWritten);
     bool temporary = named;
     bool atTarget = false; // a new target that the unnamed file became directly
     {
         SignalsHeld held; // from naming to renaming, a signal waits until the target is complete
-        if (error == 0 && !named && !replacing) {
+        if (error == 0 && !named && !d.replacing) {
             // A new target gets its name straight away: with no other name ever, even a kill that
             // cannot be caught (SIGKILL) leaves nothing behind. A name made meanwhile is replaced.
-            error = LinkUnnamed(fd, folder, name.c_str());
+            error = LinkUnnamed(fd, d.folder, d.name.c_str());
             atTarget = error == 0;
             if (error == EEXIST) error = 0;
+            if (atTarget) Reached(WriteMoment::LinkedAtTarget);
         }
         if (error == 0 && !named && !atTarget) {
             // rename() alone can put a file over an existing one, and it needs a name to move.
             // FIXME: a SIGKILL between this link and the rename leaves the complete file under
             // the temporary name; the window is two system calls long.
-            error = LinkUnnamedTemporary(fd, folder);
+            error = LinkUnnamedTemporary(fd, d.folder);
             if (error == 0) {
                 temporary = true;
-                temporaryFolder = folder;
+                temporaryFolder = d.folder;
                 temporaryExists = 1;
             }
         }
-        if (error == 0 && temporary && renameat(folder, temporaryName, folder, name.c_str()) != 0)
-            error = errno;
-        if (temporary && error != 0) unlinkat(folder, temporaryName, 0);
+        if (error == 0 && temporary) {
+            Reached(WriteMoment::BeforeRename);
+            if (renameat(d.folder, temporaryName, d.folder, d.name.c_str()) != 0) error = errno;
+        }
+        if (temporary && error != 0) unlinkat(d.folder, temporaryName, 0);
         temporaryExists = 0;
     }
     if (!named && fd >= 0 && close(fd) != 0 && error == 0) {
         error = errno;
-        if (atTarget) unlinkat(folder, name.c_str(), 0); // a new file only: nothing old is lost
+        if (atTarget) unlinkat(d.folder, d.name.c_str(), 0); // a new file only: nothing old is lost
     }
-    close(folder);
+    return error;
+}
+
+struct StagedFiles::State {
+    std::unique_lock<std::mutex> turn{stagingTurn};
+    CleanupHandlers handlers;
+    std::vector<std::unique_ptr<StagedName>> staged; // in the order staged; newest first in stagedNames
+
+    // Takes every file off the handler's list, removing those not renamed.
+    void Clear() {
+        SignalsHeld held;
+        stagedNames.store(nullptr);
+        for (const auto& s : staged)
+            if (!s->renamed) unlink(s->temporary.c_str());
+        staged.clear();
+    }
+};
+
+StagedFiles::StagedFiles() : state_(std::make_unique<State>()) {}
+
+StagedFiles::~StagedFiles() {
+    state_->Clear();
+}
+
+int StagedFiles::Stage(const std::string& path, std::string_view bytes) {
+    Destination d;
+    bool inPlace = false;
+    if (int error = FindDestination(path, bytes, d, inPlace); error != 0 || inPlace) return error;
+
+    auto file = std::make_unique<StagedName>();
+    file->target = d.folderPath + "/" + d.name;
+    file->given = path;
+    TemporaryName name;
+    int fd = -1;
+    state_->staged.reserve(state_->staged.size() + 1); // no allocation once the file is made
+    for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+        ChooseTemporaryName(name);
+        file->temporary = d.folderPath + "/" + name;
+        SignalsHeld held; // noted on the handler's list before any signal can arrive
+        fd = openat(d.folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, d.CreateMode());
+        if (fd >= 0) {
+            file->next = stagedNames.load();
+            stagedNames.store(file.get());
+            state_->staged.push_back(std::move(file));
+        } else if (errno != EEXIST) {
+            return errno;
+        }
+    }
+    if (fd < 0) return EEXIST;
+    int error = FillFile(fd, bytes, d);
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+        SignalsHeld held;
+        stagedNames.store(stagedNames.load()->next);
+        unlinkat(d.folder, name, 0);
+        state_->staged.pop_back();
+        return error;
+    }
+    Reached(WriteMoment::Staged);
+    return 0;
+}
+
+int StagedFiles::Commit(std::string& failedPath) {
+    int error = 0;
+    {
+        SignalsHeld held;
+        for (const auto& s : state_->staged) {
+            Reached(WriteMoment::BeforeRename);
+            if (rename(s->temporary.c_str(), s->target.c_str()) != 0) {
+                error = errno;
+                failedPath = s->given;
+                break;
+            }
+            s->renamed = true;
+        }
+    }
+    state_->Clear();
     return error;
 }

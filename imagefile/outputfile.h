@@ -1,9 +1,10 @@
 #pragma once
 
-// Putting finished bytes where they belong, as careful command-line tools do. Both
+// Putting finished bytes where they belong, as careful command-line tools do. The
 // functions return 0 or the errno value of the first failure; WriteBytes (imagefile.h)
 // words the message.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -28,5 +29,41 @@ enum class TemporaryFile { UnnamedWherePossible, Named };
 int ReplaceFile(const std::string& path, std::string_view bytes,
                 TemporaryFile how = TemporaryFile::UnnamedWherePossible);
 
+// Files that change together or not at all (a turntable's numbered frames): Stage writes
+// each one under a temporary name in its target's folder, with the target's mode as
+// ReplaceFile gives it, and Commit renames them all onto their targets in the order staged.
+// Until Commit no target changes, and only the bytes being staged are in memory. An object
+// dropped without a successful Commit removes every temporary file, and so do the caught
+// signals (as for ReplaceFile); SIGKILL leaves them. A device, pipe or socket as a target
+// is written at once, in place, as ReplaceFile writes it. One object at a time: a second
+// waits until the first is dropped.
+class StagedFiles {
+  public:
+    StagedFiles();
+    ~StagedFiles();
+    StagedFiles(const StagedFiles&) = delete;
+    StagedFiles& operator=(const StagedFiles&) = delete;
+
+    int Stage(const std::string& path, std::string_view bytes);
+    // The renames, with the caught signals held until the last: a signal then comes too late to
+    // undo any. A rename that fails (it needs no room, so hardly ever) stops there: failedPath
+    // is the path Stage was given, the targets before it are replaced, the others removed.
+    int Commit(std::string& failedPath);
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
 // Writes all bytes to an open descriptor, going on after short writes and EINTR.
 int WriteAll(int fd, std::string_view bytes);
+
+// The moments of the work above at which a test stops the process, to kill it right there.
+enum class WriteMoment {
+    BytesWritten,   // ReplaceFile: the bytes are in the temporary file, no target changed
+    LinkedAtTarget, // ReplaceFile: a new target's unnamed file has just got its name
+    BeforeRename,   // a complete file under its temporary name is renamed next (ReplaceFile, Commit)
+    Staged,         // StagedFiles::Stage: one more complete file under its temporary name
+};
+// Called at each moment when set; the programs leave it null.
+inline void (*writeMomentHook)(WriteMoment) = nullptr;

@@ -1,6 +1,7 @@
 #include "turntable.h"
 
 #include "animatedgif.h"
+#include "outputfile.h"
 
 #include "floatmath.h"
 #include "messages.h"
@@ -8,8 +9,6 @@
 #include "valueoptions.h"
 #include "views.h"
 
-#include <filesystem>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -63,31 +62,6 @@ Frames AllFrames(const ParameterTexts& texts, const TurntableSettings& settings,
         frames.values.push_back(FrameValues(frames.texts.back(), names, k));
     }
     return frames;
-}
-
-// The files one numbered save has made, removed again unless the save is kept.
-class CreatedFiles {
-  public:
-    ~CreatedFiles() {
-        if (kept_) return;
-        for (const std::string& path : paths_) {
-            std::error_code ignored; // a file that cannot be removed stays: nothing else to do
-            std::filesystem::remove(path, ignored);
-        }
-    }
-    void Add(std::string path) { paths_.push_back(std::move(path)); }
-    void Keep() { kept_ = true; }
-
-  private:
-    std::vector<std::string> paths_;
-    bool kept_ = false;
-};
-
-bool Exists(const std::string& path) {
-    std::error_code error;
-    // A link counts, even a dangling one: replacing it writes the file it names.
-    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found &&
-           !error;
 }
 
 } // namespace
@@ -205,8 +179,9 @@ TurntableResult SaveTurntable(const ParameterTexts& texts, const TurntableSettin
         return result;
     }
 
-    CreatedFiles created;                                  // removed unless the whole save succeeds
-    std::vector<std::pair<std::string, std::string>> held; // existing files' new bytes, for the end
+    // Every frame waits under a temporary name until the last is written, so that a save that
+    // fails or is cancelled changes no file; a frame's bytes are freed once staged.
+    StagedFiles staged;
     for (int k = 0; k < settings.frames; ++k) {
         const std::string path = numbered->Name(k);
         const bool kept = frame(k, [&](const DrawnPicture& p) {
@@ -216,20 +191,14 @@ TurntableResult SaveTurntable(const ParameterTexts& texts, const TurntableSettin
             } catch (const GifEncodeError& e) {
                 throw GifError(path, e);
             }
-            if (Exists(path)) {
-                held.emplace_back(path, std::move(bytes));
-                return;
-            }
-            WriteBytes(path, bytes);
-            created.Add(path);
+            if (const int error = staged.Stage(path, bytes)) throw CannotWrite(path, error);
         });
         if (!kept) {
             result.cancelled = true;
             return result;
         }
     }
-    for (const auto& [path, bytes] : held)
-        WriteBytes(path, bytes);
-    created.Keep();
+    std::string failed;
+    if (const int error = staged.Commit(failed)) throw CannotWrite(failed, error);
     return result;
 }

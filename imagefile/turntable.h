@@ -22,7 +22,7 @@ struct TurntableSettings {
     int frames = 72;        // 1 .. kMaxTurntableFrames
     double turnDegrees = 5; // a frame more than the one before, about the vertical axis
     double tiltDegrees = 0; // likewise, about the axis across the screen
-    int delayMs = 40;       // how long a GIF shows each frame
+    int delayMs = 40;       // how long a GIF shows each frame (AnimatedGif::AddFrame rounds it)
 };
 inline constexpr int kMaxTurntableFrames = 3600;
 inline constexpr int kLongestDelayMs = 655350; // a GIF holds hundredths of a second in 16 bits
@@ -97,17 +97,16 @@ struct TurntableResult {
 
 // Draws every frame and writes them to target:
 // - a numbered name (ParseNumberedName): one file a frame in the format (a GIF frame is a
-//   one-frame GIF), each written as WriteBytes writes a single picture. A new file is
-//   written as soon as its frame is drawn; a file that already exists is replaced only at
-//   the end, from memory, so that a cancelled or failed save leaves it as it was;
+//   one-frame GIF). Each frame is written as soon as it is drawn, under a temporary name
+//   beside its target, and all are renamed onto their targets at the end (StagedFiles);
 // - otherwise the format must be GIF: one animated GIF (target "-": standard output),
 //   written at the end, once.
-// A cancelled save, or one that fails, leaves nothing behind: no GIF, and the files it
-// created removed. Before anything is drawn, every frame's texts are converted with names
-// (ConvertParameters): a frame that a field refuses throws NumberFormatError (its message
-// begins "frame k: " after frame 0) or, for frame 0 with panel labels, MathError. A failed
-// write throws ImageWriteError; a target that is neither numbered nor GIF, or settings out of
-// their ranges, UsageError.
+// A cancelled save, or one that fails or is ended by a caught signal, changes nothing: no
+// GIF, no new frame, every existing frame as it was. Before anything is drawn, every frame's texts are
+// converted with names (ConvertParameters): a frame that a field refuses throws NumberFormatError (its
+// message begins "frame k: " after frame 0) or, for frame 0 with panel labels, MathError. A failed write
+// throws ImageWriteError; a target that is neither numbered nor GIF, or settings out of their ranges,
+// UsageError.
 TurntableResult SaveTurntable(const ParameterTexts& texts, const TurntableSettings& settings,
                               const std::string& target, ImageFormat format,
                               const TurntableCallbacks& callbacks = {},

@@ -68,6 +68,8 @@ const GifCase kGifCases[] = {
      {4, 1, 4},
      4},
     {"SeventeenColours", {Canvas::Colours17, Canvas::Zoomed}, {40, 40}, {4, 4}, 8},
+    // Below a hundredth the shortest delay a file holds, never 0: viewers show 0 as their own pace.
+    {"DelaysBelowAHundredth", {Canvas::Default, Canvas::Turned, Canvas::Default}, {1, 4, 5}, {1, 1, 1}, 2},
 };
 
 class AnimatedGifTest : public testing::TestWithParam<GifCase> {};

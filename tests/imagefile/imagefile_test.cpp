@@ -2,6 +2,7 @@
 // and rows with padding.
 
 #include "imagefile.h"
+#include "messages.h"
 #include "picturefiles.h"
 
 #include <gtest/gtest.h>
@@ -43,13 +44,15 @@ TEST_F(ImageFileTest, EveryFormatReadsBackToTheCanvas) {
     }
 }
 
+// The path as messages quote any text (cut after 40 bytes: the temporary folder's length
+// decides how much of it shows).
 TEST_F(ImageFileTest, FailureNamesTheFileAndTheReason) {
+    const std::string path = (out_ / "no" / "a.png").string();
     try {
-        WriteImage(Gradient(2, 2, 4), (out_ / "no" / "a.png").string(), ImageFormat::Png);
+        WriteImage(Gradient(2, 2, 4), path, ImageFormat::Png);
         ADD_FAILURE() << "no error";
     } catch (const ImageWriteError& e) {
-        EXPECT_NE(std::string(e.what()).find("no/a.png\": No such file or directory"), std::string::npos)
-            << e.what();
+        EXPECT_EQ(std::string(e.what()), "cannot write " + QuotedText(path) + ": No such file or directory");
     }
 }
 
@@ -80,8 +83,8 @@ TEST_F(ImageFileTest, WriteBytesWordsEveryFailureTheSameWay) {
         WriteBytes((out_ / "no" / "a.svg").string(), "<svg/>");
         ADD_FAILURE() << "no error";
     } catch (const ImageWriteError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "cannot write \"" + (out_ / "no" / "a.svg").string() + "\": No such file or directory");
+        EXPECT_EQ(std::string(e.what()), "cannot write " + QuotedText((out_ / "no" / "a.svg").string()) +
+                                             ": No such file or directory");
     }
     EXPECT_TRUE(OutputFiles().empty());
 }

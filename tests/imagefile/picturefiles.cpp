@@ -3,15 +3,16 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <thread>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace picturetest {
 
@@ -187,37 +188,66 @@ std::vector<std::string> TemporaryFolder::OutputFiles() const {
     return names;
 }
 
-int KillAtSpreadMoments(int tries, const std::function<void()>& prepare, const std::function<pid_t()>& start,
-                        const std::function<void(int)>& check, const std::vector<int>& signals) {
-    // The fastest of a few undisturbed runs: the first one, with cold caches, can take many
-    // times as long as the others, and kills timed by it would mostly come too late.
-    int status = 0;
-    auto length = std::chrono::steady_clock::duration::max();
-    for (int run = 0; run < 3; ++run) {
-        prepare();
-        const auto begin = std::chrono::steady_clock::now();
-        waitpid(start(), &status, 0);
-        length = std::min(length, std::chrono::steady_clock::now() - begin);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the undisturbed run failed";
-    }
-
-    std::mt19937 random(8);
-    int killed = 0;
-    for (int i = 0; i < tries && !testing::Test::HasFailure(); ++i) {
-        prepare();
-        const pid_t pid = start();
-        std::this_thread::sleep_for(length * (i + random() % 100 / 100.0) / tries * 1.2);
-        kill(pid, signals[i % signals.size()]);
-        waitpid(pid, &status, 0);
-        if (WIFSIGNALED(status)) {
-            EXPECT_EQ(WTERMSIG(status), signals[i % signals.size()]) << "try " << i;
-            ++killed;
-        } else {
-            EXPECT_EQ(WEXITSTATUS(status), 0) << "try " << i;
+std::optional<int> WaitForChild(pid_t pid, int options, std::chrono::seconds deadline) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    // Polled: a stop (WUNTRACED) wakes no descriptor, and a short pause costs a test nothing.
+    auto pause = std::chrono::microseconds(100);
+    for (;;) {
+        int status = 0;
+        const pid_t got = waitpid(pid, &status, options | WNOHANG);
+        if (got == pid) return status;
+        if (got < 0 && errno != EINTR) {
+            ADD_FAILURE() << "waitpid " << pid << ": " << std::strerror(errno);
+            return std::nullopt;
         }
-        check(i);
+        if (std::chrono::steady_clock::now() >= end) {
+            ADD_FAILURE() << "process " << pid << " still running after " << deadline.count() << " s: killed";
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(10));
     }
-    return killed;
+}
+
+namespace {
+
+// The child's stop, as KillAtMoment sets it.
+WriteMoment stopAt{};
+int stopsLeft = 0;
+
+void StopAtMoment(WriteMoment moment) {
+    if (moment == stopAt && --stopsLeft == 0) raise(SIGSTOP);
+}
+
+} // namespace
+
+testing::AssertionResult KillAtMoment(WriteMoment moment, int signal, const std::function<void()>& write,
+                                      int count) {
+    const pid_t pid = fork();
+    if (pid < 0) return testing::AssertionFailure() << "fork: " << std::strerror(errno);
+    if (pid == 0) {
+        stopAt = moment;
+        stopsLeft = count;
+        writeMomentHook = StopAtMoment;
+        write();
+        _exit(0);
+    }
+    std::optional<int> status = WaitForChild(pid, WUNTRACED);
+    if (!status) return testing::AssertionFailure() << "the child never stopped";
+    if (!WIFSTOPPED(*status)) {
+        return testing::AssertionFailure() << "the child ended before the moment: status " << *status;
+    }
+    // A caught signal held back meanwhile (SignalsHeld) is delivered once the child goes on.
+    kill(pid, signal);
+    kill(pid, SIGCONT);
+    status = WaitForChild(pid);
+    if (!status) return testing::AssertionFailure() << "the child did not end after signal " << signal;
+    if (!WIFSIGNALED(*status) || WTERMSIG(*status) != signal)
+        return testing::AssertionFailure()
+               << "the child did not end by signal " << signal << ": status " << *status;
+    return testing::AssertionSuccess();
 }
 
 Bitmap Gradient(int width, int height, int colours) {

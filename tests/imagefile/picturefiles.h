@@ -2,14 +2,17 @@
 
 // What the tests of written pictures share: a temporary folder, reading a file and a
 // picture back (PNG through libpng, BMP and PPM by their simple layouts, GIF frames
-// through giflib), comparing it with a canvas, and killing a writer at moments spread over its run.
+// through giflib), comparing it with a canvas, waiting for a child process with a deadline,
+// and killing a writer at a named moment of its work.
 
 #include "bitmap.h"
+#include "outputfile.h"
 
 #include <gif_lib.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -40,13 +43,23 @@ std::optional<RgbImage> ReadImage(const fs::path& file);
 // Every pixel of the file against the canvas, the last row and column included.
 testing::AssertionResult SamePicture(const fs::path& file, const Bitmap& canvas);
 
-// Runs a writer undisturbed (start() launches it and returns its process), then tries
-// times more with a kill at moments spread over that run's length: the signals in turn
-// (SIGINT, SIGTERM, SIGHUP and SIGPIPE unless given). prepare() runs before each start, check(i) after each
-// try; a writer that finished before its signal must have succeeded. Returns how many the signal ended.
-int KillAtSpreadMoments(int tries, const std::function<void()>& prepare, const std::function<pid_t()>& start,
-                        const std::function<void(int)>& check,
-                        const std::vector<int>& signals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE});
+// How long a test waits for a process of its own before it kills it and fails.
+inline constexpr std::chrono::seconds kChildDeadline{30};
+
+// The status of the child process as waitpid gives it (options: WUNTRACED to return
+// when it stops), or nullopt with a failure noted: waiting failed, or the deadline passed
+// and the child was killed (SIGKILL) and reaped.
+std::optional<int> WaitForChild(pid_t pid, int options = 0, std::chrono::seconds deadline = kChildDeadline);
+
+// The signals a write cleans up after (outputfile.h), and the one it cannot.
+inline constexpr int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+// Runs write() in a child process that stops when its writing reaches moment for the
+// count-th time (writeMomentHook), sends it signal there and lets it go on: the child
+// must end by that signal. A child that exits before the moment or takes past the
+// deadline is a failure.
+testing::AssertionResult KillAtMoment(WriteMoment moment, int signal, const std::function<void()>& write,
+                                      int count = 1);
 
 // An animated GIF decoded by giflib (DGifSlurp), closed when dropped.
 struct GifCloser {

@@ -5,6 +5,7 @@
 #include "turntable.h"
 
 #include "floatmath.h"
+#include "messages.h"
 #include "numbertext.h"
 #include "picturefiles.h"
 #include "valueoptions.h"
@@ -222,6 +223,25 @@ TEST_F(Turntable, CancelledSaveLeavesNothingBehind) {
     for (const int k : {1, 4})
         EXPECT_TRUE(SamePicture(out_ / ("frame-" + std::to_string(k) + ".png"),
                                 SinglePicture(FrameTexts(texts, settings, k)).Canvas()));
+}
+
+// Frames 0 to 2 are new, 3, 5 and 6 exist, and a folder stands where frame 4 would go:
+// the save fails, and every frame that was there keeps its bytes, with nothing new beside.
+TEST_F(Turntable, FailedNumberedSaveLeavesEveryFrameAsItWas) {
+    const TurntableSettings settings{.frames = 7, .turnDegrees = 10};
+    const auto name = [this](int k) { return out_ / ("f-" + std::to_string(k) + ".png"); };
+    for (const int k : {3, 5, 6})
+        WriteText(name(k), "old " + std::to_string(k));
+    fs::create_directory(name(4));
+    try {
+        SaveTurntable(DefaultParameterTexts(), settings, (out_ / "f-%d.png").string(), ImageFormat::Png);
+        ADD_FAILURE() << "no error";
+    } catch (const ImageWriteError& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot write " + QuotedText(name(4).string()) + ": Is a directory");
+    }
+    EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"f-3.png", "f-4.png", "f-5.png", "f-6.png"}));
+    for (const int k : {3, 5, 6})
+        EXPECT_TRUE(ReadFile(name(k)) == "old " + std::to_string(k)) << "frame " << k << " was replaced";
 }
 
 // Refused before anything is drawn or written.

@@ -1,23 +1,24 @@
-// The renderer's streams: standard output that is full or closed, and the built tool
-// killed at any moment of a run. What the target file becomes (name, mode, links) is
-// ReplaceFile's contract, tested in tests/imagefile.
+// The renderer's streams: standard output that is full or closed, resource limits, and a
+// run killed at each moment of its writing. What the target file becomes (name, mode,
+// links) is ReplaceFile's contract, tested in tests/imagefile.
 
 #include "rendertool.h"
 
+#include "render.h"
+
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -72,9 +73,8 @@ RunResult RunLimited(int resource, rlim_t limit, const std::vector<std::string>&
         _exit(127);
     }
     RunResult result;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (const std::optional<int> status = WaitForChild(pid))
+        result.status = WIFEXITED(*status) ? WEXITSTATUS(*status) : 128 + WTERMSIG(*status);
     result.err = ReadFile(errPath);
     return result;
 }
@@ -107,30 +107,41 @@ TEST_F(RenderTool, OutOfMemoryIsReported) {
     EXPECT_TRUE(OutputFiles().empty());
 }
 
-// The tool is killed with each of the four signals at moments spread over a whole run;
-// the folder then holds the old file or the complete new picture, and nothing else.
-TEST_F(RenderTool, KillAtAnyMomentLeavesNoTemporaryFile) {
+// A run stopped at each moment of writing over an old picture, killed there by each signal
+// the renderer cleans up after: the folder holds the old file or the complete new picture,
+// and nothing else. A numbered turntable killed while its frames are staged changes none.
+TEST_F(RenderTool, KillAtEachMomentLeavesTheOldOrTheNewPicture) {
     const fs::path target = out_ / "a.bmp";
     ASSERT_EQ(Run({"-o", target.string()}).status, 0);
     const std::string picture = ReadFile(target);
-
-    const auto spawn = [&] {
-        const std::string path = target.string();
-        char* argv[] = {const_cast<char*>(RENDER_TOOL), const_cast<char*>("-o"),
-                        const_cast<char*>(path.c_str()), nullptr};
-        pid_t pid = 0;
-        EXPECT_EQ(posix_spawn(&pid, RENDER_TOOL, nullptr, nullptr, argv, environ), 0);
-        return pid;
+    // The renderer in the child, as its main runs it.
+    const auto render = [](std::vector<std::string> args) {
+        return [args] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            _exit(RunRenderer({args.begin(), args.end()}));
+        };
     };
-    constexpr int kTries = 120;
-    const int killed = KillAtSpreadMoments(
-        kTries, [&] { std::ofstream(target) << "old"; }, spawn,
-        [&](int i) {
-            ASSERT_EQ(OutputFiles(), std::vector<std::string>{"a.bmp"}) << "try " << i;
-            const std::string now = ReadFile(target);
-            ASSERT_TRUE(now == "old" || now == picture) << "try " << i << ": " << now.size() << " bytes";
-        });
-    EXPECT_GT(killed, kTries / 4);
+
+    const struct {
+        WriteMoment moment;
+        bool replaced;
+    } moments[] = {{WriteMoment::BytesWritten, false}, {WriteMoment::BeforeRename, true}};
+    for (const auto& m : moments) {
+        for (const int signal : kCaughtSignals) {
+            std::ofstream(target) << "old";
+            EXPECT_TRUE(KillAtMoment(m.moment, signal, render({"-o", target.string()}))) << signal;
+            EXPECT_EQ(OutputFiles(), std::vector<std::string>{"a.bmp"}) << signal;
+            EXPECT_TRUE(ReadFile(target) == (m.replaced ? picture : "old")) << signal;
+        }
+    }
+
+    for (const char* frame : {"f-0.bmp", "f-1.bmp"})
+        std::ofstream(out_ / frame) << "old";
+    EXPECT_TRUE(KillAtMoment(WriteMoment::Staged, SIGTERM,
+                             render({"--frames", "3", "-o", (out_ / "f-%d.bmp").string()}), 2));
+    EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"a.bmp", "f-0.bmp", "f-1.bmp"}));
+    EXPECT_EQ(ReadFile(out_ / "f-0.bmp"), "old");
+    EXPECT_EQ(ReadFile(out_ / "f-1.bmp"), "old");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "rendertool.h"
 
+#include "messages.h"
 #include "valueoptions.h"
 #include "version.h"
 
@@ -171,10 +172,11 @@ TEST_F(RenderTool, MessagesShowControlCharactersEscaped) {
         });
         EXPECT_TRUE(clean) << run.err;
     }
-    // The file name in a failure to write, too.
-    const RunResult run = Run({"-o", (out_ / "no\x1b" / "a.png").string()});
+    // The file name in a failure to write, too: a name relative to the output folder, so that
+    // no temporary folder's length cuts it.
+    const RunResult run = RunProcess({"-o", "no\x1b/a.png"}, Stdout::File, out_);
     EXPECT_EQ(run.status, 3);
-    EXPECT_NE(run.err.find("no\\x1b/a.png\": No such file or directory"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "torusplot-render: cannot write \"no\\x1b/a.png\": No such file or directory\n");
 }
 
 // ---------------------------------------------------------------- files that cannot be written
@@ -183,14 +185,15 @@ TEST_F(RenderTool, UnwritableFileExitsWithThreeAndLeavesNothing) {
     const std::string missing = (out_ / "missing" / "a.png").string();
     RunResult run = Run({"-o", missing});
     EXPECT_EQ(run.status, 3);
-    const std::string shown = missing.size() > 40 ? missing.substr(0, 40) + "..." : missing; // echoes are cut
-    EXPECT_NE(run.err.find('"' + shown + "\": No such file or directory"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err,
+              "torusplot-render: cannot write " + QuotedText(missing) + ": No such file or directory\n");
 
     // A folder under the target name: the temporary file must not stay behind.
-    fs::create_directory(out_ / "taken.png");
-    run = Run({"-o", (out_ / "taken.png").string()});
+    const std::string taken = (out_ / "taken.png").string();
+    fs::create_directory(taken);
+    run = Run({"-o", taken});
     EXPECT_EQ(run.status, 3);
-    EXPECT_NE(run.err.find("taken.png"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "torusplot-render: cannot write " + QuotedText(taken) + ": Is a directory\n");
     EXPECT_EQ(OutputFiles(), std::vector<std::string>{"taken.png"});
     EXPECT_TRUE(fs::is_directory(out_ / "taken.png"));
 }
@@ -421,14 +424,20 @@ TEST_P(RenderToolSvg, HoldsTheSegmentsTheRasterDrew) {
     const Bitmap& want = reference.Canvas();
     EXPECT_TRUE(std::equal(got.Bits(), got.Bits() + got.BytesPerLine() * got.Height(), want.Bits()));
 
-    // A real SVG renderer reads it.
+    // A real SVG renderer reads it. The test command installs it (scripts/deps.sh test), so in
+    // CI its absence is a fault; elsewhere the check is skipped.
     const fs::path png = root_ / "svg.png";
-    const std::string command = "rsvg-convert '" + (out_ / "a.svg").string() + "' -o '" + png.string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const std::optional<RgbImage> converted = ReadImage(png);
-    ASSERT_TRUE(converted);
-    EXPECT_EQ(converted->width, 600);
-    EXPECT_EQ(converted->height, 500);
+    const std::optional<int> converted =
+        RunProgram({"rsvg-convert", (out_ / "a.svg").string(), "-o", png.string()});
+    if (!converted) {
+        if (std::getenv("CI")) FAIL() << "rsvg-convert is not installed (librsvg2-bin)";
+        GTEST_SKIP() << "rsvg-convert is not installed (librsvg2-bin)";
+    }
+    ASSERT_EQ(*converted, 0);
+    const std::optional<RgbImage> image = ReadImage(png);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 600);
+    EXPECT_EQ(image->height, 500);
 }
 
 const SvgCase kSvgCases[] = {

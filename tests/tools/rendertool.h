@@ -82,8 +82,14 @@ class RenderTool : public picturetest::TemporaryFolder {
     // only its main guards that) with its standard error captured, and its standard
     // output captured or sent elsewhere, beside (not in) the output folder.
     RunResult Run(const std::vector<std::string>& args, Stdout out = Stdout::File);
-    // The built tool as a separate process.
-    RunResult RunProcess(const std::vector<std::string>& args, Stdout out = Stdout::File);
+    // The built tool as a separate process, in the given working folder (else this one's).
+    RunResult RunProcess(const std::vector<std::string>& args, Stdout out = Stdout::File,
+                         const fs::path& folder = {});
 };
+
+// Runs a program found on the PATH (argv[0]), its output to /dev/null, for at most
+// kChildDeadline: its exit status (128 + the signal that ended it; -1 past the deadline,
+// with a failure noted), or nullopt when no such program is installed.
+std::optional<int> RunProgram(const std::vector<std::string>& argv);
 
 } // namespace rendertest
