@@ -2,12 +2,34 @@
 // offscreen platform.
 
 #include "application.h"
+#include "uitest.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// Each test gets a scope of its own (uitest.h: testScope) and a watch that closes any modal
+// window or popup the test does not wait for, as a failure of the test: a box nobody answers
+// would otherwise hold the test until it is killed.
+class TestWatch : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override {
+        testScopeSlot() = new QObject;
+        auto* watch = new QTimer(testScopeSlot());
+        QObject::connect(watch, &QTimer::timeout, [] { closeUnexpectedWindows(); });
+        watch->start(20);
+    }
+    void OnTestEnd(const testing::TestInfo&) override {
+        delete testScopeSlot(); // its timers and queued calls with it
+        testScopeSlot() = nullptr;
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -19,5 +41,6 @@ int main(int argc, char** argv) {
     useScaleFactor();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TestWatch);
     return RUN_ALL_TESTS();
 }
