@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -263,7 +265,8 @@ TEST(SavePictureFolder, IsRememberedOnlyOnceAPictureWasWrittenThere) {
         savePicture(canvas, std::nullopt, {other.filePath("missing/torus.png"), ImageFormat::Png});
         ADD_FAILURE() << "a picture was written into a missing folder";
     } catch (const ImageWriteError& e) {
-        EXPECT_TRUE(std::string(e.what()).find("missing") != std::string::npos) << e.what();
+        // The reason, not the path: a message may cut a long path short.
+        EXPECT_TRUE(std::string(e.what()).find(std::strerror(ENOENT)) != std::string::npos) << e.what();
     }
     EXPECT_EQ(opensIn(), folder);
 }

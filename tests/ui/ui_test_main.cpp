@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+
 namespace {
 
 // Each test gets a scope of its own (uitest.h: testScope) and a watch that closes any modal
@@ -29,10 +32,22 @@ class TestWatch : public testing::EmptyTestEventListener {
     }
 };
 
+// The locale the tests run in, whatever the machine's: C.UTF-8, or the one that
+// TORUSPLOT_TEST_LOCALE names (comma_locale.sh). QApplication takes it from the environment.
+QByteArray pinLocale() {
+    const QByteArray locale = qEnvironmentVariableIsSet("TORUSPLOT_TEST_LOCALE")
+                                  ? qgetenv("TORUSPLOT_TEST_LOCALE")
+                                  : QByteArrayLiteral("C.UTF-8");
+    qputenv("LC_ALL", locale);
+    qunsetenv("LANGUAGE");
+    return locale;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QByteArray locale = pinLocale();
     // Qt keeps the file dialog's last folder in the user's settings: a test that saves into
     // /proc would send every later dialog, of any Qt program, there to hang on /proc/kmsg.
     // Each test process gets settings of its own.
@@ -40,6 +55,11 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
     useScaleFactor();
     QApplication app(argc, argv);
+    if (locale != std::setlocale(LC_ALL, nullptr)) {
+        std::fprintf(stderr, "ui_tests: the locale %s is not available (LOCPATH: %s)\n", locale.constData(),
+                     qEnvironmentVariableIsSet("LOCPATH") ? qgetenv("LOCPATH").constData() : "unset");
+        return 1;
+    }
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new TestWatch);
     return RUN_ALL_TESTS();
