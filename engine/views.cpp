@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 namespace {
@@ -59,10 +59,12 @@ std::optional<double> StoredValue(const std::string& text) {
     }
 }
 
+// printf's %.*g, always with a decimal point: snprintf writes the locale's (a comma in
+// German), which no field reads.
 std::string General(double value, int digits) {
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
-    return buffer;
+    return {buffer,
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits).ptr};
 }
 
 // The shortest text that a field stores as exactly this stored value.
@@ -123,9 +125,9 @@ Projection Turned(const Projection& start, double turnDegrees, double tiltDegree
 std::string ProjectionText(double value) {
     const double rounded = std::round(value * 1e4) / 1e4;
     if (rounded == 0) return "0"; // never "-0"
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.4f", rounded);
-    std::string text = buffer;
+    char buffer[320];             // any double: up to 309 digits before the point
+    std::string text(buffer,
+                     std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, 4).ptr);
     while (text.back() == '0')
         text.pop_back();
     if (text.back() == '.') text.pop_back();

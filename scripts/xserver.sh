@@ -6,9 +6,10 @@
 #
 # The screen is 1024 x 768 unless xserver_screen says otherwise (WIDTHxHEIGHTxDEPTH).
 # start_xserver exports DISPLAY and XAUTHORITY and stops the server on exit. It
-# ends the script with 77 (ctest's skip) only when no X server can be started
-# at all, and with 1 when one started but never let the test connect. A script
-# that sets its own EXIT trap afterwards must call stop_xserver from it.
+# ends the script with 77 (ctest's skip) only when a tool it needs is missing and
+# CI is not set (the test command installs them all: in CI that is a failure), and
+# with 1 when Xvfb does not come up or never lets the test connect. A script that
+# sets its own EXIT trap afterwards must call stop_xserver from it.
 
 xserver_pid=""
 xserver_dir=""
@@ -20,6 +21,10 @@ start_xserver() {
   local deadline=$((SECONDS + ${1:-30})) tool attempt=0 fd number="" cookie
   for tool in Xvfb xdpyinfo xauth mcookie; do
     if ! command -v "$tool" >/dev/null; then
+      if [ -n "${CI:-}" ]; then
+        echo "FAIL: $tool is missing, so no X server can be started (scripts/deps.sh test installs it)" >&2
+        exit 1
+      fi
       echo "SKIP: $tool is missing, so no X server can be started (scripts/deps.sh test installs it)"
       exit 77
     fi
@@ -57,8 +62,10 @@ start_xserver() {
     fi
   done
   if [ -z "$number" ]; then
-    echo "SKIP: no X server could be started in ${1:-30} s ($attempt attempts)"
-    exit 77
+    # Xvfb is there: a server that does not come up is a fault of the machine or the
+    # test, never a reason to pass over the test.
+    echo "FAIL: Xvfb did not come up in ${1:-30} s ($attempt attempts)" >&2
+    exit 1
   fi
 
   export DISPLAY=:$number

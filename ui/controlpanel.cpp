@@ -215,23 +215,30 @@ void TControl_Panel::connectViewGestures() {
     navigator_->history().record(DefaultParameterTexts());
     ViewNavigator* navigator = navigator_.get();
     ViewWindow* view = Draw3D.get();
+    // A gesture's engine work is guarded as a Start is: an error is reported, and nothing
+    // unwinds through Qt's event dispatch.
     connect(view, &ViewWindow::dragStarted, this,
-            [navigator](Qt::MouseButton button) { navigator->beginDrag(button); });
-    connect(view, &ViewWindow::dragged, this, [navigator](QPoint offset) { navigator->drag(offset); });
-    connect(view, &ViewWindow::dragEnded, this, [navigator] { navigator->endDrag(); });
-    connect(view, &ViewWindow::wheelTurned, this,
-            [navigator](QPointF point, double notches) { navigator->zoom(point, notches); });
+            [navigator](Qt::MouseButton button) { runGuarded([&] { navigator->beginDrag(button); }); });
+    connect(view, &ViewWindow::dragged, this,
+            [navigator](QPoint offset) { runGuarded([&] { navigator->drag(offset); }); });
+    connect(view, &ViewWindow::dragEnded, this, [navigator] { runGuarded([&] { navigator->endDrag(); }); });
+    connect(view, &ViewWindow::wheelTurned, this, [navigator](QPointF point, double notches) {
+        runGuarded([&] { navigator->zoom(point, notches); });
+    });
     connect(view, &ViewWindow::turnRequested, this,
-            [navigator](double turn, double tilt) { navigator->turn(turn, tilt); });
+            [navigator](double turn, double tilt) { runGuarded([&] { navigator->turn(turn, tilt); }); });
     connect(view, &ViewWindow::zoomRequested, this,
-            [navigator](double factor) { navigator->zoomCentre(factor); });
+            [navigator](double factor) { runGuarded([&] { navigator->zoomCentre(factor); }); });
     connect(view, &ViewWindow::standardViewChosen, this,
-            [navigator](int index) { navigator->applyView(kStandardViews[index]); });
-    connect(view, &ViewWindow::copyCommandRequested, this, &TControl_Panel::copyViewAsCommand);
-    connect(view, &ViewWindow::fitRequested, this, [navigator] { navigator->fit(); });
-    connect(view, &ViewWindow::resetRequested, this, [navigator] { navigator->reset(); });
-    connect(view, &ViewWindow::backRequested, this, [navigator] { navigator->back(); });
-    connect(view, &ViewWindow::forwardRequested, this, [navigator] { navigator->forward(); });
+            [navigator](int index) { runGuarded([&] { navigator->applyView(kStandardViews[index]); }); });
+    connect(view, &ViewWindow::copyCommandRequested, this,
+            [this] { runGuarded([this] { copyViewAsCommand(); }); });
+    connect(view, &ViewWindow::fitRequested, this, [navigator] { runGuarded([&] { navigator->fit(); }); });
+    connect(view, &ViewWindow::resetRequested, this,
+            [navigator] { runGuarded([&] { navigator->reset(); }); });
+    connect(view, &ViewWindow::backRequested, this, [navigator] { runGuarded([&] { navigator->back(); }); });
+    connect(view, &ViewWindow::forwardRequested, this,
+            [navigator] { runGuarded([&] { navigator->forward(); }); });
 
     // Back and forward from the panel too; Ctrl+Z stays the fields' own undo here.
     const std::pair<QKeyCombination, void (ViewNavigator::*)()> steps[] = {
@@ -241,7 +248,8 @@ void TControl_Panel::connectViewGestures() {
         action->setShortcut(key);
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
-        connect(action, &QAction::triggered, this, [navigator, step] { (navigator->*step)(); });
+        connect(action, &QAction::triggered, this,
+                [navigator, step] { runGuarded([&] { (navigator->*step)(); }); });
     }
 }
 

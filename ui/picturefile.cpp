@@ -120,27 +120,40 @@ std::string canvasSvg(const Bitmap& canvas, const std::optional<ParameterTexts>&
                              "has no SVG drawing: draw it again with Start, or save it as PNG.");
 }
 
-void savePictureAs(QWidget* parent, const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts) {
-    SavePictureDialog dialog(parent, QFileDialog::tr("Save Picture As"));
-    dialog.setObjectName(QStringLiteral("SavePictureDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters(pictureNameFilters());
-    if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir()) dialog.setDirectory(lastFolder);
-    dialog.selectFile(QStringLiteral("torus.") + QLatin1String(kImageFormats[0].name));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+std::unique_ptr<QFileDialog> newSavePictureDialog(QWidget* parent) {
+    auto dialog = std::make_unique<SavePictureDialog>(parent, QFileDialog::tr("Save Picture As"));
+    dialog->setObjectName(QStringLiteral("SavePictureDialog"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setNameFilters(pictureNameFilters());
+    if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir()) dialog->setDirectory(lastFolder);
+    dialog->selectFile(QStringLiteral("torus.") + QLatin1String(kImageFormats[0].name));
+    return dialog;
+}
 
-    const ImageFormat format = formatOfNameFilter(dialog.selectedNameFilter());
+std::optional<PictureTarget> askPictureFile(QWidget* parent) {
+    const std::unique_ptr<QFileDialog> dialog = newSavePictureDialog(parent);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+    const ImageFormat format = formatOfNameFilter(dialog->selectedNameFilter());
     // Again here: whatever the dialog made of the name, the bytes match its extension.
-    const QString path = pathForFormat(dialog.selectedFiles().constFirst(), format);
-    const std::string target = QFile::encodeName(path).toStdString();
-    if (format == ImageFormat::Svg)
-        WriteBytes(target, canvasSvg(canvas, lastTexts));
+    return PictureTarget{pathForFormat(dialog->selectedFiles().constFirst(), format), format};
+}
+
+void savePicture(const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts,
+                 const PictureTarget& target) {
+    const std::string path = QFile::encodeName(target.path).toStdString();
+    if (target.format == ImageFormat::Svg)
+        WriteBytes(path, canvasSvg(canvas, lastTexts));
     else
-        WriteImage(canvas, target, format);
+        WriteImage(canvas, path, target.format);
     // Only a folder that took a picture: one that refused it (or /proc, whose files the
     // dialog would read to show their types) is no place to open the next dialog in.
-    lastFolder = QFileInfo(path).absolutePath();
+    lastFolder = QFileInfo(target.path).absolutePath();
+}
+
+void savePictureAs(QWidget* parent, const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts) {
+    if (const std::optional<PictureTarget> target = askPictureFile(parent))
+        savePicture(canvas, lastTexts, *target);
 }
 
 void copyPicture(const Bitmap& canvas) {

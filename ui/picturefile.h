@@ -11,9 +11,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <string>
 
+class QFileDialog;
 class QWidget;
 
 // A copy of every canvas pixel, the last row and column included.
@@ -35,10 +37,24 @@ QString pathForFormat(const QString& path, ImageFormat format);
 // canvas (a Start nested in a drawing, whose values were only partly read, left a mixture).
 std::string canvasSvg(const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts);
 
-// Asks for a file in Qt's own dialog, opened in the folder of the last successful save
-// (while the program runs), and writes the picture as it is when the dialog is accepted, in the format
-// of the chosen filter. A failure throws (the writer's ImageWriteError, or canvasSvg's error)
-// and leaves no file behind.
+// A file chosen for a picture: the path to write and the format of the chosen filter.
+struct PictureTarget {
+    QString path;
+    ImageFormat format;
+};
+
+// Qt's own file dialog for Save Picture As, not yet shown: it opens in the folder of the last
+// successful save (while the program runs), offers pictureNameFilters() and proposes torus.png.
+std::unique_ptr<QFileDialog> newSavePictureDialog(QWidget* parent);
+// Asks in that dialog; nullopt when it is cancelled. The path already carries the format's
+// extension (pathForFormat).
+std::optional<PictureTarget> askPictureFile(QWidget* parent);
+// Writes the picture as the canvas shows it now and, once it is written, remembers its folder
+// for the next dialog. A failure throws (the writer's ImageWriteError, or canvasSvg's error),
+// leaves no file behind and remembers nothing.
+void savePicture(const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts,
+                 const PictureTarget& target);
+// askPictureFile, then savePicture.
 void savePictureAs(QWidget* parent, const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts);
 
 // Puts the canvas on the clipboard as an image.

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -63,6 +64,8 @@ std::optional<TurntableSettings> askTurntableSettings(QWidget* parent, const Tur
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("TurntableDialog"));
     dialog.setWindowTitle(QDialog::tr("Save Turntable"));
+    // Degrees with a decimal point, as the fields and the renderer write them, in any locale.
+    dialog.setLocale(QLocale::c());
     auto* frames = new QSpinBox(&dialog);
     frames->setObjectName(QStringLiteral("Frames"));
     frames->setRange(1, kMaxTurntableFrames);

@@ -12,12 +12,21 @@ trap 'rm -rf "$out"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-# No window system at all, and a display that nobody serves.
-run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" >"$out/stdout" 2>"$out/stderr"; }
+# No window system at all, and a display that nobody serves; none of the caller's Qt
+# variables (its platform, its scale). Every run is one that ends by itself: 20 s is ample,
+# and a run still going then is reported as such (status 124), never taken for a result.
+qt_variables=()
+while read -r variable; do qt_variables+=(-u "$variable"); done < <(compgen -e | grep '^QT_' || true)
+run() {
+  timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY "${qt_variables[@]}" LC_ALL=C.UTF-8 "$@" >"$out/stdout" 2>"$out/stderr"
+}
+still_running() { # status
+  [ "$1" -eq 124 ] && echo " (still running after 20 s)"
+}
 
 run "$program" --help
 status=$?
-[ "$status" -eq 0 ] || fail "--help: status $status"
+[ "$status" -eq 0 ] || fail "--help: status $status$(still_running "$status")"
 head -n 1 "$out/stdout" | grep -qx 'usage: torusplot \[options\] \[Qt options\]' || fail "--help: first line $(head -n 1 "$out/stdout")"
 for text in -platform '--psi1 TEXT' '--view NAME' 'isometric, dimetric' '--fit' '--x1 -5 --x2 5' 'Ctrl+Shift+C'; do
   grep -qF -- "$text" "$out/stdout" || fail "--help does not mention $text"
@@ -27,9 +36,9 @@ done
 run "$program" --version
 [ "$(cat "$out/stdout")" = "torusplot $version" ] || fail "--version printed '$(cat "$out/stdout")'"
 
-env -u DISPLAY "$program" --help >/dev/full 2>/dev/null
+timeout 20 env -u DISPLAY "${qt_variables[@]}" "$program" --help >/dev/full 2>/dev/null
 status=$?
-[ "$status" -eq 3 ] || fail "--help into a full device: status $status, expected 3"
+[ "$status" -eq 3 ] || fail "--help into a full device: status $status$(still_running "$status"), expected 3"
 
 # Refused before any window system is asked: no display is needed, and none is complained of.
 usage='usage: torusplot [options] [Qt options]  (--help for the options)'
@@ -37,7 +46,7 @@ while IFS='|' read -r arguments message lines; do
   # shellcheck disable=SC2086 # the arguments are words
   run "$program" $arguments
   status=$?
-  [ "$status" -eq 2 ] || fail "$arguments: status $status, expected 2"
+  [ "$status" -eq 2 ] || fail "$arguments: status $status$(still_running "$status"), expected 2"
   [ "$(head -n 1 "$out/stderr")" = "torusplot: $message" ] || fail "$arguments: $(cat "$out/stderr")"
   [ "$(wc -l <"$out/stderr")" -eq "$lines" ] || fail "$arguments: expected $lines lines: $(cat "$out/stderr")"
   [ "$lines" -eq 1 ] || [ "$(sed -n 2p "$out/stderr")" = "$usage" ] || fail "$arguments: no usage line"
@@ -52,17 +61,20 @@ done <<'EOF'
 --x1 -5 --y2 1e39|--y2: "1e39": Floating point overflow|1
 EOF
 
-# Accepted among Qt's options: the program starts on the offscreen platform and runs until
-# it is stopped.
-run timeout 5 "$program" -platform offscreen --view=isometric -style fusion --x1 -6 --psi2=3.14
+# Accepted among Qt's options: the program reads its values, leaves -platform and -style to
+# Qt and goes on to open a display, which ends it with status 1 and the display's line alone
+# (a refused option or value would be status 2, before any display).
+run "$program" -platform xcb --view=isometric -style fusion --x1 -6 --psi2=3.14
 status=$?
-[ "$status" -eq 124 ] || fail "value options among Qt's: status $status, expected 124 (still running): $(cat "$out/stderr")"
-! grep -q '^torusplot:' "$out/stderr" || fail "value options among Qt's: $(cat "$out/stderr")"
+[ "$status" -eq 1 ] || fail "value options among Qt's: status $status$(still_running "$status"), expected 1: $(cat "$out/stderr")"
+if [ "$(wc -l <"$out/stderr")" -ne 1 ] || ! grep -q '^torusplot: cannot open a display: ' "$out/stderr"; then
+  fail "value options among Qt's: $(cat "$out/stderr")"
+fi
 
 for display in "" ":$((500 + $$ % 400))"; do
   if [ -n "$display" ]; then run env DISPLAY="$display" "$program"; else run "$program"; fi
   status=$?
-  [ "$status" -eq 1 ] || fail "display '$display': status $status, expected 1"
+  [ "$status" -eq 1 ] || fail "display '$display': status $status$(still_running "$status"), expected 1"
   [ "$(wc -l <"$out/stderr")" -eq 1 ] || fail "display '$display': expected one line, got: $(cat "$out/stderr")"
   grep -q '^torusplot: cannot open a display: .*; run it on a desktop, under Xvfb (xvfb-run -a torusplot), or use torusplot-render for pictures without a display$' "$out/stderr" ||
     fail "display '$display': $(cat "$out/stderr")"

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -37,7 +36,6 @@ TEST(ErrorReport, ShowsAnApplicationModalCriticalBox) {
     program.setTexts({{"x1", "1e39"}});
 
     struct Seen {
-        bool box = false;
         QString caption, text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QMessageBox::StandardButtons buttons;
@@ -45,26 +43,17 @@ TEST(ErrorReport, ShowsAnApplicationModalCriticalBox) {
         QObject* owner = nullptr;
         bool panelTookClick = false;
     } seen;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) return;
-        poll.stop();
-        seen = {true,         box->windowTitle(),     box->text(),
-                box->icon(),  box->standardButtons(), box->windowModality(),
-                box->parent()};
+    WhenOpen<QMessageBox> report([&](QMessageBox* box) {
+        seen = {box->windowTitle(),     box->text(),           box->icon(),
+                box->standardButtons(), box->windowModality(), box->parent()};
         QTest::mouseClick(program.panel->EditI1, Qt::LeftButton);
         seen.panelTookClick = program.panel->focusWidget() == program.panel->EditI1;
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     });
-    poll.start(10);
-    QTimer::singleShot(10000, [] {
-        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    });
 
     program.clickStart();
 
-    ASSERT_TRUE(seen.box);
+    ASSERT_TRUE(report.seen);
     EXPECT_EQ(seen.caption, applicationTitle());
     EXPECT_EQ(seen.text, "Floating point overflow.");
     EXPECT_EQ(seen.icon, QMessageBox::Critical);

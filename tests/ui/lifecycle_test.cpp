@@ -7,9 +7,13 @@
 
 namespace {
 
-// Runs the event loop as the program's main does; a safety exit ends it with 99.
+// Runs the event loop as the program's main does; a safety exit ends it with 99. The
+// timer is this call's own: it cannot end a later loop.
 int runEventLoop() {
-    QTimer::singleShot(20000, [] { QCoreApplication::exit(99); });
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    safety.start(20000);
     return QApplication::exec();
 }
 
@@ -46,7 +50,8 @@ TEST(Lifecycle, ClosingThePanelHidesItForGood) {
     };
     QTimer::singleShot(0, program.panel.get(), [&] {
         program.clickStart();
-        QTimer::singleShot(50, [] { QCoreApplication::exit(7); }); // the program is still running
+        // The program is still running then.
+        QTimer::singleShot(50, program.panel.get(), [] { QCoreApplication::exit(7); });
     });
 
     EXPECT_EQ(runEventLoop(), 7);

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +87,7 @@ TEST_P(SavePicture, WritesTheWholeCanvasInTheFiltersFormat) {
     EXPECT_EQ(written, canvas);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
               QStringList{QString::fromUtf8(c.file)}); // no leftovers
+    EXPECT_EQ(newSavePictureDialog(nullptr)->directory().absolutePath(), QDir(dir.path()).absolutePath());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -240,42 +243,32 @@ TEST(SaveSvgUnknownExtension, GetsTheSvgExtension) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"torus.jpg.svg"});
 }
 
-// The next dialog opens in the folder saved to last.
-TEST(SavePictureFolder, IsRememberedForTheNextDialog) {
+// The next dialog opens in the folder of the last picture saved; a folder that refused the
+// picture is not remembered. The save step is called as the dialog's answer calls it: which
+// of its own branches Qt's dialog takes for a typed name is no behaviour of this program.
+TEST(SavePictureFolder, IsRememberedOnlyOnceAPictureWasWrittenThere) {
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    ProgramWithPicture program;
-    WhenOpen<QFileDialog> first([&](QFileDialog* d) {
-        EXPECT_NE(d->directory().absolutePath(), dir.path());
-        answer(d, dir.filePath(QStringLiteral("torus.png")), {});
-    });
-    program.view()->savePictureAs();
-    ASSERT_TRUE(first.seen);
-    QString opened;
-    WhenOpen<QFileDialog> second([&](QFileDialog* d) {
-        opened = d->directory().absolutePath();
-        d->reject();
-    });
-    program.view()->savePictureAs();
-    ASSERT_TRUE(second.seen);
-    EXPECT_EQ(opened, QDir(dir.path()).absolutePath());
-
-    // A folder that refused the picture is not remembered.
     QTemporaryDir other;
-    ASSERT_TRUE(other.isValid());
-    WhenOpen<QFileDialog> refused(
-        [&](QFileDialog* d) { answer(d, other.filePath("missing/torus.png"), {}); });
-    RecordedReports reports;
-    program.view()->savePictureAs();
-    ASSERT_EQ(reports.reports.size(), 1u);
-    EXPECT_TRUE(reports.reports[0].text.contains("missing")) << reports.reports[0].text.toStdString();
-    WhenOpen<QFileDialog> third([&](QFileDialog* d) {
-        opened = d->directory().absolutePath();
-        d->reject();
-    });
-    program.view()->savePictureAs();
-    ASSERT_TRUE(third.seen);
-    EXPECT_EQ(opened, QDir(dir.path()).absolutePath());
+    ASSERT_TRUE(dir.isValid() && other.isValid());
+    const QString folder = QDir(dir.path()).absolutePath();
+    const auto opensIn = [] { return newSavePictureDialog(nullptr)->directory().absolutePath(); };
+    HeadlessProgram program;
+    ASSERT_EQ(program.start(DefaultParameterTexts()), "");
+    const Bitmap& canvas = program.drawing->Canvas();
+    EXPECT_NE(opensIn(), folder);
+
+    savePicture(canvas, std::nullopt, {dir.filePath("torus.png"), ImageFormat::Png});
+    EXPECT_TRUE(QFile::exists(dir.filePath("torus.png")));
+    EXPECT_EQ(opensIn(), folder);
+
+    try {
+        savePicture(canvas, std::nullopt, {other.filePath("missing/torus.png"), ImageFormat::Png});
+        ADD_FAILURE() << "a picture was written into a missing folder";
+    } catch (const ImageWriteError& e) {
+        // The reason, not the path: a message may cut a long path short.
+        EXPECT_TRUE(std::string(e.what()).find(std::strerror(ENOENT)) != std::string::npos) << e.what();
+    }
+    EXPECT_EQ(opensIn(), folder);
 }
 
 // A file that cannot be written is reported; nothing else happens.

@@ -186,6 +186,28 @@ INSTANTIATE_TEST_SUITE_P(
                     PathCase{"DotInFolder", "/t.d/turn", kNumberedBmp, "/t.d/turn-%03d.bmp"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The degrees are written and read with a decimal point, as the fields are, in any locale
+// (comma_locale.sh runs this under one that writes a comma).
+TEST(TurntableSettingsDialog, WritesAndReadsDegreesWithAPoint) {
+    QString shown;
+    WhenOpen<QDialog> dialog([&](QDialog* d) {
+        auto* turn = d->findChild<QDoubleSpinBox*>(QStringLiteral("TurnDegrees"));
+        if (!turn) {
+            d->reject();
+            return;
+        }
+        shown = turn->text();
+        turn->selectAll();
+        QTest::keyClicks(turn, "7.5");
+        d->accept();
+    });
+    const std::optional<TurntableSettings> chosen = askTurntableSettings(nullptr, {72, 2.5, 0, 40});
+    ASSERT_TRUE(dialog.seen);
+    EXPECT_EQ(shown, QString::fromUtf8("2.50\u00b0"));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->turnDegrees, 7.5);
+}
+
 TEST(TurntableFilters, OfferTheGifFirstThenNumberedFramesOfEachFormat) {
     EXPECT_EQ(turntableNameFilters(),
               (QStringList{kGif, kNumberedPng, kNumberedBmp, "Numbered PPM frames (frame-%03d.ppm)",

@@ -12,19 +12,28 @@
 #include "messages.h"
 #include "parameters.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMetaObject>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -112,40 +121,127 @@ struct ProgressSteps : DrawObserver {
     std::function<void(int)> atStep;
 };
 
-// Runs action from the event queue, as a user's input arrives: a drawing's event
-// processing dispatches it.
-template <class Action> void postToEventQueue(Action action) {
-    QMetaObject::invokeMethod(qApp, std::move(action), Qt::QueuedConnection);
+// ---------------------------------------------------------------- what lives as long as a test
+
+// The running test's own object: timers and queued calls given it as their context die with
+// the test, so that nothing a test started fires inside a later one (ui_test_main.cpp makes
+// one for each test). Outside a test, the application.
+inline QObject*& testScopeSlot() {
+    static QObject* scope = nullptr;
+    return scope;
+}
+inline QObject* testScope() {
+    return testScopeSlot() ? testScopeSlot() : qApp;
 }
 
-// Runs act on the first modal dialog or popup menu of type W that opens; a safety
-// timer closes anything left open, so that a failing test does not hang.
-template <class W> struct WhenOpen {
-    explicit WhenOpen(std::function<void(W*)> act) {
-        QObject::connect(&poll, &QTimer::timeout, [this, act] {
-            QWidget* open = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
-                                                              : QApplication::activeModalWidget();
-            auto* widget = qobject_cast<W*>(open);
-            if (!widget || !widget->isVisible()) return;
-            poll.stop();
-            giveUp.stop();
-            seen = true;
-            act(widget);
-        });
-        poll.start(10);
-        // A window that never comes must not hold the test forever. The timer is this
-        // object's own: once the window was seen, or the object is gone, it closes nothing
-        // (a later dialog of the same test may well be open ten seconds on).
-        giveUp.setSingleShot(true);
-        QObject::connect(&giveUp, &QTimer::timeout, [] {
-            if (QWidget* open = QApplication::activePopupWidget()) open->close();
-            if (QWidget* open = QApplication::activeModalWidget()) open->close();
-        });
-        giveUp.start(10000);
+// Runs action from the event queue, as a user's input arrives: a drawing's event
+// processing dispatches it. A call still queued when the test ends is dropped.
+template <class Action> void postToEventQueue(Action action) {
+    QMetaObject::invokeMethod(testScope(), std::move(action), Qt::QueuedConnection);
+}
+
+// ---------------------------------------------------------------- modal windows and popups
+
+// "QMessageBox "Floating point overflow."": a window as a failure names it, by its class
+// and what it says.
+inline std::string describeWindow(QWidget* window) {
+    QString text = window->windowTitle();
+    if (auto* box = qobject_cast<QMessageBox*>(window)) text = box->text();
+    if (auto* menu = qobject_cast<QMenu*>(window)) {
+        QStringList items;
+        for (QAction* action : menu->actions())
+            items << action->text();
+        text = items.join(QStringLiteral(", "));
     }
-    QTimer poll;
-    QTimer giveUp;
+    return std::string(window->metaObject()->className()) + " \"" + text.toStdString() + '"';
+}
+
+// Closes a window as Escape would.
+inline void closeWindow(QWidget* window) {
+    if (auto* dialog = qobject_cast<QDialog*>(window))
+        dialog->reject();
+    else
+        window->close();
+}
+
+// A modal window or popup that opens while a test runs is one that a WhenOpen of the test
+// waits for or is answering; the test's watch (ui_test_main.cpp) closes any other and fails
+// the test with its class and text.
+class WindowWatch {
+  public:
+    WindowWatch() { watches().push_back(this); }
+    virtual ~WindowWatch() { std::erase(watches(), this); }
+    WindowWatch(const WindowWatch&) = delete;
+    WindowWatch& operator=(const WindowWatch&) = delete;
+    virtual bool claims(QWidget* window) const = 0;
+
+    static bool expected(QWidget* window) {
+        return std::ranges::any_of(watches(), [window](const WindowWatch* w) { return w->claims(window); });
+    }
+
+  private:
+    static std::vector<WindowWatch*>& watches() {
+        static std::vector<WindowWatch*> list;
+        return list;
+    }
+};
+
+// Closes every modal window and popup open now that no WhenOpen claims, each a failure of
+// the running test.
+inline void closeUnexpectedWindows() {
+    const QPointer<QWidget> open[] = {QApplication::activePopupWidget(), QApplication::activeModalWidget()};
+    for (QWidget* window : open) {
+        if (!window || !window->isVisible() || WindowWatch::expected(window)) continue;
+        ADD_FAILURE() << "unexpected " << describeWindow(window) << " (closed)";
+        closeWindow(window);
+    }
+}
+
+// Runs act on the first modal dialog or popup menu of type W that opens, once a dialog is
+// the active window: before that its keyboard focus, where typed text goes, is nowhere, and
+// Qt's file dialog then keeps the file it had selected instead of the typed name. act must
+// answer the window: one it leaves open, or one that is not active within 10 s, is closed
+// and fails the test. Nothing but that window is closed here.
+template <class W> class WhenOpen : public WindowWatch {
+  public:
+    explicit WhenOpen(std::function<void(W*)> act) : act_(std::move(act)) {
+        QObject::connect(&poll_, &QTimer::timeout, [this] { check(); });
+        poll_.start(10);
+    }
+    bool claims(QWidget* window) const override {
+        return window && (window == window_ || (!seen && qobject_cast<W*>(window)));
+    }
+
     bool seen = false;
+
+  private:
+    void check() {
+        QWidget* open = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                          : QApplication::activeModalWidget();
+        auto* widget = qobject_cast<W*>(open);
+        if (!widget || !widget->isVisible()) return;
+        window_ = widget;
+        if (widget->windowType() != Qt::Popup && !widget->isActiveWindow()) {
+            if (!waiting_.isValid()) waiting_.start();
+            if (!waiting_.hasExpired(10000)) return;
+            poll_.stop();
+            ADD_FAILURE() << describeWindow(widget) << " never became the active window (closed)";
+            closeWindow(widget);
+            return;
+        }
+        poll_.stop();
+        seen = true;
+        act_(widget);
+        if (window_ && window_->isVisible()) {
+            ADD_FAILURE() << describeWindow(window_) << " stayed open after its answer (closed)";
+            closeWindow(window_);
+        }
+    }
+
+    std::function<void(W*)> act_;
+    QTimer poll_;
+    QElapsedTimer waiting_;
+    QPointer<QWidget> window_;
 };
 
 // Types the name into the dialog's file name box, picks the filter and presses Return.
