@@ -49,6 +49,10 @@ struct NumberedName {
 // second number, is a UsageError.
 std::optional<NumberedName> ParseNumberedName(std::string_view path);
 
+// The file that a name without a frame number names: each "%%" is one percent sign. Only
+// for a name that ParseNumberedName reads as having no number.
+std::string UnnumberedName(std::string_view path);
+
 // One picture drawn as Start draws it, on a fresh headless drawing set up as at start-up:
 // the renderer's single picture and every frame of a turntable. An arithmetic error ends
 // the drawing, as in the program: the partial picture stays and error holds its message.
@@ -100,8 +104,8 @@ struct TurntableResult {
 //   one-frame GIF), each written as WriteBytes writes a single picture. A new file is
 //   written as soon as its frame is drawn; a file that already exists is replaced only at
 //   the end, from memory, so that a cancelled or failed save leaves it as it was;
-// - otherwise the format must be GIF: one animated GIF (target "-": standard output),
-//   written at the end, once.
+// - otherwise the format must be GIF: one animated GIF (target "-": standard output; else
+//   the file UnnumberedName names), written at the end, once.
 // A cancelled save, or one that fails, leaves nothing behind: no GIF, and the files it
 // created removed. Before anything is drawn, every frame's texts are converted with names
 // (ConvertParameters): a frame that a field refuses throws NumberFormatError (its message
