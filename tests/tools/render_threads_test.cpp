@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -31,10 +32,10 @@ TEST_F(RenderTool, ThreadsThatCannotStartChangeOnlyTheSpeed) {
     std::ofstream(views) << "-o " << (out_ / "a.png").string() << "\n--bogus\n--view top -o "
                          << (out_ / "b.svg").string() << "\n--i1 1e30 -o " << (out_ / "c.png").string()
                          << "\n--view isometric --fit -o " << (out_ / "d.bmp").string() << "\n";
-    const std::vector<std::vector<std::string>> runs = {
-        {"--views", views.string(), "-j", "4", "--stats"},
-        {"--frames", "3", "--turn", "20", "-o", (out_ / "turn.gif").string()},
-    };
+    std::vector<std::vector<std::string>> runs = {{"--views", views.string(), "-j", "4", "--stats"}};
+    // A GIF is compressed on one thread a core: on one core, in place from the start.
+    if (std::thread::hardware_concurrency() > 1)
+        runs.push_back({"--frames", "3", "--turn", "20", "-o", (out_ / "turn.gif").string()});
     for (const std::vector<std::string>& args : runs) {
         SCOPED_TRACE(args.front());
         fs::remove_all(out_);
