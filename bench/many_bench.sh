@@ -4,18 +4,28 @@
 #   "gif animate" terminal turning the same torus (100 + 100 curves of 101 points) read
 #   from a data file;
 # - 1,000 PNG pictures of varied views from one --views file, against the same 1,000
-#   pictures as separate renderer processes under xargs -P with as many processes as cores.
-# Prints the medians and the ratios. Targets on the two-core build machine: the turntable
-# under 0.3 s and 3x faster than gnuplot; the batch under 3 s and 3x faster than xargs.
+#   pictures as separate renderer processes under xargs -P with as many processes as cores;
+# and, measured with GNU time (one run each, whatever RUNS), the peak memory of long lists:
+# - 20,000 SVG lines of the top view (its SVG is the largest, about 250 KB), and a million
+#   lines that are refused (--bogus).
+# Prints the medians and the ratios, and the peak RSS. Targets on the two-core build
+# machine: the turntable under 0.3 s and 3x faster than gnuplot; the batch under 3 s and 3x
+# faster than xargs; each long list at 100 MB peak RSS at most.
 # Usage: bench/many_bench.sh [RENDERER [RUNS [PARTS]]]
-#   (defaults: build/tools/torusplot-render, 10, "turntable batch"; PARTS names the halves to run)
+#   (defaults: build/tools/torusplot-render, 10, "turntable batch memory"; PARTS names the
+#   parts to run)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tool=$(realpath "${1:-build/tools/torusplot-render}")
 runs=${2:-10}
-parts=${3:-turntable batch}
-command -v hyperfine >/dev/null || { echo "hyperfine is missing (scripts/deps.sh bench installs it)" >&2; exit 1; }
+parts=${3:-turntable batch memory}
+if [[ " $parts " = *" turntable "* || " $parts " = *" batch "* ]]; then
+  command -v hyperfine >/dev/null || { echo "hyperfine is missing (scripts/deps.sh bench installs it)" >&2; exit 1; }
+fi
+if [[ " $parts " = *" memory "* ]]; then
+  [[ -x /usr/bin/time ]] || { echo "GNU time (/usr/bin/time) is missing (apt install time)" >&2; exit 1; }
+fi
 if [[ " $parts " = *" turntable "* ]]; then
   command -v gnuplot >/dev/null || { echo "gnuplot is missing (scripts/deps.sh bench installs it)" >&2; exit 1; }
 fi
@@ -84,4 +94,27 @@ if [[ " $parts " = *" batch "* ]]; then
     --command-name "xargs -P$cores" "xargs -P$cores -L1 $tool <$work/views.txt" >/dev/null
   echo "1,000 PNG pictures on $cores cores (medians of $runs):"
   report "$work/batch.csv"
+fi
+if [[ " $parts " = *" memory "* ]]; then
+  # The SVG lines take turns over 100 files: what a list holds in memory does not depend
+  # on the names, and 20,000 files of 250 KB would be 5 GB of disk.
+  mkdir -p "$work/svg"
+  awk -v dir="$work/svg" 'BEGIN { for (n = 0; n < 20000; n++) printf "--view top -o %s/s%02d.svg\n", dir, n % 100 }' \
+    >"$work/svg.txt"
+  awk 'BEGIN { for (n = 0; n < 1000000; n++) print "--bogus" }' >"$work/bad.txt"
+  # One run under GNU time: the peak RSS and the wall time (the messages are thrown away).
+  peak() {
+    local name=$1
+    shift
+    /usr/bin/time -v -o "$work/time.txt" "$@" >/dev/null 2>&1 || true
+    awk -v name="$name" -F': ' '
+      /Maximum resident set size/ { rss = $NF }
+      /Elapsed \(wall clock\)/ { wall = $NF }
+      /Exit status/ { status = $NF }
+      END { printf "  %-24s %7.1f MB peak RSS, %s wall, exit status %s\n", name, rss / 1024, wall, status }' \
+      "$work/time.txt"
+  }
+  echo "Peak memory of long lists on $cores cores (one run each):"
+  peak "20,000 SVG lines" "$tool" --views "$work/svg.txt" -j "$cores"
+  peak "1,000,000 refused lines" "$tool" --views "$work/bad.txt" -j "$cores"
 fi

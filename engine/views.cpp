@@ -20,8 +20,8 @@ constexpr double kLargestEdge = 1e38;
 // A pixel coordinate the window map may reach: half the 32-bit range, so that the rounding
 // of the projected points and of the map's stored coefficients can never matter.
 constexpr Ext kPixelLimit = 1073741824.0L; // 2^30
-// A fitted window leaves this share of the canvas free on each side.
-constexpr Ext kFitMargin = 0.05L;
+// A fitted window leaves at least this share of the canvas free on each side, in percent.
+constexpr int kFitMarginPercent = 5;
 
 constexpr const char* kProjectionKeys[6] = {"i1", "i2", "j1", "j2", "k1", "k2"};
 constexpr const char* kWindowKeys[4] = {"x1", "x2", "y1", "y2"};
@@ -170,10 +170,16 @@ std::optional<PlaneWindow> FittedWindow(const Projection& p, const PlaneWindow& 
                                         int height) {
     if (width <= 0 || height <= 0) return std::nullopt;
     const PlaneExtent extent = TorusExtent(p);
-    // Plane units per pixel that keep the margin on both axes.
-    const Ext usable = 1 - 2 * kFitMargin;
-    const Ext needed =
-        std::max(2 * extent.halfWidth / (width * usable), 2 * extent.halfHeight / (height * usable));
+    // Plane units per pixel that keep the margin on both axes. The window's centre maps to
+    // pixel n / 2 and the last pixel is n - 1, so the torus may reach n / 2 - 1 - margin
+    // pixels either way: the pixel its extreme point rounds to is then still outside the
+    // margin, on the far side too. A canvas of a few pixels keeps the margin's share only.
+    const auto reach = [](int pixels) {
+        const int margin = (pixels * kFitMarginPercent + 99) / 100; // whole pixels, rounded up
+        const Ext either = static_cast<Ext>(pixels) / 2 - 1 - margin;
+        return either > 0 ? either : pixels * (50 - kFitMarginPercent) / 100.0L;
+    };
+    const Ext needed = std::max(extent.halfWidth / reach(width), extent.halfHeight / reach(height));
     if (!(needed > 0) || !std::isfinite(needed)) return std::nullopt;
     // Rounded up to three significant digits, m x 10^e, so that the edges are short exact decimals.
     int exponent = static_cast<int>(std::floor(std::log10(needed))) - 2;

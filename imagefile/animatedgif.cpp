@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -110,15 +111,22 @@ void AnimatedGif::AddFrame(const Bitmap& frame, int delayMs) {
     auto indexed = std::make_shared<IndexedFrame>(Index(frame, delayMs));
     const int width = width_;
     const int height = height_;
-    if (threads_ == 1) {
-        images_ += Compress(*indexed, width, height);
-    } else {
+    if (threads_ > 1) {
         // At most one frame a thread waits or is compressed: the memory stays a few frames.
         while (static_cast<int>(pending_.size()) >= threads_)
             TakeOldest();
-        pending_.push_back(std::async(
-            std::launch::async, [indexed, width, height] { return Compress(*indexed, width, height); }));
+        try {
+            pending_.push_back(std::async(
+                std::launch::async, [indexed, width, height] { return Compress(*indexed, width, height); }));
+        } catch (const std::system_error&) {
+            // No thread to be had (threads or address space ran out): this frame and the
+            // ones after are compressed here, after those already handed out.
+            threads_ = 1;
+            while (!pending_.empty())
+                TakeOldest();
+        }
     }
+    if (threads_ == 1) images_ += Compress(*indexed, width, height);
     ++frames_;
 }
 

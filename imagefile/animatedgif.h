@@ -30,7 +30,8 @@ class GifEncodeError : public std::runtime_error {
 class AnimatedGif {
   public:
     // threads: how many frames are compressed at once; 0 for the machine's cores, 1 to
-    // compress each frame in AddFrame itself. The file is the same whatever the number.
+    // compress each frame in AddFrame itself (as it does from the first thread that cannot
+    // be started on). The file is the same whatever the number.
     explicit AnimatedGif(int threads = 0);
     ~AnimatedGif();
     AnimatedGif(const AnimatedGif&) = delete;

@@ -112,6 +112,15 @@ std::optional<NumberedName> ParseNumberedName(std::string_view path) {
     return name;
 }
 
+std::string UnnumberedName(std::string_view path) {
+    std::string name;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        name += path[i];
+        if (path[i] == '%' && i + 1 < path.size() && path[i + 1] == '%') ++i;
+    }
+    return name;
+}
+
 DrawnPicture::DrawnPicture(const ParameterValues& values, bool tally, bool svg) {
     TDraw3D& draw3d = drawing_->draw3d;
     if (svg) svg_ = std::make_unique<SvgDrawing>(draw3d);
@@ -164,6 +173,7 @@ TurntableResult SaveTurntable(const ParameterTexts& texts, const TurntableSettin
     };
 
     if (!numbered) {
+        const std::string file = target == kStandardOutput ? target : UnnumberedName(target);
         AnimatedGif gif; // compresses each frame on a worker while the next is drawn
         try {
             for (int k = 0; k < settings.frames; ++k) {
@@ -172,9 +182,9 @@ TurntableResult SaveTurntable(const ParameterTexts& texts, const TurntableSettin
                     return result;
                 }
             }
-            WriteBytes(target, gif.Finish());
+            WriteBytes(file, gif.Finish());
         } catch (const GifEncodeError& e) {
-            throw GifError(target, e);
+            throw GifError(file, e);
         }
         return result;
     }

@@ -49,6 +49,10 @@ struct NumberedName {
 // second number, is a UsageError.
 std::optional<NumberedName> ParseNumberedName(std::string_view path);
 
+// The file that a name without a frame number names: each "%%" is one percent sign. Only
+// for a name that ParseNumberedName reads as having no number.
+std::string UnnumberedName(std::string_view path);
+
 // One picture drawn as Start draws it, on a fresh headless drawing set up as at start-up:
 // the renderer's single picture and every frame of a turntable. An arithmetic error ends
 // the drawing, as in the program: the partial picture stays and error holds its message.
@@ -99,8 +103,8 @@ struct TurntableResult {
 // - a numbered name (ParseNumberedName): one file a frame in the format (a GIF frame is a
 //   one-frame GIF). Each frame is written as soon as it is drawn, under a temporary name
 //   beside its target, and all are renamed onto their targets at the end (StagedFiles);
-// - otherwise the format must be GIF: one animated GIF (target "-": standard output),
-//   written at the end, once.
+// - otherwise the format must be GIF: one animated GIF (target "-": standard output; else
+//   the file UnnumberedName names), written at the end, once.
 // A cancelled save, or one that fails or is ended by a caught signal, changes nothing: no
 // GIF, no new frame, every existing frame as it was. Before anything is drawn, every frame's texts are
 // converted with names (ConvertParameters): a frame that a field refuses throws NumberFormatError (its

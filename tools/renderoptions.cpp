@@ -200,10 +200,12 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args, Opti
 
     const bool numbered = options.output != kStandardOutput && ParseNumberedName(options.output);
     if (numbered || FormatInfo(options.format).animation)
-        options.turntable = turntable;
+        options.turntable = turntable; // the save reads the name
     else if (turntableOptions)
         throw UsageError("--frames, --turn, --tilt and --delay make a turntable: write it to a .gif or to "
                          "numbered files (-o 'frame-%03d.png')");
+    else if (options.output != kStandardOutput)
+        options.output = UnnumberedName(options.output); // "%%" is one percent sign
     return options;
 }
 

@@ -45,7 +45,8 @@ inline constexpr int kMaxJobs = 1024;
 // The value options, --view and --fit are applied to the texts in the order given (a field
 // that --view or --fit cannot read throws ValueError).
 // -h/--help and --version end the parsing at once. The format is --format's, else the
-// output name's extension; "-o -" needs --format and excludes --stats. A GIF or a numbered
+// output name's extension; "-o -" needs --format and excludes --stats. A single picture's
+// output is the file named, each "%%" read as one percent sign. A GIF or a numbered
 // output name ("frame-%03d.png") makes a turntable, with the defaults of TurntableSettings
 // unless --frames, --turn, --tilt or --delay say otherwise; these with a single picture's
 // output are a usage error. --views takes -j and --stats beside it and nothing of a

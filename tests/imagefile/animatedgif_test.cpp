@@ -5,6 +5,7 @@
 #include "animatedgif.h"
 #include "headlessplatform.h"
 #include "picturefiles.h"
+#include "threadfault.h"
 
 #include <gif_lib.h>
 
@@ -161,6 +162,26 @@ TEST(AnimatedGif, AFrameThatAddsTooManyColoursLeavesTheOthers) {
     ASSERT_EQ(decoded->ImageCount, 2);
     EXPECT_TRUE(SameGifFrame(*decoded, 0, first));
     EXPECT_TRUE(SameGifFrame(*decoded, 1, first));
+}
+
+// A process that cannot start another thread still gets its GIF, the same file: the frames
+// are compressed where they are added, after those already handed to a thread.
+TEST(AnimatedGif, FramesAreCompressedInPlaceWhenNoThreadStarts) {
+    const std::vector<Bitmap> frames{Make(Canvas::Default), Make(Canvas::Turned), Make(Canvas::Zoomed),
+                                     Make(Canvas::Default)};
+    AnimatedGif alone(1);
+    for (const Bitmap& frame : frames)
+        alone.AddFrame(frame, 40);
+    const std::string expected = alone.Finish();
+    for (const int allowed : {0, 1}) {
+        SCOPED_TRACE(std::to_string(allowed) + " thread starts allowed");
+        const FailingThreadStarts failing(allowed);
+        AnimatedGif gif(3);
+        for (const Bitmap& frame : frames)
+            gif.AddFrame(frame, 40);
+        EXPECT_EQ(gif.Finish(), expected);
+        EXPECT_GT(failing.Refused(), 0);
+    }
 }
 
 TEST(AnimatedGif, FramesOfAnotherSizeOrNoneAreErrors) {

@@ -1,5 +1,6 @@
 // Many pictures in one run (--views): the options it takes, the splitting of a line into
-// words, and whole batches compared file for file with single pictures of the same options.
+// words, whole batches compared file for file with single pictures of the same options, and
+// lines taken as they come, in memory that does not grow with their number.
 
 #include "rendertool.h"
 
@@ -11,12 +12,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -141,9 +147,9 @@ TEST(SplitWords, UnfinishedQuotingIsAnError) {
 class RenderBatch : public RenderTool {
   protected:
     // The list of views in the temporary folder (beside the output folder), its path.
-    std::string WriteViews(const std::string& text) {
-        const fs::path path = root_ / "views.txt";
-        std::ofstream(path) << text;
+    std::string WriteViews(const std::string& text, const char* name = "views.txt") {
+        const fs::path path = root_ / name;
+        std::ofstream(path, std::ios::binary) << text;
         return path.string();
     }
     // The picture and the summary of one line's options drawn as a single picture.
@@ -291,6 +297,120 @@ TEST_F(RenderBatch, ReadsStandardInput) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "<stdin>:2: option -o needs a value\n");
     EXPECT_EQ(OutputFiles(), std::vector<std::string>{"a.png"});
+}
+
+// Only the first line's byte-order mark is one (a text editor's UTF-8 mark); elsewhere the
+// bytes are part of a word.
+TEST_F(RenderBatch, SkipsAByteOrderMarkAtTheStart) {
+    const std::string views = WriteViews("\xEF\xBB\xBF--view top -o " + (out_ / "a.png").string() +
+                                         "\r\n\xEF\xBB\xBF-o " + (out_ / "b.png").string() + "\n");
+    const RunResult run = Run({"--views", views});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, views + ":2: unexpected argument \"\xEF\xBB\xBF-o\"\n");
+    EXPECT_EQ(OutputFiles(), std::vector<std::string>{"a.png"});
+}
+
+// A line is at most a mebibyte, so that a file or a pipe without line ends cannot fill the
+// memory; the rest of a longer line is skipped and the next line is read.
+TEST_F(RenderBatch, RefusesALineLongerThanAMebibyte) {
+    const std::string views =
+        WriteViews("--x1 " + std::string(1 << 20, '1') + " -o " + (out_ / "long.png").string() + "\n-o " +
+                   (out_ / "b.png").string() + "\n");
+    const RunResult run = Run({"--views", views});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, views + ":1: the line is longer than 1048576 bytes\n");
+    EXPECT_EQ(OutputFiles(), std::vector<std::string>{"b.png"});
+}
+
+// Lines from a pipe are taken as they come, as xargs takes them: each picture is written
+// while the next line is still to be typed.
+TEST_F(RenderBatch, DrawsEachLineOfAPipeBeforeTheNextComes) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const int savedInput = dup(STDIN_FILENO);
+    dup2(pipeEnds[0], STDIN_FILENO);
+    close(pipeEnds[0]);
+    RunResult run;
+    std::thread renderer([&] { run = Run({"--views", "-", "-j", "2"}); });
+    std::vector<std::string> appeared;
+    for (const char* name : {"first.png", "second.svg", "third.png"}) {
+        const std::string line = std::string("--x1=-4 -o ") + (out_ / name).string() + "\n# more to come\n";
+        if (write(pipeEnds[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) break;
+        // A deadline that only keeps a renderer which waits for more input from hanging the test.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!fs::exists(out_ / name) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!fs::exists(out_ / name)) break;
+        appeared.push_back(name);
+    }
+    close(pipeEnds[1]);
+    renderer.join();
+    dup2(savedInput, STDIN_FILENO);
+    close(savedInput);
+    EXPECT_EQ(appeared, (std::vector<std::string>{"first.png", "second.svg", "third.png"}));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+}
+
+// Runs the built tool with its writable memory (RLIMIT_DATA: the heap, the threads' stacks,
+// every private writable mapping) at most limit bytes, and a thread's stack 8 MB whatever
+// the caller's stack limit. Standard output is thrown away, standard error goes to errPath;
+// an alarm, kept across exec, ends a tool that would hang. Returns the exit status, or
+// 128 + the signal that ended the tool.
+int RunWithinMemory(rlim_t limit, const std::vector<std::string>& args, const std::string& errPath) {
+    std::vector<char*> argv{const_cast<char*>(RENDER_TOOL)};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open("/dev/null", O_WRONLY);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const rlimit data{limit, limit}, stack{8 << 20, 8 << 20};
+        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+            setrlimit(RLIMIT_DATA, &data) != 0 || setrlimit(RLIMIT_STACK, &stack) != 0)
+            _exit(127);
+        alarm(30);
+        execv(RENDER_TOOL, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The memory in which a few lines complete, and 64 MB more (for the workers' stacks and
+// heaps, which a run in less memory goes without), is enough for hundreds of lines: a
+// picture's file is let go once written, and the lines are read as the workers need them.
+// (An SVG of the top view is about 250 KB: the pictures of every line kept would need
+// some 150 MB more.)
+TEST_F(RenderBatch, ManyLinesNeedNoMoreMemoryThanAFew) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine and maps its shadow as data";
+#endif
+    // A picture and a refused line, in turn, the pictures into four files.
+    const auto lines = [&](int pictures) {
+        std::string text;
+        for (int i = 0; i < pictures; ++i)
+            text +=
+                "--view top -o " + (out_ / ("top" + std::to_string(i % 4) + ".svg")).string() + "\n--bogus\n";
+        return text;
+    };
+    const std::string few = WriteViews(lines(8), "few.txt"), many = WriteViews(lines(600), "many.txt");
+    const std::string errPath = (root_ / "stderr").string();
+    constexpr rlim_t kStep = 4 << 20, kMost = rlim_t{4} << 30;
+    rlim_t limit = kStep;
+    while (limit < kMost && RunWithinMemory(limit, {"--views", few, "-j", "2"}, errPath) != 2)
+        limit += kStep;
+    ASSERT_LT(limit, kMost) << ReadFile(errPath);
+
+    const int status = RunWithinMemory(limit + 16 * kStep, {"--views", many, "-j", "2"}, errPath);
+    const std::string err = ReadFile(errPath);
+    EXPECT_EQ(status, 2) << err.substr(0, 200);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 600);
+    EXPECT_TRUE(err.ends_with(many + ":1200: unknown option \"--bogus\"\n"))
+        << err.substr(err.size() - std::min<std::size_t>(err.size(), 200));
+    EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"top0.svg", "top1.svg", "top2.svg", "top3.svg"}));
 }
 
 TEST_F(RenderBatch, UnreadableListIsRefused) {
