@@ -8,6 +8,7 @@
 #include "drawnpicture.h"
 
 #include "imagefile.h"
+#include "numberedname.h"
 
 #include "parameters.h"
 
@@ -30,22 +31,9 @@ inline constexpr int kLongestDelayMs = 655350; // a GIF holds hundredths of a se
 // The projection texts must be numbers (NumberFormatError otherwise, as TurnTexts).
 ParameterTexts FrameTexts(const ParameterTexts& texts, const TurntableSettings& settings, int k);
 
-// A file name with one frame number in it, printf style: "frame-%03d.png".
-struct NumberedName {
-    std::string before; // the text before the number, "%%" already read as "%"
-    std::string after;  // and after it
-    int width = 0;      // at least this many digits (%5d, %05d); 0 for %d
-    bool zeros = false; // padded with zeros (%05d), else with blanks (%5d)
-
-    // The name of frame k (k >= 0).
-    std::string Name(int k) const;
-};
-
-// Reads the name as a numbered one. Exactly one number: %d, %Nd or %0Nd (N from 1 to 9);
-// "%%" is a percent sign. The name is read here and never handed to printf. nullopt when
-// the name has no number (it is then used as typed); a "%" that begins anything else, or a
-// second number, is a UsageError.
-std::optional<NumberedName> ParseNumberedName(std::string_view path);
+// The frame number in a turntable's target: nullopt for standard output and for a name
+// without one; a malformed number (ParseNumberedName) is a UsageError.
+std::optional<NumberedName> NumberedTarget(const std::string& target);
 
 // What a turntable's save is told about each frame, in order, as soon as it is drawn.
 struct TurntableFrame {

@@ -198,7 +198,7 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args, Opti
     }
     options.format = namedFormat ? *namedFormat : FormatOfName(options.output);
 
-    const bool numbered = options.output != kStandardOutput && ParseNumberedName(options.output);
+    const bool numbered = NumberedTarget(options.output).has_value();
     if (numbered || FormatInfo(options.format).animation)
         options.turntable = turntable;
     else if (turntableOptions)
