@@ -4,6 +4,8 @@
 // --view NAME (the six projection texts of a standard view, then Fit), --fit; applied in the
 // order given, so that "--view isometric --fit" and "--view dimetric --x1=-6" do what they say.
 
+#include "imagefile.h"
+
 #include "parameters.h"
 
 #include <getopt.h>
@@ -51,6 +53,15 @@ const option* LongOptionNamed(const std::vector<option>& table, std::string_view
 // UsageError: "needs a value", "takes no value", "ambiguous option", "unknown option".
 [[noreturn]] void ThrowOptionError(int code, const char* argument, int optopt,
                                    const std::vector<option>& table);
+
+// Converts every text as the control panel converts it, named by its option; throws
+// ValueError for the first bad one ("--x1: "a" is not a number"), before anything is drawn.
+ParameterValues ConvertValues(const ParameterTexts& texts);
+
+// The format that the output name's extension names (any letter case). A name without an
+// extension, or with one of no format, is a UsageError that lists the extensions, hint
+// ("; or use --format") added to the list.
+ImageFormat FormatOfName(const std::string& output, std::string_view hint = {});
 
 // The help lines for the value options, the views listed (shared by both programs' --help).
 std::string ValueOptionsHelp();
