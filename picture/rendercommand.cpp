@@ -1,28 +1,6 @@
 #include "rendercommand.h"
 
-namespace {
-
-bool LeftAloneByShell(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           std::string_view(".+-_=/:,").find(c) != std::string_view::npos;
-}
-
-} // namespace
-
-std::string ShellWord(std::string_view text) {
-    bool plain = !text.empty();
-    for (const char c : text)
-        plain = plain && LeftAloneByShell(c);
-    if (plain) return std::string(text);
-    std::string word = "'";
-    for (const char c : text) {
-        if (c == '\'')
-            word += "'\\''"; // close the quotes, an escaped quote, open them again
-        else
-            word += c;
-    }
-    return word + "'";
-}
+#include "shellwords.h"
 
 std::string RenderCommand(const ParameterTexts& texts) {
     std::string command = kRendererName;

@@ -7,25 +7,13 @@
 #include "imagefile.h"
 
 #include "parameters.h"
+#include "usageerror.h"
 
 #include <getopt.h>
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// A command line that cannot be run: unknown option or view, missing value, no usable output name.
-class UsageError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
-// A value text that is not a number or is too large; the message names the option and quotes the text.
-class ValueError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 // The fourteen fields (in reading order), then --view, then --fit.
 inline constexpr int kValueOptionCount = kParameterCount + 2;
