@@ -8,11 +8,6 @@
 
 namespace {
 
-// The table sizes a file uses: 2 bits (a drawing's three colours), 4 or 8.
-int TableBits(std::size_t colours) {
-    return colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
-}
-
 std::string GifMessage(const char* what, int error) {
     const char* reason = GifErrorString(error);
     return std::string("cannot encode the GIF picture: ") + what + ": " + (reason ? reason : "unknown error");
@@ -55,15 +50,16 @@ class GifWriter {
         if (EGifCloseFile(gif, &error) != GIF_OK) throw GifEncodeError(GifMessage("closing", error));
     }
 
-    // The screen with a global table of 1 << bits colours (the first colours given, the
-    // rest black).
-    void PutScreen(int width, int height, int bits, const std::vector<std::uint32_t>& colours) {
+    // The screen with a global table of 1 << bits colours (the palette's, if any, the rest
+    // black).
+    void PutScreen(int width, int height, int bits, const Palette* palette) {
         ColorMapObject* map = GifMakeMapObject(1 << bits, nullptr);
         if (!map) throw GifEncodeError("cannot encode the GIF picture: out of memory");
-        for (std::size_t i = 0; i < colours.size(); ++i)
-            map->Colors[i] = {static_cast<GifByteType>(colours[i] >> 16),
-                              static_cast<GifByteType>(colours[i] >> 8),
-                              static_cast<GifByteType>(colours[i])};
+        for (int i = 0; palette && i < palette->Size(); ++i) {
+            const std::uint32_t colour = palette->Colour(i);
+            map->Colors[i] = {static_cast<GifByteType>(colour >> 16), static_cast<GifByteType>(colour >> 8),
+                              static_cast<GifByteType>(colour)};
+        }
         const int result = EGifPutScreenDesc(gif_, width, height, bits, 0, map);
         GifFreeMapObject(map); // giflib keeps a copy
         Check(result, "screen");
@@ -74,13 +70,6 @@ class GifWriter {
   private:
     GifFileType* gif_ = nullptr;
 };
-
-// A colour's slot. Red and blue folded together first: multiplied alone, white and the dark
-// red (200, 0, 0) of a drawing share a slot and take turns in it (indexing a frame: 1.0 ->
-// 0.5 ms, perf on BM_EncodeGifFrame).
-std::uint32_t Hash(std::uint32_t key) {
-    return (key ^ key >> 12) * 0x9E3779B1u >> 24;
-}
 
 constexpr std::size_t kHeaderSize = 6 + 7; // "GIF89a" and the logical screen descriptor
 
@@ -144,7 +133,7 @@ std::string AnimatedGif::Finish() {
     out.reserve(kHeaderSize + 3 * 256 + 19 + images_.size() + 1);
     {
         GifWriter writer(out);
-        writer.PutScreen(width_, height_, TableBits(colours_.size()), colours_);
+        writer.PutScreen(width_, height_, palette_.Depth(), &palette_);
         // Loop forever: the application extension, then a sub-block 1 with the count 0.
         static const GifByteType kLoop[] = {1, 0, 0};
         writer.Check(EGifPutExtensionLeader(writer.Gif(), APPLICATION_EXT_FUNC_CODE), "loop");
@@ -167,44 +156,26 @@ AnimatedGif::IndexedFrame AnimatedGif::Index(const Bitmap& frame, int delayMs) {
     // at a pace of their own (often 100 ms), far from the few milliseconds meant.
     indexed.delay = delayMs <= 0 ? 0 : std::clamp((delayMs + 5) / 10, 1, 0xFFFF);
     std::uint8_t* out = indexed.indices.data();
-    const std::size_t before = colours_.size();
-    // A pixel finds its index in a small table addressed by a hash of its colour; a drawing
-    // has a handful of colours, so the table almost always has it. Locals, because a store
-    // through a byte pointer could change any member as far as the compiler knows.
+    const int before = palette_.Size();
+    // A local, because a store through a byte pointer could change any member as far as
+    // the compiler knows.
     const int width = width_;
-    Slot* const slots = slots_.data();
     for (int y = 0; y < height_; ++y) {
         const std::uint8_t* pixel = frame.ScanLine(y);
         for (const std::uint8_t* end = out + width; out != end; ++out, pixel += 3) {
-            const std::uint32_t key = pixel[2] << 16 | pixel[1] << 8 | pixel[0];
-            const Slot& slot = slots[Hash(key)];
-            *out = slot.key == key ? slot.index : Look(key, before);
+            const int index = palette_.Add(Palette::Key(pixel));
+            if (index < 0) TooManyColours(before);
+            *out = static_cast<std::uint8_t>(index);
         }
     }
-    indexed.bits = TableBits(colours_.size());
+    indexed.bits = palette_.Depth();
     return indexed;
 }
 
-std::uint8_t AnimatedGif::Look(std::uint32_t key, std::size_t before) {
-    auto found = std::find(colours_.begin(), colours_.end(), key);
-    if (found == colours_.end()) {
-        if (colours_.size() == 256) {
-            Forget(before);
-            throw GifEncodeError("cannot encode the GIF picture: frame " + std::to_string(frames_ + 1) +
-                                 " brings the colours to more than 256, the most a GIF holds");
-        }
-        colours_.push_back(key);
-        found = colours_.end() - 1;
-    }
-    const auto index = static_cast<std::uint8_t>(found - colours_.begin());
-    slots_[Hash(key)] = {key, index};
-    return index;
-}
-
-void AnimatedGif::Forget(std::size_t colours) {
-    colours_.resize(colours);
-    for (Slot& slot : slots_)
-        if (slot.index >= colours) slot = {};
+void AnimatedGif::TooManyColours(int before) {
+    palette_.Forget(before);
+    throw GifEncodeError("cannot encode the GIF picture: frame " + std::to_string(frames_ + 1) +
+                         " brings the colours to more than 256, the most a GIF holds");
 }
 
 // The frame as a file of its own through giflib, with an empty table of the size its indices
@@ -215,7 +186,7 @@ std::string AnimatedGif::Compress(const IndexedFrame& frame, int width, int heig
     std::string out;
     out.reserve(frame.indices.size() / 2);
     GifWriter writer(out);
-    writer.PutScreen(width, height, frame.bits, {});
+    writer.PutScreen(width, height, frame.bits, nullptr);
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
     control.UserInputFlag = false;

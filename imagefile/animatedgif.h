@@ -11,6 +11,7 @@
 // the caller draws the next; only a few frames are ever held.
 
 #include "bitmap.h"
+#include "palette.h"
 
 #include <cstdint>
 #include <deque>
@@ -45,7 +46,7 @@ class AnimatedGif {
 
     int FrameCount() const { return frames_; }
     // The colours met so far (at most 256).
-    int ColourCount() const { return static_cast<int>(colours_.size()); }
+    int ColourCount() const { return palette_.Size(); }
 
     // The whole file, once: the frames are handed over (or lost, when it throws). At least
     // one frame must have been added. Throws GifEncodeError.
@@ -62,23 +63,15 @@ class AnimatedGif {
     IndexedFrame Index(const Bitmap& frame, int delayMs);
     static std::string Compress(const IndexedFrame& frame, int width, int height);
     void TakeOldest();
-    // The colour's index, added when new and noted in its slot; a colour beyond 256 drops
-    // the ones from index before on (those of the failing frame) and throws.
-    std::uint8_t Look(std::uint32_t key, std::size_t before);
-    // Drops the colours from index colours on, met in a frame that failed.
-    void Forget(std::size_t colours);
-
-    struct Slot {
-        std::uint32_t key = 0xFFFFFFFF; // no pixel has this key
-        std::uint8_t index = 0;
-    };
+    // A colour beyond 256: drops the colours from index before on (those of the failing
+    // frame) and throws.
+    [[noreturn]] void TooManyColours(int before);
 
     int threads_ = 1;
     int width_ = 0;
     int height_ = 0;
     int frames_ = 0;
-    std::vector<std::uint32_t> colours_; // 0xRRGGBB by index
-    std::vector<Slot> slots_{256};       // a colour's index by a hash of the colour
+    Palette palette_; // the global colour table
     std::deque<std::future<std::string>> pending_;
     std::string images_; // the compressed frames in order, each with its control block
 };

@@ -1,6 +1,7 @@
 #include "imagefile.h"
 
 #include "outputfile.h"
+#include "palette.h"
 
 #include "messages.h"
 
@@ -58,93 +59,6 @@ namespace {
 
 // ---------------------------------------------------------------- PNG
 
-// The colours of a canvas that has at most 256, in the order met. A pixel finds its index
-// in a small table addressed by a hash of its colour; a drawing has a handful of colours, so
-// the test almost never fails and costs no mispredicted branch where one colour meets
-// another (those made the encoding twice as slow, measured with BM_EncodePng).
-class Palette {
-  public:
-    // False when the canvas has more than 256 colours.
-    bool Collect(const Bitmap& canvas) {
-        for (int y = 0; y < canvas.Height(); ++y) {
-            const std::uint8_t* pixel = canvas.ScanLine(y);
-            for (int x = 0; x < canvas.Width(); ++x, pixel += 3) {
-                const std::uint32_t key = Key(pixel);
-                if (slots_[Hash(key)].key != key && Look(key, true) < 0) return false;
-            }
-        }
-        return true;
-    }
-
-    // One canvas row as palette indices of depth bits (8, 4 or 2), packed from the high bits
-    // of each byte down as PNG keeps them; every colour has been collected.
-    void IndexRow(const std::uint8_t* pixel, int width, int depth, std::uint8_t* out) {
-        if (depth == 8) {
-            for (int x = 0; x < width; ++x, pixel += 3)
-                out[x] = Index(pixel);
-            return;
-        }
-        const int perByte = 8 / depth;
-        for (int x = 0; x < width; x += perByte) {
-            unsigned byte = 0;
-            const int n = std::min(perByte, width - x);
-            for (int i = 0; i < n; ++i, pixel += 3)
-                byte = byte << depth | Index(pixel);
-            // A row's last byte may hold fewer pixels: its low bits are zeros.
-            *out++ = static_cast<std::uint8_t>(byte << depth * (perByte - n));
-        }
-    }
-
-    // The smallest of PNG's palette depths that holds the colours: 2 bits for up to 4 (a
-    // drawing's three), 4 bits for up to 16, 8 bits above. Packed rows make the default
-    // picture 29.2 KB instead of 35.1 KB at 8 bits, in 3.3 instead of 4.7 ms (CPU time,
-    // BM_EncodePngWindow/window:13/memory:6, before the hash below was mended).
-    int Depth() const { return size_ <= 4 ? 2 : size_ <= 16 ? 4 : 8; }
-
-    const png_color* Colours() const { return colours_; }
-    int Size() const { return size_; }
-
-  private:
-    struct Slot {
-        std::uint32_t key = 0xFFFFFFFF; // no pixel has this key
-        std::uint8_t index = 0;
-    };
-
-    std::uint8_t Index(const std::uint8_t* pixel) {
-        const std::uint32_t key = Key(pixel);
-        const Slot& slot = slots_[Hash(key)];
-        return slot.key == key ? slot.index : static_cast<std::uint8_t>(Look(key, false));
-    }
-
-    static std::uint32_t Key(const std::uint8_t* pixel) { return pixel[0] | pixel[1] << 8 | pixel[2] << 16; }
-    // Red and blue folded together first: multiplied alone, white and the dark red (200, 0,
-    // 0) of a drawing share a slot and take turns in it (3.3 -> 2.2 ms CPU for the default
-    // picture, BM_EncodePngWindow/window:13/memory:6).
-    static std::uint32_t Hash(std::uint32_t key) { return (key ^ key >> 12) * 0x9E3779B1u >> 24; }
-
-    // The colour's index, added when new and add is set, and noted in its slot; -1 for a
-    // colour that is not there and cannot be added.
-    int Look(std::uint32_t key, bool add) {
-        int index = 0;
-        while (index < size_ && keys_[index] != key)
-            ++index;
-        if (index == size_) {
-            if (!add || size_ == 256) return -1;
-            keys_[size_] = key;
-            colours_[size_] = {static_cast<png_byte>(key >> 16), static_cast<png_byte>(key >> 8),
-                               static_cast<png_byte>(key)};
-            ++size_;
-        }
-        slots_[Hash(key)] = {key, static_cast<std::uint8_t>(index)};
-        return index;
-    }
-
-    Slot slots_[256];
-    std::uint32_t keys_[256] = {};
-    png_color colours_[256] = {};
-    int size_ = 0;
-};
-
 int ZlibStrategy(PngCompression::Strategy strategy) {
     switch (strategy) {
     case PngCompression::Strategy::Default:
@@ -195,7 +109,13 @@ bool WritePng(const Bitmap& canvas, Palette* palette, std::uint8_t* row, PngComp
                  palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (palette) {
-        png_set_PLTE(png, info, palette->Colours(), palette->Size());
+        png_color colours[Palette::kMaxSize];
+        for (int i = 0; i < palette->Size(); ++i) {
+            const std::uint32_t colour = palette->Colour(i);
+            colours[i] = {static_cast<png_byte>(colour >> 16), static_cast<png_byte>(colour >> 8),
+                          static_cast<png_byte>(colour)};
+        }
+        png_set_PLTE(png, info, colours, palette->Size());
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE); // the usual advice for palette images
     } else {
         png_set_bgr(png);

@@ -20,7 +20,7 @@ struct ImageFormatInfo {
     const char* name;         // the --format value and the extension, in lower case
     const char* dialogFilter; // the save dialog's name filter
     bool fromCanvas;          // encoded from the canvas pixels (EncodeImage); SVG is drawn from the segments
-    bool animation = false;   // written only as a turntable (turntable.h), never as a single picture
+    bool animation = false;   // written only as a turntable (picture/turntable.h), never as a single picture
 };
 
 // Every format, in the order offered: the first is the default.

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh test
 
 # The house format (.clang-format) holds for every C++ file; a difference fails the run.
-find engine imagefile ui tools tests bench fuzz packaging \( -name '*.cpp' -o -name '*.h' \) -print0 |
+find engine imagefile picture ui tools tests bench fuzz packaging \( -name '*.cpp' -o -name '*.h' \) -print0 |
   xargs -0 clang-format --dry-run --Werror
 echo "format: every C++ file follows .clang-format"
 cmake --preset default >/dev/null

@@ -23,13 +23,6 @@ inline constexpr const char* kStandardInputName = "<stdin>";
 // cannot fill the memory.
 inline constexpr std::size_t kMaxViewsLineBytes = std::size_t{1} << 20;
 
-// The words of a line as a POSIX shell splits them, quoting only, never expanding anything:
-// blanks (space, tab) separate words; 'single quotes' keep every character; "double quotes"
-// keep every character but a backslash before $ ` " or \, which keeps that character; an
-// unquoted backslash keeps the next character; an unquoted # that begins a word comments out
-// the rest of the line. Throws UsageError for an unfinished quote or a backslash at the end.
-std::vector<std::string> SplitWords(std::string_view line);
-
 // Draws the pictures of options.views with options.jobs workers (0: one a core), a summary
 // line each with options.stats. A UTF-8 byte-order mark at the start of the input is
 // skipped. A line that cannot be used, a drawing error or a failed write is reported as

@@ -5,6 +5,7 @@
 #include "renderoptions.h"
 #include "standardstreams.h"
 
+#include "drawnpicture.h"
 #include "drawobserver.h"
 #include "floatmath.h"
 #include "headlessplatform.h"

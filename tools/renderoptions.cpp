@@ -38,19 +38,6 @@ int JobCount(std::string_view text) {
     return jobs;
 }
 
-// The format that the output name's extension names.
-ImageFormat FormatOfName(const std::string& output) {
-    const std::string_view extension = FileExtension(output);
-    if (extension.empty())
-        throw UsageError(QuotedText(output) + " has no extension (" + FormatNames(".") +
-                         "; or use --format)");
-    const std::optional<ImageFormat> format = FormatNamed(extension);
-    if (!format)
-        throw UsageError(QuotedText(output) + ": unknown extension ." + ShortenedText(extension) + " (" +
-                         FormatNames(".") + "; or use --format)");
-    return *format;
-}
-
 // A whole number from low to high, digits only.
 int WholeNumber(const char* option, const char* text, int low, int high) {
     const std::string_view typed = text;
@@ -196,9 +183,9 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args, Opti
         if (options.stats) throw UsageError("--stats and -o - would both write to standard output");
         if (!namedFormat) throw UsageError("-o - writes to standard output and needs --format");
     }
-    options.format = namedFormat ? *namedFormat : FormatOfName(options.output);
+    options.format = namedFormat ? *namedFormat : FormatOfName(options.output, "; or use --format");
 
-    const bool numbered = options.output != kStandardOutput && ParseNumberedName(options.output);
+    const bool numbered = NumberedTarget(options.output).has_value();
     if (numbered || FormatInfo(options.format).animation)
         options.turntable = turntable; // the save reads the name
     else if (turntableOptions)
@@ -207,14 +194,6 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args, Opti
     else if (options.output != kStandardOutput)
         options.output = UnnumberedName(options.output); // "%%" is one percent sign
     return options;
-}
-
-ParameterValues ConvertValues(const ParameterTexts& texts) {
-    try {
-        return ConvertParameters(texts, FieldNames::RendererOptions);
-    } catch (const NumberFormatError& e) {
-        throw ValueError(e.what()); // names the option and quotes the text
-    }
 }
 
 std::string UsageLine() {

@@ -54,9 +54,6 @@ inline constexpr int kMaxJobs = 1024;
 RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args,
                                  OptionScope scope = OptionScope::CommandLine);
 
-// Converts every text with the control panel's conversion; throws ValueError for the first bad one.
-ParameterValues ConvertValues(const ParameterTexts& texts);
-
 // The full help text, and the one line shown after a usage error.
 std::string HelpText();
 std::string UsageLine();

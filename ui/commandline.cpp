@@ -2,7 +2,6 @@
 
 #include "application.h"
 #include "messages.h"
-#include "numbertext.h"
 #include "valueoptions.h"
 #include "version.h"
 
@@ -116,11 +115,7 @@ ProgramOptions parseCommandLine(const std::vector<std::string_view>& args) {
     if (!unknownWord.empty()) throw UsageError("unknown option " + QuotedText(unknownWord));
     if (options.texts) {
         // Refused here, as the renderer refuses it, rather than in an error box after start-up.
-        try {
-            ConvertParameters(*options.texts, FieldNames::RendererOptions);
-        } catch (const NumberFormatError& e) {
-            throw ValueError(e.what());
-        }
+        ConvertValues(*options.texts);
     }
     return options;
 }

@@ -1,7 +1,6 @@
 #include "turntablefile.h"
 
 #include "errorreport.h"
-#include "messages.h"
 #include "valueoptions.h"
 
 #include <QDialog>
@@ -53,7 +52,7 @@ TurntableWriter& currentWriter() {
 
 TurntableResult runWriter(const ParameterTexts& texts, const TurntableSettings& settings,
                           const std::string& path, const TurntableCallbacks& callbacks) {
-    const ImageFormat format = turntableFormat(path);
+    const ImageFormat format = FormatOfName(path);
     if (currentWriter()) return currentWriter()(texts, settings, path, format, callbacks);
     return SaveTurntable(texts, settings, path, format, callbacks);
 }
@@ -148,15 +147,6 @@ QString askTurntableFile(QWidget* parent, int frames) {
         return answer == QMessageBox::Yes ? path : QString();
     }
     return path;
-}
-
-ImageFormat turntableFormat(const std::string& path) {
-    if (const std::optional<ImageFormat> format = FormatForPath(path)) return *format;
-    const std::string_view extension = FileExtension(path);
-    if (extension.empty())
-        throw UsageError(QuotedText(path) + " has no extension (" + FormatNames(".") + ")");
-    throw UsageError(QuotedText(path) + ": unknown extension ." + ShortenedText(extension) + " (" +
-                     FormatNames(".") + ")");
 }
 
 TurntableWriter setTurntableWriter(TurntableWriter writer) {

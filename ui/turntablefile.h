@@ -38,10 +38,6 @@ QString turntablePath(const QString& typed, const QString& nameFilter);
 // replace them. Empty when the user gives up.
 QString askTurntableFile(QWidget* parent, int frames);
 
-// The format a turntable's name is written in: by its extension, GIF for an animation.
-// Throws UsageError, as the renderer words it, for a name without a known extension.
-ImageFormat turntableFormat(const std::string& path);
-
 // The writer the saves run: the renderer's SaveTurntable. Tests put their own in front of
 // it (to act at a chosen frame); returns the previous one. An empty function restores it.
 using TurntableWriter = std::function<TurntableResult(

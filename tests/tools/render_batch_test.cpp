@@ -1,6 +1,6 @@
-// Many pictures in one run (--views): the options it takes, the splitting of a line into
-// words, whole batches compared file for file with single pictures of the same options, and
-// lines taken as they come, in memory that does not grow with their number.
+// Many pictures in one run (--views): the options it takes, whole batches compared file for
+// file with single pictures of the same options, and lines taken as they come, in memory
+// that does not grow with their number.
 
 #include "rendertool.h"
 
@@ -87,60 +87,6 @@ const RefusedOptionsCase kRefusedOptionsCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(, RenderOptionsViewsRefused, testing::ValuesIn(kRefusedOptionsCases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// ---------------------------------------------------------------- words of a line
-
-struct WordsCase {
-    const char* name;
-    const char* line;
-    std::vector<std::string> words;
-};
-
-void PrintTo(const WordsCase& c, std::ostream* os) {
-    *os << c.line;
-}
-
-class SplitWordsLine : public testing::TestWithParam<WordsCase> {};
-
-TEST_P(SplitWordsLine, AsAShellSplitsIt) {
-    EXPECT_EQ(SplitWords(GetParam().line), GetParam().words);
-}
-
-const WordsCase kWordsCases[] = {
-    {"Blanks", " \t--x1  -5\t-o a.png ", {"--x1", "-5", "-o", "a.png"}},
-    {"Empty", "", {}},
-    {"Comment", "  # -o a.png", {}},
-    {"CommentAfterWords", "-o a.png # the default", {"-o", "a.png"}},
-    {"HashInsideAWord", "-o a#b.png", {"-o", "a#b.png"}},
-    {"SingleQuotes", R"(-o 'my "pictures"/a b\.png')", {"-o", R"(my "pictures"/a b\.png)"}},
-    {"DoubleQuotes", R"(-o "a \"b\" \\ \$c \n.png")", {"-o", R"(a "b" \ $c \n.png)"}},
-    {"Backslash", R"(-o a\ b\'.png \#c)", {"-o", "a b'.png", "#c"}},
-    {"QuotesJoinParts", R"(--x1='-'"5"\.0)", {"--x1=-5.0"}},
-    {"EmptyQuotedWords", R"(--y1 '' "")", {"--y1", "", ""}},
-    {"NothingExpanded", "-o $HOME/*.png `ls` ~/a.png", {"-o", "$HOME/*.png", "`ls`", "~/a.png"}},
-};
-
-INSTANTIATE_TEST_SUITE_P(, SplitWordsLine, testing::ValuesIn(kWordsCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST(SplitWords, UnfinishedQuotingIsAnError) {
-    const struct {
-        const char* line;
-        const char* message;
-    } cases[] = {
-        {"-o 'a.png", "a single quote is not closed"},
-        {R"(-o "a.png\")", "a double quote is not closed"},
-        {R"(-o a.png \)", "the line ends in a backslash"},
-    };
-    for (const auto& c : cases) {
-        try {
-            SplitWords(c.line);
-            ADD_FAILURE() << "accepted: " << c.line;
-        } catch (const UsageError& e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
-        }
-    }
-}
 
 // ---------------------------------------------------------------- whole batches
 

@@ -165,4 +165,28 @@ TEST(ValueOptions, HelpListsEveryOptionAndView) {
         EXPECT_NE(help.find(view.key), std::string::npos) << view.key;
 }
 
+// One rule for both programs: the renderer's -o and the program's Save Turntable As.
+TEST(FormatOfName, TakesTheExtensionInAnyCaseAndListsTheKnownOnesElse) {
+    EXPECT_EQ(FormatOfName("a/t.GIF"), ImageFormat::Gif);
+    EXPECT_EQ(FormatOfName("frame-%03d.svg"), ImageFormat::Svg);
+    const struct {
+        const char* name;
+        const char* hint;
+        const char* message;
+    } refused[] = {
+        {"a.d/turn", "", "\"a.d/turn\" has no extension (.png, .bmp, .ppm, .svg or .gif)"},
+        {".png", "; or use --format",
+         "\".png\" has no extension (.png, .bmp, .ppm, .svg or .gif; or use --format)"},
+        {"t.jpg", "", "\"t.jpg\": unknown extension .jpg (.png, .bmp, .ppm, .svg or .gif)"},
+    };
+    for (const auto& c : refused) {
+        try {
+            FormatOfName(c.name, c.hint);
+            ADD_FAILURE() << "accepted " << c.name;
+        } catch (const UsageError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
 } // namespace

@@ -63,6 +63,26 @@ void ApplyValueOption(ParameterTexts& texts, int index, const char* value) {
     ApplyView(texts, *view, kCanvasWidth, kCanvasHeight);
 }
 
+ParameterValues ConvertValues(const ParameterTexts& texts) {
+    try {
+        return ConvertParameters(texts, FieldNames::RendererOptions);
+    } catch (const NumberFormatError& e) {
+        throw ValueError(e.what()); // names the option and quotes the text
+    }
+}
+
+ImageFormat FormatOfName(const std::string& output, std::string_view hint) {
+    const std::string_view extension = FileExtension(output);
+    if (extension.empty())
+        throw UsageError(QuotedText(output) + " has no extension (" + FormatNames(".") + std::string(hint) +
+                         ")");
+    const std::optional<ImageFormat> format = FormatNamed(extension);
+    if (!format)
+        throw UsageError(QuotedText(output) + ": unknown extension ." + ShortenedText(extension) + " (" +
+                         FormatNames(".") + std::string(hint) + ")");
+    return *format;
+}
+
 std::string ViewNames() {
     std::string names;
     for (const StandardView& view : kStandardViews) {

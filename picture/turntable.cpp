@@ -14,14 +14,6 @@
 
 namespace {
 
-constexpr int kLargestWidth = 9;
-
-// A name's "%" sequence that is not a frame number; the hint says what is accepted.
-[[noreturn]] void Malformed(std::string_view path, std::string_view why) {
-    throw UsageError(QuotedText(path) + ": " + std::string(why) +
-                     " (a frame number is written %d, %3d or %03d; a percent sign %%)");
-}
-
 // Frame k's texts converted as the fields convert them, the message naming the frame.
 ParameterValues FrameValues(const ParameterTexts& texts, FieldNames names, int k) {
     if (k == 0) return ConvertParameters(texts, names); // the given texts, as a single picture
@@ -72,80 +64,13 @@ ParameterTexts FrameTexts(const ParameterTexts& texts, const TurntableSettings& 
     return frame;
 }
 
-std::string NumberedName::Name(int k) const {
-    std::string number = std::to_string(k);
-    if (static_cast<int>(number.size()) < width) number.insert(0, width - number.size(), zeros ? '0' : ' ');
-    return before + number + after;
-}
-
-std::optional<NumberedName> ParseNumberedName(std::string_view path) {
-    NumberedName name;
-    bool found = false;
-    std::string* text = &name.before;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (path[i] != '%') {
-            *text += path[i];
-            continue;
-        }
-        if (++i == path.size()) Malformed(path, "a \"%\" at the end");
-        if (path[i] == '%') {
-            *text += '%';
-            continue;
-        }
-        const bool zeros = path[i] == '0';
-        if (zeros) ++i;
-        const std::size_t digits = i;
-        while (i < path.size() && path[i] >= '0' && path[i] <= '9')
-            ++i;
-        const std::size_t count = i - digits;
-        if (i == path.size() || path[i] != 'd' || (zeros && count == 0) || (count > 0 && path[digits] == '0'))
-            Malformed(path, "a \"%\" that is not a frame number");
-        if (count > 1)
-            Malformed(path, "a frame number wider than " + std::to_string(kLargestWidth) + " digits");
-        if (found) Malformed(path, "more than one frame number");
-        found = true;
-        name.width = count == 0 ? 0 : path[digits] - '0';
-        name.zeros = zeros;
-        text = &name.after;
-    }
-    if (!found) return std::nullopt;
-    return name;
-}
-
-std::string UnnumberedName(std::string_view path) {
-    std::string name;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        name += path[i];
-        if (path[i] == '%' && i + 1 < path.size() && path[i + 1] == '%') ++i;
-    }
-    return name;
-}
-
-DrawnPicture::DrawnPicture(const ParameterValues& values, bool tally, bool svg) {
-    TDraw3D& draw3d = drawing_->draw3d;
-    if (svg) svg_ = std::make_unique<SvgDrawing>(draw3d);
-    if (tally || svg) {
-        observers_ = std::make_unique<ObserverPair>(tally ? &tally_ : nullptr, svg_.get());
-        draw3d.Observer = observers_.get();
-    }
-    StoreParameters(draw3d, values);
+std::optional<NumberedName> NumberedTarget(const std::string& target) {
+    if (target == kStandardOutput) return std::nullopt;
     try {
-        draw3d.DrawSurface();
-    } catch (const MathError& e) {
-        error_ = e.what(); // the partial picture is what the window would show
+        return ParseNumberedName(target);
+    } catch (const NumberedNameError& e) {
+        throw UsageError(e.what());
     }
-    draw3d.Observer = nullptr;
-}
-
-std::string DrawnPicture::Bytes(ImageFormat format, PngCompression compression) const {
-    if (FormatInfo(format).fromCanvas) return EncodeImage(Canvas(), format, compression);
-    if (format == ImageFormat::Svg) {
-        if (!svg_) throw std::logic_error("DrawnPicture::Bytes: the segments were not kept for SVG");
-        return svg_->Document();
-    }
-    AnimatedGif gif(1);
-    gif.AddFrame(Canvas(), 0); // a single frame: shown for good
-    return gif.Finish();
 }
 
 TurntableResult SaveTurntable(const ParameterTexts& texts, const TurntableSettings& settings,
@@ -155,8 +80,7 @@ TurntableResult SaveTurntable(const ParameterTexts& texts, const TurntableSettin
         settings.delayMs > kLongestDelayMs)
         throw UsageError("a turntable has 1 to " + std::to_string(kMaxTurntableFrames) +
                          " frames shown 0 to " + std::to_string(kLongestDelayMs) + " ms each");
-    const std::optional<NumberedName> numbered =
-        target == kStandardOutput ? std::nullopt : ParseNumberedName(target);
+    const std::optional<NumberedName> numbered = NumberedTarget(target);
     if (!numbered && format != ImageFormat::Gif)
         throw UsageError("a turntable is written as a GIF or as numbered files (frame-%03d." +
                          std::string(FormatInfo(format).name) + "), not to " + QuotedText(target));

@@ -4,26 +4,16 @@
 // --view NAME (the six projection texts of a standard view, then Fit), --fit; applied in the
 // order given, so that "--view isometric --fit" and "--view dimetric --x1=-6" do what they say.
 
+#include "imagefile.h"
+
 #include "parameters.h"
+#include "usageerror.h"
 
 #include <getopt.h>
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// A command line that cannot be run: unknown option or view, missing value, no usable output name.
-class UsageError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
-// A value text that is not a number or is too large; the message names the option and quotes the text.
-class ValueError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 // The fourteen fields (in reading order), then --view, then --fit.
 inline constexpr int kValueOptionCount = kParameterCount + 2;
@@ -51,6 +41,15 @@ const option* LongOptionNamed(const std::vector<option>& table, std::string_view
 // UsageError: "needs a value", "takes no value", "ambiguous option", "unknown option".
 [[noreturn]] void ThrowOptionError(int code, const char* argument, int optopt,
                                    const std::vector<option>& table);
+
+// Converts every text as the control panel converts it, named by its option; throws
+// ValueError for the first bad one ("--x1: "a" is not a number"), before anything is drawn.
+ParameterValues ConvertValues(const ParameterTexts& texts);
+
+// The format that the output name's extension names (any letter case). A name without an
+// extension, or with one of no format, is a UsageError that lists the extensions, hint
+// ("; or use --format") added to the list.
+ImageFormat FormatOfName(const std::string& output, std::string_view hint = {});
 
 // The help lines for the value options, the views listed (shared by both programs' --help).
 std::string ValueOptionsHelp();

@@ -5,15 +5,14 @@
 // frame is the single picture of its own fourteen texts, drawn on a fresh headless
 // drawing, so any frame can be drawn again on its own, byte for byte.
 
-#include "imagefile.h"
+#include "drawnpicture.h"
 
-#include "drawobserver.h"
-#include "headlessplatform.h"
+#include "imagefile.h"
+#include "numberedname.h"
+
 #include "parameters.h"
-#include "svgdrawing.h"
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,52 +31,9 @@ inline constexpr int kLongestDelayMs = 655350; // a GIF holds hundredths of a se
 // The projection texts must be numbers (NumberFormatError otherwise, as TurnTexts).
 ParameterTexts FrameTexts(const ParameterTexts& texts, const TurntableSettings& settings, int k);
 
-// A file name with one frame number in it, printf style: "frame-%03d.png".
-struct NumberedName {
-    std::string before; // the text before the number, "%%" already read as "%"
-    std::string after;  // and after it
-    int width = 0;      // at least this many digits (%5d, %05d); 0 for %d
-    bool zeros = false; // padded with zeros (%05d), else with blanks (%5d)
-
-    // The name of frame k (k >= 0).
-    std::string Name(int k) const;
-};
-
-// Reads the name as a numbered one. Exactly one number: %d, %Nd or %0Nd (N from 1 to 9);
-// "%%" is a percent sign. The name is read here and never handed to printf. nullopt when
-// the name has no number (it is then used as typed); a "%" that begins anything else, or a
-// second number, is a UsageError.
-std::optional<NumberedName> ParseNumberedName(std::string_view path);
-
-// The file that a name without a frame number names: each "%%" is one percent sign. Only
-// for a name that ParseNumberedName reads as having no number.
-std::string UnnumberedName(std::string_view path);
-
-// One picture drawn as Start draws it, on a fresh headless drawing set up as at start-up:
-// the renderer's single picture and every frame of a turntable. An arithmetic error ends
-// the drawing, as in the program: the partial picture stays and error holds its message.
-class DrawnPicture {
-  public:
-    // tally: count what the drawing does; svg: keep the segments for an SVG document.
-    DrawnPicture(const ParameterValues& values, bool tally, bool svg);
-    DrawnPicture(const DrawnPicture&) = delete;
-    DrawnPicture& operator=(const DrawnPicture&) = delete;
-
-    const Bitmap& Canvas() const { return drawing_->Canvas(); }
-    const TDraw3D& Draw3d() const { return drawing_->draw3d; }
-    const DrawTally& Tally() const { return tally_; } // empty unless asked for
-    const std::optional<std::string>& Error() const { return error_; }
-    // The whole file in the format: encoded from the canvas, the SVG document (when asked
-    // for), or a GIF of this one frame. Throws GifEncodeError for a GIF that cannot be made.
-    std::string Bytes(ImageFormat format, PngCompression compression = {}) const;
-
-  private:
-    std::unique_ptr<HeadlessDrawing> drawing_ = std::make_unique<HeadlessDrawing>();
-    DrawTally tally_;
-    std::unique_ptr<SvgDrawing> svg_;
-    std::unique_ptr<ObserverPair> observers_;
-    std::optional<std::string> error_;
-};
+// The frame number in a turntable's target: nullopt for standard output and for a name
+// without one; a malformed number (ParseNumberedName) is a UsageError.
+std::optional<NumberedName> NumberedTarget(const std::string& target);
 
 // What a turntable's save is told about each frame, in order, as soon as it is drawn.
 struct TurntableFrame {

@@ -1,0 +1,17 @@
+// The view as a command: only the texts that differ from the start-up ones are written, in
+// reading order, each a word of the shell.
+
+#include "rendercommand.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RenderCommand, WritesOnlyTheChangedTextsInReadingOrder) {
+    EXPECT_EQ(RenderCommand(DefaultParameterTexts()), "torusplot-render -o torus.png");
+    ParameterTexts texts = DefaultTextsWith({{"psi2", "3.14"}, {"x1", "-6"}, {"i1", " -0.5"}});
+    texts[FieldIndex("x2")] = "5"; // typed again as it was: not written
+    EXPECT_EQ(RenderCommand(texts), "torusplot-render --i1=' -0.5' --x1=-6 --psi2=3.14 -o torus.png");
+}
+
+} // namespace
