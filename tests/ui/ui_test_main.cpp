@@ -14,6 +14,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -82,9 +83,14 @@ int main(int argc, char** argv) {
     if (!pinFonts()) return 1;
     // Qt keeps the file dialog's last folder in the user's settings: a test that saves into
     // /proc would send every later dialog, of any Qt program, there to hang on /proc/kmsg.
-    // Each test process gets settings of its own.
-    const QTemporaryDir settings;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
+    // Each test process gets settings of its own. A death test's child runs this main again
+    // and ends without destructors: it uses its parent's folder rather than leave one behind.
+    std::optional<QTemporaryDir> settings;
+    if (!qEnvironmentVariableIsSet("TORUSPLOT_TEST_SETTINGS")) {
+        settings.emplace();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings->path()));
+        qputenv("TORUSPLOT_TEST_SETTINGS", QFile::encodeName(settings->path()));
+    }
     useScaleFactor();
     QApplication app(argc, argv);
     if (locale != std::setlocale(LC_ALL, nullptr)) {
