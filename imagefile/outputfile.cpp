@@ -59,25 +59,6 @@ extern "C" void RemoveTemporariesAndEnd(int signal) {
     std::raise(signal);
 }
 
-// Holds the cleanup signals back for its lifetime: what happens meanwhile (creating or
-// renaming the temporary file and noting it) cannot be cut in half.
-class SignalsHeld {
-  public:
-    SignalsHeld() {
-        sigset_t set;
-        sigemptyset(&set);
-        for (int s : kCleanupSignals)
-            sigaddset(&set, s);
-        pthread_sigmask(SIG_BLOCK, &set, &saved_);
-    }
-    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-  private:
-    sigset_t saved_;
-};
-
 // Catches the cleanup signals while any object of it lives, where nobody else does: a
 // signal that is ignored (nohup) or has a handler of the program's own is left as it is.
 // Counted, so that a replacement that ends while files are staged leaves them covered.
@@ -185,7 +166,7 @@ int LinkUnnamedTemporary(int fd, int folder) {
 int CreateNamed(int folder, mode_t mode, int& fd) {
     for (int tries = 0; tries < 100; ++tries) {
         ChooseTemporaryName(temporaryName);
-        SignalsHeld held;
+        CleanupSignalsHeld held;
         fd = openat(folder, temporaryName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
             temporaryFolder = folder;
@@ -267,6 +248,20 @@ int FillFile(int fd, std::string_view bytes, const Destination& d) {
 
 } // namespace
 
+// What happens while they are held (creating or renaming a temporary file and noting it)
+// cannot be cut in half by the handler.
+CleanupSignalsHeld::CleanupSignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : kCleanupSignals)
+        sigaddset(&set, s);
+    pthread_sigmask(SIG_BLOCK, &set, &saved_);
+}
+
+CleanupSignalsHeld::~CleanupSignalsHeld() {
+    pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+}
+
 int WriteAll(int fd, std::string_view bytes) {
     const char* data = bytes.data();
     std::size_t left = bytes.size();
@@ -312,7 +307,7 @@ int ReplaceFile(const std::string& path, std::string_view bytes, TemporaryFile h
     bool temporary = named;
     bool atTarget = false; // a new target that the unnamed file became directly
     {
-        SignalsHeld held; // from naming to renaming, a signal waits until the target is complete
+        CleanupSignalsHeld held; // from naming to renaming, a signal waits until the target is complete
         if (error == 0 && !named && !d.replacing) {
             // A new target gets its name straight away: with no other name ever, even a kill that
             // cannot be caught (SIGKILL) leaves nothing behind. A name made meanwhile is replaced.
@@ -353,7 +348,7 @@ struct StagedFiles::State {
 
     // Takes every file off the handler's list, removing those not renamed.
     void Clear() {
-        SignalsHeld held;
+        CleanupSignalsHeld held;
         stagedNames.store(nullptr);
         for (const auto& s : staged)
             if (!s->renamed) unlink(s->temporary.c_str());
@@ -381,7 +376,7 @@ int StagedFiles::Stage(const std::string& path, std::string_view bytes) {
     for (int tries = 0; fd < 0 && tries < 100; ++tries) {
         ChooseTemporaryName(name);
         file->temporary = d.folderPath + "/" + name;
-        SignalsHeld held; // noted on the handler's list before any signal can arrive
+        CleanupSignalsHeld held; // noted on the handler's list before any signal can arrive
         fd = openat(d.folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, d.CreateMode());
         if (fd >= 0) {
             file->next = stagedNames.load();
@@ -395,7 +390,7 @@ int StagedFiles::Stage(const std::string& path, std::string_view bytes) {
     int error = FillFile(fd, bytes, d);
     if (close(fd) != 0 && error == 0) error = errno;
     if (error != 0) {
-        SignalsHeld held;
+        CleanupSignalsHeld held;
         stagedNames.store(stagedNames.load()->next);
         unlinkat(d.folder, name, 0);
         state_->staged.pop_back();
@@ -408,7 +403,7 @@ int StagedFiles::Stage(const std::string& path, std::string_view bytes) {
 int StagedFiles::Commit(std::string& failedPath) {
     int error = 0;
     {
-        SignalsHeld held;
+        CleanupSignalsHeld held;
         for (const auto& s : state_->staged) {
             Reached(WriteMoment::BeforeRename);
             if (rename(s->temporary.c_str(), s->target.c_str()) != 0) {
