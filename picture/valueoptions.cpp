@@ -17,13 +17,10 @@ constexpr int kFitFields = 10;
 // before anything is fitted.
 void CheckFields(const ParameterTexts& texts, int first, int end) {
     for (int i = first; i < end; ++i) {
-        const std::string option = std::string("--") + kParameterFields[i].key;
         try {
-            ConvertEntry(texts[i], option);
+            ConvertField(texts[i], i, FieldNames::RendererOptions);
         } catch (const NumberFormatError& e) {
             throw ValueError(e.what());
-        } catch (const MathError& e) {
-            throw ValueError(QuotedEntry(texts[i], option) + ": " + e.what());
         }
     }
 }
