@@ -98,8 +98,7 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args, Opti
     longOptions.push_back({"turn", required_argument, nullptr, kTurnOption});
     longOptions.push_back({"tilt", required_argument, nullptr, kTiltOption});
     longOptions.push_back({"delay", required_argument, nullptr, kDelayOption});
-    longOptions.push_back({"help", no_argument, nullptr, 'h'});
-    longOptions.push_back({"version", no_argument, nullptr, kVersionOption});
+    AddAnswerOptions(longOptions, kVersionOption);
     longOptions.push_back({"views", required_argument, nullptr, kViewsOption});
     longOptions.push_back({"jobs", required_argument, nullptr, 'j'});
     longOptions.push_back({nullptr, 0, nullptr, 0});
@@ -234,13 +233,9 @@ any format (%d, %3d or %03d; %% for a percent sign).
 
 A value is converted as the control panel converts it ("--x1 -5" or "--x1=-5").
 A value left out takes the panel's initial text:
- )";
-    for (int i = 0; i < kParameterCount; ++i) {
-        text += std::string(" --") + kParameterFields[i].key + " " + kParameterFields[i].initialText;
-        if (i == 5 || i == 9) text += "\n ";
-    }
-    text += R"(
-Exit status: 0 complete picture; 1 arithmetic error while drawing (the partial
+)";
+    text += InitialTextsHelp();
+    text += R"(Exit status: 0 complete picture; 1 arithmetic error while drawing (the partial
 picture is written); 2 bad value or usage; 3 the file could not be written.
 A turntable's status is the worst of its frames'.
 )";

@@ -3,7 +3,6 @@
 #include "application.h"
 #include "messages.h"
 #include "valueoptions.h"
-#include "version.h"
 
 #include <getopt.h>
 
@@ -60,8 +59,7 @@ bool WriteOut(const std::string& text) {
 ProgramOptions parseCommandLine(const std::vector<std::string_view>& args) {
     std::vector<option> table;
     AddValueOptions(table, kFirstValueOption);
-    table.push_back({"help", no_argument, nullptr, 'h'});
-    table.push_back({"version", no_argument, nullptr, kVersionOption});
+    AddAnswerOptions(table, kVersionOption);
     table.push_back({nullptr, 0, nullptr, 0});
 
     // Ours for getopt_long, Qt's left out. A word with one "-" that is not Qt's is refused
@@ -152,13 +150,9 @@ they give and the view is drawn at once.
 A value is read as the control panel reads it ("--x1 -5" or "--x1=-5"); one that is
 not a number is refused before any window opens. A value left out takes the panel's
 initial text:
- )";
-    for (int i = 0; i < kParameterCount; ++i) {
-        text += std::string(" --") + kParameterFields[i].key + " " + kParameterFields[i].initialText;
-        if (i == 5 || i == 9) text += "\n ";
-    }
-    text += R"(
-Qt's standard options work as usual, for example -platform offscreen or -style fusion.
+)";
+    text += InitialTextsHelp();
+    text += R"(Qt's standard options work as usual, for example -platform offscreen or -style fusion.
 Without a display, torusplot-render draws the same pictures to files.
 Exit status: 2 for a bad option or value; 1 when no display can be opened.
 )";
@@ -172,7 +166,7 @@ CommandLine readCommandLine(int argc, char* argv[]) {
         line.texts = options.texts;
         if (options.action == ProgramAction::Help) line.exitStatus = WriteOut(programHelp()) ? 0 : 3;
         if (options.action == ProgramAction::Version)
-            line.exitStatus = WriteOut(std::string(kProgramName) + ' ' + kVersion + '\n') ? 0 : 3;
+            line.exitStatus = WriteOut(VersionLine(kProgramName)) ? 0 : 3;
     } catch (const UsageError& e) {
         std::fprintf(stderr, "%s: %s\n%s", kProgramName, e.what(), programUsageLine().c_str());
         line.exitStatus = 2;
