@@ -135,9 +135,11 @@ std::string programHelp() {
   F, Home                       fit the window to the torus, reset the view
   Alt+Left, Alt+Right           back and forward through the views drawn
                                 (in the view also Ctrl+Z, Ctrl+Shift+Z)
-  right button on the picture   Save Picture As (Ctrl+S), Copy Picture (Ctrl+C),
-                                Copy View as Command (Ctrl+Shift+C), View, Fit,
-                                Reset View, Back, Forward
+  right button on the picture   Save Picture As (Ctrl+S),
+                                Save Turntable As (Ctrl+Shift+S),
+                                Copy Picture (Ctrl+C), Copy View as Command
+                                (Ctrl+Shift+C), View, Fit, Reset View, Back,
+                                Forward, Show Axes
 
 Options, as torusplot-render takes them: given any, the fields start with the texts
 they give and the view is drawn at once.
