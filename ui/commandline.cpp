@@ -56,11 +56,16 @@ bool WriteOut(const std::string& text) {
 
 } // namespace
 
-ProgramOptions parseCommandLine(const std::vector<std::string_view>& args) {
+std::vector<option> programOptionTable() {
     std::vector<option> table;
     AddValueOptions(table, kFirstValueOption);
     AddAnswerOptions(table, kVersionOption);
     table.push_back({nullptr, 0, nullptr, 0});
+    return table;
+}
+
+ProgramOptions parseCommandLine(const std::vector<std::string_view>& args) {
+    const std::vector<option> table = programOptionTable();
 
     // Ours for getopt_long, Qt's left out. A word with one "-" that is not Qt's is refused
     // whole ("-platfrom", not its "-p"), once everything before it has been read.

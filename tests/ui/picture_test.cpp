@@ -369,11 +369,13 @@ TEST(PictureMenu, IsListedWholeByTheProgramsHelp) {
             const qsizetype found = list.indexOf(name, at);
             EXPECT_GE(found, at) << name.toStdString() << " is not in the help's menu list, or out of order";
             if (found >= 0) at = found + name.size();
-            for (const QKeySequence& key : action->shortcuts())
+            for (const QKeySequence& key : action->shortcuts()) {
                 EXPECT_TRUE(help.contains(key.toString())) << key.toString().toStdString();
-            if (action->menu())
-                for (QAction* view : action->menu()->actions())
-                    EXPECT_TRUE(help.contains(view->text().toLower())) << view->text().toStdString();
+            }
+            if (!action->menu()) continue;
+            for (QAction* view : action->menu()->actions()) {
+                EXPECT_TRUE(help.contains(view->text().toLower())) << view->text().toStdString();
+            }
         }
         m->close();
     });
