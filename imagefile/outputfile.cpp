@@ -246,6 +246,63 @@ int FillFile(int fd, std::string_view bytes, const Destination& d) {
     return fchmod(fd, old.st_mode & 0777) == 0 ? 0 : errno;
 }
 
+// ReplaceFile's first phase: the bytes in a file of the target's folder, unnamed where
+// possible, else under a temporary name (named). A named file is closed here; an unnamed
+// one stays open (fd) until it has a name.
+int WriteTemporary(const Destination& d, std::string_view bytes, TemporaryFile how, int& fd, bool& named) {
+    // An unnamed file gets its name through /proc; without /proc only a named one will do.
+    const bool unnamed = how == TemporaryFile::UnnamedWherePossible && access("/proc/self/fd", X_OK) == 0;
+    fd = unnamed ? openat(d.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, d.CreateMode()) : -1;
+    int error = 0;
+    if (fd < 0) {
+        error = CreateNamed(d.folder, d.CreateMode(), fd);
+        named = error == 0;
+    }
+    if (error == 0) error = FillFile(fd, bytes, d);
+    if (error == 0 && !named) {
+        // An unnamed file is closed only once it has a name; closing a duplicate reports now
+        // what that close would (a network file system's late write errors), before any name.
+        const int copy = dup(fd);
+        if (copy < 0 || close(copy) != 0) error = errno;
+    }
+    if (named && close(fd) != 0 && error == 0) error = errno; // before the rename: never a bad target
+    return error;
+}
+
+// ReplaceFile's second phase: the written file takes the target's name, straight away for a
+// new target's unnamed file (atTarget), else by a rename from a temporary name. error is the
+// first phase's: after a failure only the temporary name is removed. Returns the error.
+int NameAtTarget(int fd, const Destination& d, bool named, int error, bool& atTarget) {
+    bool temporary = named;
+    CleanupSignalsHeld held; // from naming to renaming, a signal waits until the target is complete
+    if (error == 0 && !named && !d.replacing) {
+        // A new target gets its name straight away: with no other name ever, even a kill that
+        // cannot be caught (SIGKILL) leaves nothing behind. A name made meanwhile is replaced.
+        error = LinkUnnamed(fd, d.folder, d.name.c_str());
+        atTarget = error == 0;
+        if (error == EEXIST) error = 0;
+        if (atTarget) Reached(WriteMoment::LinkedAtTarget);
+    }
+    if (error == 0 && !named && !atTarget) {
+        // rename() alone can put a file over an existing one, and it needs a name to move.
+        // FIXME: a SIGKILL between this link and the rename leaves the complete file under
+        // the temporary name; the window is two system calls long.
+        error = LinkUnnamedTemporary(fd, d.folder);
+        if (error == 0) {
+            temporary = true;
+            temporaryFolder = d.folder;
+            temporaryExists = 1;
+        }
+    }
+    if (error == 0 && temporary) {
+        Reached(WriteMoment::BeforeRename);
+        if (renameat(d.folder, temporaryName, d.folder, d.name.c_str()) != 0) error = errno;
+    }
+    if (temporary && error != 0) unlinkat(d.folder, temporaryName, 0);
+    temporaryExists = 0;
+    return error;
+}
+
 } // namespace
 
 // What happens while they are held (creating or renaming a temporary file and noting it)
@@ -286,54 +343,12 @@ int ReplaceFile(const std::string& path, std::string_view bytes, TemporaryFile h
     if (int error = FindDestination(path, bytes, d, inPlace); error != 0 || inPlace) return error;
 
     CleanupHandlers handlers;
+    int fd = -1;
     bool named = false; // the file has had a name from the start (no unnamed files here)
-    // An unnamed file gets its name through /proc; without /proc only a named one will do.
-    const bool unnamed = how == TemporaryFile::UnnamedWherePossible && access("/proc/self/fd", X_OK) == 0;
-    int fd = unnamed ? openat(d.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, d.CreateMode()) : -1;
-    int error = 0;
-    if (fd < 0) {
-        error = CreateNamed(d.folder, d.CreateMode(), fd);
-        named = error == 0;
-    }
-    if (error == 0) error = FillFile(fd, bytes, d);
-    if (error == 0 && !named) {
-        // An unnamed file is closed only once it has a name; closing a duplicate reports now
-        // what that close would (a network file system's late write errors), before any name.
-        const int copy = dup(fd);
-        if (copy < 0 || close(copy) != 0) error = errno;
-    }
-    if (named && close(fd) != 0 && error == 0) error = errno; // before the rename: never a bad target
+    int error = WriteTemporary(d, bytes, how, fd, named);
     if (error == 0) Reached(WriteMoment::BytesWritten);
-    bool temporary = named;
     bool atTarget = false; // a new target that the unnamed file became directly
-    {
-        CleanupSignalsHeld held; // from naming to renaming, a signal waits until the target is complete
-        if (error == 0 && !named && !d.replacing) {
-            // A new target gets its name straight away: with no other name ever, even a kill that
-            // cannot be caught (SIGKILL) leaves nothing behind. A name made meanwhile is replaced.
-            error = LinkUnnamed(fd, d.folder, d.name.c_str());
-            atTarget = error == 0;
-            if (error == EEXIST) error = 0;
-            if (atTarget) Reached(WriteMoment::LinkedAtTarget);
-        }
-        if (error == 0 && !named && !atTarget) {
-            // rename() alone can put a file over an existing one, and it needs a name to move.
-            // FIXME: a SIGKILL between this link and the rename leaves the complete file under
-            // the temporary name; the window is two system calls long.
-            error = LinkUnnamedTemporary(fd, d.folder);
-            if (error == 0) {
-                temporary = true;
-                temporaryFolder = d.folder;
-                temporaryExists = 1;
-            }
-        }
-        if (error == 0 && temporary) {
-            Reached(WriteMoment::BeforeRename);
-            if (renameat(d.folder, temporaryName, d.folder, d.name.c_str()) != 0) error = errno;
-        }
-        if (temporary && error != 0) unlinkat(d.folder, temporaryName, 0);
-        temporaryExists = 0;
-    }
+    error = NameAtTarget(fd, d, named, error, atTarget);
     if (!named && fd >= 0 && close(fd) != 0 && error == 0) {
         error = errno;
         if (atTarget) unlinkat(d.folder, d.name.c_str(), 0); // a new file only: nothing old is lost
