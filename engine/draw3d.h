@@ -30,6 +30,11 @@ struct TPixel {
 
 inline constexpr int CurveCapacity = 801;
 
+// The torus drawn: the circle of radius kTorusMajorRadius in the xy plane, widened by
+// kTorusMinorRadius. The sweep draws it and the views fit it.
+inline constexpr double kTorusMajorRadius = 3;
+inline constexpr double kTorusMinorRadius = 1;
+
 // A point of the torus with major radius R and minor radius r; fi is measured
 // from the y axis towards the x axis, psi around the tube.
 TPoint3D TorusPoint(double R, double r, double fi, double psi);

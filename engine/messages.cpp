@@ -100,3 +100,7 @@ std::string QuotedEntry(std::string_view text, std::string_view fieldLabel) {
 std::string NotANumberMessage(std::string_view text, std::string_view fieldLabel) {
     return QuotedEntry(text, fieldLabel) + " is not a number";
 }
+
+std::string TooLargeMessage(std::string_view text, std::string_view fieldLabel, std::string_view overflow) {
+    return QuotedEntry(text, fieldLabel) + ": " + std::string(overflow);
+}

@@ -32,3 +32,7 @@ std::string QuotedEntry(std::string_view text, std::string_view fieldLabel);
 
 // The message for a text that is not a number: QuotedEntry followed by " is not a number".
 std::string NotANumberMessage(std::string_view text, std::string_view fieldLabel);
+
+// The message for a text whose value is too large, where that counts as a bad text:
+// QuotedEntry, ": ", then the overflow's own message.
+std::string TooLargeMessage(std::string_view text, std::string_view fieldLabel, std::string_view overflow);

@@ -57,24 +57,28 @@ const std::array<PlotStateValue, 22> kPlotStateValues = {{
     {"OffsetY", &TDraw3D::OffsetY},
 }};
 
+std::string FieldName(int i, FieldNames names) {
+    return names == FieldNames::PanelLabels ? std::string(kParameterFields[i].label)
+                                            : std::string("--") + kParameterFields[i].key;
+}
+
+double ConvertField(const std::string& text, int i, FieldNames names) {
+    if (names == FieldNames::PanelLabels) return ConvertEntry(text, kParameterFields[i].label);
+    const std::string name = FieldName(i, names);
+    try {
+        return ConvertEntry(text, name);
+    } catch (const MathError& e) {
+        throw NumberFormatError(TooLargeMessage(text, name, e.what()));
+    }
+}
+
 namespace {
 
 // The one conversion loop. Field by field into values, so that after a failure the
 // fields before it are converted and the others untouched.
 void ConvertInto(const ParameterTexts& texts, FieldNames names, ParameterValues& values) {
-    for (int i = 0; i < kParameterCount; ++i) {
-        if (names == FieldNames::PanelLabels) {
-            values[i] = ConvertEntry(texts[i], kParameterFields[i].label);
-            continue;
-        }
-        const std::string option = std::string("--") + kParameterFields[i].key;
-        try {
-            values[i] = ConvertEntry(texts[i], option);
-        } catch (const MathError& e) {
-            // The same quoting as for a text that is not a number, with the overflow's message.
-            throw NumberFormatError(QuotedEntry(texts[i], option) + ": " + e.what());
-        }
-    }
+    for (int i = 0; i < kParameterCount; ++i)
+        values[i] = ConvertField(texts[i], i, names);
 }
 
 ParameterValues ValuesOf(const TDraw3D& draw3d) {

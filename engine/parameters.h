@@ -40,6 +40,14 @@ using ParameterValues = std::array<double, kParameterCount>;
 // is then a NumberFormatError too, its text quoted as for one that is not a number.
 enum class FieldNames { PanelLabels, RendererOptions };
 
+// How messages name field i under names: "fi upper bound" or "--fi2".
+std::string FieldName(int i, FieldNames names);
+
+// Converts field i's text, a failure naming the field: a NumberFormatError, or a value too
+// large, which is a MathError under the panel's labels and a NumberFormatError
+// (TooLargeMessage) under the renderer's options.
+double ConvertField(const std::string& text, int i, FieldNames names);
+
 // Converts the fourteen texts in reading order, each once. The first failure throws
 // (NumberFormatError or MathError) naming its field.
 ParameterValues ConvertParameters(const ParameterTexts& texts, FieldNames names = FieldNames::PanelLabels);

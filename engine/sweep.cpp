@@ -12,8 +12,6 @@ namespace {
 using Ext = long double;
 
 constexpr Ext kHundredth = 0.01L; // the extended number nearest to 0.01
-constexpr double kMajorRadius = 3;
-constexpr double kMinorRadius = 1;
 
 // The torus point from the sines and cosines of its angles; shared by TorusPoint
 // and the sweep so that both round in exactly the same places.
@@ -46,7 +44,7 @@ const TDraw3D::TrigSlot& TDraw3D::Trig(TrigSlot& slot, double arg) {
 TPoint3D TDraw3D::SweepPoint(TrigSlot& fiSlot, TrigSlot& psiSlot) {
     const TrigSlot& f = Trig(fiSlot, Fi);
     const TrigSlot& p = Trig(psiSlot, Psi);
-    return TorusFromTrig(kMajorRadius, kMinorRadius, f.sin, f.cos, p.sin, p.cos);
+    return TorusFromTrig(kTorusMajorRadius, kTorusMinorRadius, f.sin, f.cos, p.sin, p.cos);
 }
 
 void TDraw3D::ProgressStep() {

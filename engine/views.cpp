@@ -12,9 +12,6 @@ namespace {
 
 using Ext = long double;
 
-constexpr double kMajorRadius = 3;
-constexpr double kMinorRadius = 1;
-
 // The largest window edge written: the fields refuse 2^127 and more.
 constexpr double kLargestEdge = 1e38;
 // A pixel coordinate the window map may reach: half the 32-bit range, so that the rounding
@@ -160,8 +157,8 @@ std::optional<std::array<std::string, 4>> WindowTexts(const PlaneWindow& w) {
 PlaneExtent TorusExtent(const Projection& p) {
     // Along a direction with components r, the circle reaches R |(rx, ry)| and the tube adds r |r|.
     const auto half = [](Ext x, Ext y, Ext z) {
-        return static_cast<double>(kMajorRadius * std::sqrt(x * x + y * y) +
-                                   kMinorRadius * std::sqrt(x * x + y * y + z * z));
+        return static_cast<double>(kTorusMajorRadius * std::sqrt(x * x + y * y) +
+                                   kTorusMinorRadius * std::sqrt(x * x + y * y + z * z));
     };
     return {half(p.i1, p.j1, p.k1), half(p.i2, p.j2, p.k2)};
 }

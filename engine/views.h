@@ -44,7 +44,7 @@ std::optional<std::array<std::string, 4>> WindowTexts(const PlaneWindow& window)
 struct PlaneExtent {
     double halfWidth, halfHeight;
 };
-// Exact: the torus is the circle of radius 3 in the xy plane widened by 1.
+// Exact: the torus (kTorusMajorRadius, kTorusMinorRadius in draw3d.h) has a closed form.
 PlaneExtent TorusExtent(const Projection& p);
 
 // A window centred on the torus with a margin, equal scales on both axes for a canvas of

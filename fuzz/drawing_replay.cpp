@@ -353,42 +353,50 @@ std::string DrawingChecker::CheckFailedStore(const ParameterTexts& texts, const 
 }
 
 std::string DrawingChecker::Run(const DrawingInput& input) {
-    View& actual = *actual_;
-    View& reference = *reference_;
-    TDraw3D& a = *actual.draw3d;
-    TDraw3D& r = *reference.draw3d;
     last_ = DrawingRecord{};
-    actual.recorder.Reset();
-    reference.recorder.Reset();
-    const int repaintsBefore = actual.platform.image.repaints;
-    const int eventCallsBefore = actual.platform.events.calls;
+    actual_->recorder.Reset();
+    reference_->recorder.Reset();
+    const int repaintsBefore = actual_->platform.image.repaints;
+    const int eventCallsBefore = actual_->platform.events.calls;
+    if (std::optional<std::string> stored = Store(input)) return *stored;
+    if (std::optional<std::string> drawn = Draw()) return *drawn;
+    if (std::string s = CheckOwnRules(); !s.empty()) return s;
+    return CheckAgainstReplay(repaintsBefore, eventCallsBefore);
+}
 
-    if (input.fromTexts) {
-        // The reference canvas holds the same picture as the actual one between drawings.
-        const Bitmap& canvasBefore = reference.Canvas();
-        const std::array<double, kParameterCount> fieldsBefore = actual.Entered();
-        try {
-            ReadParameters(a, input.texts);
-        } catch (const NumberFormatError& e) {
-            last_.failed = true;
-            last_.message = e.what();
-        } catch (const MathError& e) {
-            last_.failed = true;
-            last_.message = e.what();
-        } catch (const std::exception& e) {
-            return std::string("reading threw an unexpected exception: ") + e.what();
-        }
-        for (int i = 0; i < kParameterCount; ++i)
-            r.*kParameterFields[i].value = a.*kParameterFields[i].value;
-        last_.readFailed = last_.failed;
-        if (last_.failed) return CheckFailedStore(input.texts, canvasBefore, fieldsBefore);
-    } else {
+std::optional<std::string> DrawingChecker::Store(const DrawingInput& input) {
+    TDraw3D& a = *actual_->draw3d;
+    TDraw3D& r = *reference_->draw3d;
+    if (!input.fromTexts) {
         for (int i = 0; i < kParameterCount; ++i)
             a.*kParameterFields[i].value = r.*kParameterFields[i].value = input.values[i];
+        return std::nullopt;
     }
-
+    // The reference canvas holds the same picture as the actual one between drawings.
+    const Bitmap& canvasBefore = reference_->Canvas();
+    const std::array<double, kParameterCount> fieldsBefore = actual_->Entered();
     try {
-        a.DrawSurface();
+        ReadParameters(a, input.texts);
+    } catch (const NumberFormatError& e) {
+        last_.failed = true;
+        last_.message = e.what();
+    } catch (const MathError& e) {
+        last_.failed = true;
+        last_.message = e.what();
+    } catch (const std::exception& e) {
+        return std::string("reading threw an unexpected exception: ") + e.what();
+    }
+    for (int i = 0; i < kParameterCount; ++i)
+        r.*kParameterFields[i].value = a.*kParameterFields[i].value;
+    last_.readFailed = last_.failed;
+    if (last_.failed) return CheckFailedStore(input.texts, canvasBefore, fieldsBefore);
+    return std::nullopt;
+}
+
+std::optional<std::string> DrawingChecker::Draw() {
+    View& actual = *actual_;
+    try {
+        actual.draw3d->DrawSurface();
     } catch (const MathError& e) {
         last_.failed = true;
         last_.message = e.what();
@@ -401,15 +409,25 @@ std::string DrawingChecker::Run(const DrawingInput& input) {
     last_.curves[1] = actual.recorder.Points(2);
     last_.linesHandled = actual.recorder.Lines();
     last_.progressSteps = actual.recorder.progressSteps;
+    return std::nullopt;
+}
 
+std::string DrawingChecker::CheckOwnRules() const {
+    const View& actual = *actual_;
     if (last_.failed && !IsFloatLayerMessage(last_.message))
         return "an error that is not one of the float layer's messages: " + last_.message;
     if (const int bad = actual.recorder.BadFamily()) return "a curve of family " + std::to_string(bad);
     for (const auto& family : last_.curves)
         for (unsigned count : family)
             if (count < 1 || count > CurveCapacity) return "a curve of " + std::to_string(count) + " points";
-    if (std::string colours = CheckColours(actual.Canvas()); !colours.empty()) return colours;
+    return CheckColours(actual.Canvas());
+}
 
+std::string DrawingChecker::CheckAgainstReplay(int repaintsBefore, int eventCallsBefore) {
+    const View& actual = *actual_;
+    View& reference = *reference_;
+    const TDraw3D& a = *actual.draw3d;
+    TDraw3D& r = *reference.draw3d;
     const Replayed expected = Replay(r);
     if (last_.failed != expected.error.has_value() || (last_.failed && last_.message != *expected.error))
         return "the drawing ended with " + (last_.failed ? "\"" + last_.message + "\"" : "success") +

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,12 @@ class DrawingChecker {
 
   private:
     struct View;
+    // Run's phases. Store and Draw return Run's result when it ends there; each check
+    // returns the first rule broken, empty for none.
+    std::optional<std::string> Store(const DrawingInput& input);
+    std::optional<std::string> Draw();
+    std::string CheckOwnRules() const;
+    std::string CheckAgainstReplay(int repaintsBefore, int eventCallsBefore); // replays on the reference
     std::string CheckFailedStore(const ParameterTexts& texts, const Bitmap& canvasBefore,
                                  const std::array<double, kParameterCount>& fieldsBefore);
 

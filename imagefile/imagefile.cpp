@@ -225,10 +225,14 @@ std::string EncodeImage(const Bitmap& canvas, ImageFormat format, PngCompression
     throw std::logic_error("EncodeImage: SVG is drawn from the segments and GIF is an animation");
 }
 
-ImageWriteError CannotWrite(const std::string& target, int error) {
+ImageWriteError CannotWrite(const std::string& target, std::string_view reason) {
     return ImageWriteError("cannot write " +
                            (target == kStandardOutput ? std::string("standard output") : QuotedText(target)) +
-                           ": " + std::strerror(error));
+                           ": " + std::string(reason));
+}
+
+ImageWriteError CannotWrite(const std::string& target, int error) {
+    return CannotWrite(target, std::strerror(error));
 }
 
 void WriteBytes(const std::string& target, std::string_view bytes) {

@@ -81,8 +81,10 @@ inline constexpr const char* kStandardOutput = "-";
 // Writes bytes to the target. Throws CannotWrite's error.
 void WriteBytes(const std::string& target, std::string_view bytes);
 
-// The one wording of a failed write, errno value error: "cannot write <target>: <reason>".
+// The one wording of a failed write: "cannot write <target>: <reason>", the target quoted
+// (or "standard output"), the reason the errno value's text or what the encoder said.
 ImageWriteError CannotWrite(const std::string& target, int error);
+ImageWriteError CannotWrite(const std::string& target, std::string_view reason);
 
 // Encodes the canvas (a fromCanvas format) and writes it to the target. Throws ImageWriteError.
 void WriteImage(const Bitmap& canvas, const std::string& target, ImageFormat format);

@@ -59,25 +59,6 @@ extern "C" void RemoveTemporariesAndEnd(int signal) {
     std::raise(signal);
 }
 
-// Holds the cleanup signals back for its lifetime: what happens meanwhile (creating or
-// renaming the temporary file and noting it) cannot be cut in half.
-class SignalsHeld {
-  public:
-    SignalsHeld() {
-        sigset_t set;
-        sigemptyset(&set);
-        for (int s : kCleanupSignals)
-            sigaddset(&set, s);
-        pthread_sigmask(SIG_BLOCK, &set, &saved_);
-    }
-    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-  private:
-    sigset_t saved_;
-};
-
 // Catches the cleanup signals while any object of it lives, where nobody else does: a
 // signal that is ignored (nohup) or has a handler of the program's own is left as it is.
 // Counted, so that a replacement that ends while files are staged leaves them covered.
@@ -185,7 +166,7 @@ int LinkUnnamedTemporary(int fd, int folder) {
 int CreateNamed(int folder, mode_t mode, int& fd) {
     for (int tries = 0; tries < 100; ++tries) {
         ChooseTemporaryName(temporaryName);
-        SignalsHeld held;
+        CleanupSignalsHeld held;
         fd = openat(folder, temporaryName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
             temporaryFolder = folder;
@@ -265,7 +246,78 @@ int FillFile(int fd, std::string_view bytes, const Destination& d) {
     return fchmod(fd, old.st_mode & 0777) == 0 ? 0 : errno;
 }
 
+// ReplaceFile's first phase: the bytes in a file of the target's folder, unnamed where
+// possible, else under a temporary name (named). A named file is closed here; an unnamed
+// one stays open (fd) until it has a name.
+int WriteTemporary(const Destination& d, std::string_view bytes, TemporaryFile how, int& fd, bool& named) {
+    // An unnamed file gets its name through /proc; without /proc only a named one will do.
+    const bool unnamed = how == TemporaryFile::UnnamedWherePossible && access("/proc/self/fd", X_OK) == 0;
+    fd = unnamed ? openat(d.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, d.CreateMode()) : -1;
+    int error = 0;
+    if (fd < 0) {
+        error = CreateNamed(d.folder, d.CreateMode(), fd);
+        named = error == 0;
+    }
+    if (error == 0) error = FillFile(fd, bytes, d);
+    if (error == 0 && !named) {
+        // An unnamed file is closed only once it has a name; closing a duplicate reports now
+        // what that close would (a network file system's late write errors), before any name.
+        const int copy = dup(fd);
+        if (copy < 0 || close(copy) != 0) error = errno;
+    }
+    if (named && close(fd) != 0 && error == 0) error = errno; // before the rename: never a bad target
+    return error;
+}
+
+// ReplaceFile's second phase: the written file takes the target's name, straight away for a
+// new target's unnamed file (atTarget), else by a rename from a temporary name. error is the
+// first phase's: after a failure only the temporary name is removed. Returns the error.
+int NameAtTarget(int fd, const Destination& d, bool named, int error, bool& atTarget) {
+    bool temporary = named;
+    CleanupSignalsHeld held; // from naming to renaming, a signal waits until the target is complete
+    if (error == 0 && !named && !d.replacing) {
+        // A new target gets its name straight away: with no other name ever, even a kill that
+        // cannot be caught (SIGKILL) leaves nothing behind. A name made meanwhile is replaced.
+        error = LinkUnnamed(fd, d.folder, d.name.c_str());
+        atTarget = error == 0;
+        if (error == EEXIST) error = 0;
+        if (atTarget) Reached(WriteMoment::LinkedAtTarget);
+    }
+    if (error == 0 && !named && !atTarget) {
+        // rename() alone can put a file over an existing one, and it needs a name to move.
+        // FIXME: a SIGKILL between this link and the rename leaves the complete file under
+        // the temporary name; the window is two system calls long.
+        error = LinkUnnamedTemporary(fd, d.folder);
+        if (error == 0) {
+            temporary = true;
+            temporaryFolder = d.folder;
+            temporaryExists = 1;
+        }
+    }
+    if (error == 0 && temporary) {
+        Reached(WriteMoment::BeforeRename);
+        if (renameat(d.folder, temporaryName, d.folder, d.name.c_str()) != 0) error = errno;
+    }
+    if (temporary && error != 0) unlinkat(d.folder, temporaryName, 0);
+    temporaryExists = 0;
+    return error;
+}
+
 } // namespace
+
+// What happens while they are held (creating or renaming a temporary file and noting it)
+// cannot be cut in half by the handler.
+CleanupSignalsHeld::CleanupSignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : kCleanupSignals)
+        sigaddset(&set, s);
+    pthread_sigmask(SIG_BLOCK, &set, &saved_);
+}
+
+CleanupSignalsHeld::~CleanupSignalsHeld() {
+    pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+}
 
 int WriteAll(int fd, std::string_view bytes) {
     const char* data = bytes.data();
@@ -291,54 +343,12 @@ int ReplaceFile(const std::string& path, std::string_view bytes, TemporaryFile h
     if (int error = FindDestination(path, bytes, d, inPlace); error != 0 || inPlace) return error;
 
     CleanupHandlers handlers;
+    int fd = -1;
     bool named = false; // the file has had a name from the start (no unnamed files here)
-    // An unnamed file gets its name through /proc; without /proc only a named one will do.
-    const bool unnamed = how == TemporaryFile::UnnamedWherePossible && access("/proc/self/fd", X_OK) == 0;
-    int fd = unnamed ? openat(d.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, d.CreateMode()) : -1;
-    int error = 0;
-    if (fd < 0) {
-        error = CreateNamed(d.folder, d.CreateMode(), fd);
-        named = error == 0;
-    }
-    if (error == 0) error = FillFile(fd, bytes, d);
-    if (error == 0 && !named) {
-        // An unnamed file is closed only once it has a name; closing a duplicate reports now
-        // what that close would (a network file system's late write errors), before any name.
-        const int copy = dup(fd);
-        if (copy < 0 || close(copy) != 0) error = errno;
-    }
-    if (named && close(fd) != 0 && error == 0) error = errno; // before the rename: never a bad target
+    int error = WriteTemporary(d, bytes, how, fd, named);
     if (error == 0) Reached(WriteMoment::BytesWritten);
-    bool temporary = named;
     bool atTarget = false; // a new target that the unnamed file became directly
-    {
-        SignalsHeld held; // from naming to renaming, a signal waits until the target is complete
-        if (error == 0 && !named && !d.replacing) {
-            // A new target gets its name straight away: with no other name ever, even a kill that
-            // cannot be caught (SIGKILL) leaves nothing behind. A name made meanwhile is replaced.
-            error = LinkUnnamed(fd, d.folder, d.name.c_str());
-            atTarget = error == 0;
-            if (error == EEXIST) error = 0;
-            if (atTarget) Reached(WriteMoment::LinkedAtTarget);
-        }
-        if (error == 0 && !named && !atTarget) {
-            // rename() alone can put a file over an existing one, and it needs a name to move.
-            // FIXME: a SIGKILL between this link and the rename leaves the complete file under
-            // the temporary name; the window is two system calls long.
-            error = LinkUnnamedTemporary(fd, d.folder);
-            if (error == 0) {
-                temporary = true;
-                temporaryFolder = d.folder;
-                temporaryExists = 1;
-            }
-        }
-        if (error == 0 && temporary) {
-            Reached(WriteMoment::BeforeRename);
-            if (renameat(d.folder, temporaryName, d.folder, d.name.c_str()) != 0) error = errno;
-        }
-        if (temporary && error != 0) unlinkat(d.folder, temporaryName, 0);
-        temporaryExists = 0;
-    }
+    error = NameAtTarget(fd, d, named, error, atTarget);
     if (!named && fd >= 0 && close(fd) != 0 && error == 0) {
         error = errno;
         if (atTarget) unlinkat(d.folder, d.name.c_str(), 0); // a new file only: nothing old is lost
@@ -353,7 +363,7 @@ struct StagedFiles::State {
 
     // Takes every file off the handler's list, removing those not renamed.
     void Clear() {
-        SignalsHeld held;
+        CleanupSignalsHeld held;
         stagedNames.store(nullptr);
         for (const auto& s : staged)
             if (!s->renamed) unlink(s->temporary.c_str());
@@ -381,7 +391,7 @@ int StagedFiles::Stage(const std::string& path, std::string_view bytes) {
     for (int tries = 0; fd < 0 && tries < 100; ++tries) {
         ChooseTemporaryName(name);
         file->temporary = d.folderPath + "/" + name;
-        SignalsHeld held; // noted on the handler's list before any signal can arrive
+        CleanupSignalsHeld held; // noted on the handler's list before any signal can arrive
         fd = openat(d.folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, d.CreateMode());
         if (fd >= 0) {
             file->next = stagedNames.load();
@@ -395,7 +405,7 @@ int StagedFiles::Stage(const std::string& path, std::string_view bytes) {
     int error = FillFile(fd, bytes, d);
     if (close(fd) != 0 && error == 0) error = errno;
     if (error != 0) {
-        SignalsHeld held;
+        CleanupSignalsHeld held;
         stagedNames.store(stagedNames.load()->next);
         unlinkat(d.folder, name, 0);
         state_->staged.pop_back();
@@ -408,7 +418,7 @@ int StagedFiles::Stage(const std::string& path, std::string_view bytes) {
 int StagedFiles::Commit(std::string& failedPath) {
     int error = 0;
     {
-        SignalsHeld held;
+        CleanupSignalsHeld held;
         for (const auto& s : state_->staged) {
             Reached(WriteMoment::BeforeRename);
             if (rename(s->temporary.c_str(), s->target.c_str()) != 0) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include <signal.h>
+
 // Replaces the file at path with bytes so that the name shows either the old file or
 // the complete new one, and no temporary file outlives the call:
 // - the bytes go to an unnamed file in the target's folder (O_TMPFILE); a new target is
@@ -53,6 +55,21 @@ class StagedFiles {
   private:
     struct State;
     std::unique_ptr<State> state_;
+};
+
+// Holds back, on the calling thread and for the object's lifetime, the signals on which the
+// temporary files above are removed (SIGINT, SIGTERM, SIGHUP, SIGPIPE). The writing holds
+// them while it makes, renames or notes a temporary file; a thread started meanwhile keeps
+// them held for good, which leaves them to the writing thread.
+class CleanupSignalsHeld {
+  public:
+    CleanupSignalsHeld();
+    ~CleanupSignalsHeld();
+    CleanupSignalsHeld(const CleanupSignalsHeld&) = delete;
+    CleanupSignalsHeld& operator=(const CleanupSignalsHeld&) = delete;
+
+  private:
+    sigset_t saved_;
 };
 
 // Writes all bytes to an open descriptor, going on after short writes and EINTR.

@@ -20,23 +20,15 @@ ParameterValues FrameValues(const ParameterTexts& texts, FieldNames names, int k
     const std::string frame = "frame " + std::to_string(k) + ": ";
     ParameterValues values{};
     for (int i = 0; i < kParameterCount; ++i) {
-        const std::string label = names == FieldNames::PanelLabels
-                                      ? std::string(kParameterFields[i].label)
-                                      : std::string("--") + kParameterFields[i].key;
         try {
-            values[i] = ConvertEntry(texts[i], label);
+            values[i] = ConvertField(texts[i], i, names);
         } catch (const NumberFormatError& e) {
             throw NumberFormatError(frame + e.what());
-        } catch (const MathError& e) {
-            throw NumberFormatError(frame + QuotedEntry(texts[i], label) + ": " + e.what());
+        } catch (const MathError& e) { // under the panel's labels; a frame's value is a bad text
+            throw NumberFormatError(frame + TooLargeMessage(texts[i], FieldName(i, names), e.what()));
         }
     }
     return values;
-}
-
-ImageWriteError GifError(const std::string& target, const GifEncodeError& e) {
-    const std::string shown = target == kStandardOutput ? std::string("standard output") : QuotedText(target);
-    return ImageWriteError("cannot write " + shown + ": " + e.what());
 }
 
 // Every frame's texts and values, checked before anything is drawn.
@@ -108,7 +100,7 @@ TurntableResult SaveTurntable(const ParameterTexts& texts, const TurntableSettin
             }
             WriteBytes(file, gif.Finish());
         } catch (const GifEncodeError& e) {
-            throw GifError(file, e);
+            throw CannotWrite(file, e.what());
         }
         return result;
     }
@@ -123,7 +115,7 @@ TurntableResult SaveTurntable(const ParameterTexts& texts, const TurntableSettin
             try {
                 bytes = p.Bytes(format);
             } catch (const GifEncodeError& e) {
-                throw GifError(path, e);
+                throw CannotWrite(path, e.what());
             }
             if (const int error = staged.Stage(path, bytes)) throw CannotWrite(path, error);
         });

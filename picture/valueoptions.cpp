@@ -5,6 +5,8 @@
 #include "numbertext.h"
 #include "views.h"
 
+#include "version.h"
+
 #include <algorithm>
 
 namespace {
@@ -17,13 +19,10 @@ constexpr int kFitFields = 10;
 // before anything is fitted.
 void CheckFields(const ParameterTexts& texts, int first, int end) {
     for (int i = first; i < end; ++i) {
-        const std::string option = std::string("--") + kParameterFields[i].key;
         try {
-            ConvertEntry(texts[i], option);
+            ConvertField(texts[i], i, FieldNames::RendererOptions);
         } catch (const NumberFormatError& e) {
             throw ValueError(e.what());
-        } catch (const MathError& e) {
-            throw ValueError(QuotedEntry(texts[i], option) + ": " + e.what());
         }
     }
 }
@@ -92,6 +91,15 @@ std::string ViewNames() {
     return names;
 }
 
+void AddAnswerOptions(std::vector<option>& table, int versionCode) {
+    table.push_back({"help", no_argument, nullptr, 'h'});
+    table.push_back({"version", no_argument, nullptr, versionCode});
+}
+
+std::string VersionLine(std::string_view program) {
+    return std::string(program) + ' ' + kVersion + '\n';
+}
+
 const option* LongOptionNamed(const std::vector<option>& table, std::string_view typed) {
     if (!typed.starts_with("--")) return nullptr;
     typed = typed.substr(2, typed.find('=') - 2);
@@ -138,4 +146,13 @@ window's left edge, "--i1 -1 --fit" fits the changed projection. The views
 (any letter case):
   )" + ViewNames() +
            "\n";
+}
+
+std::string InitialTextsHelp() {
+    std::string text = " ";
+    for (int i = 0; i < kParameterCount; ++i) {
+        text += std::string(" --") + kParameterFields[i].key + " " + kParameterFields[i].initialText;
+        if (i == 5 || i == 9) text += "\n ";
+    }
+    return text + "\n";
 }

@@ -31,6 +31,13 @@ void AddValueOptions(std::vector<option>& table, int firstCode);
 // not a number"). On an error the texts are unchanged.
 void ApplyValueOption(ParameterTexts& texts, int index, const char* value);
 
+// -h/--help (code 'h') and --version (code versionCode), which both programs answer at once:
+// appended to a getopt_long table.
+void AddAnswerOptions(std::vector<option>& table, int versionCode);
+
+// What --version prints: "<program> <version>" and a newline.
+std::string VersionLine(std::string_view program);
+
 // The long option of table that "--name" (or "--name=value") names exactly or as its only
 // prefix, as getopt_long finds it; nullptr for none.
 const option* LongOptionNamed(const std::vector<option>& table, std::string_view typed);
@@ -53,6 +60,10 @@ ImageFormat FormatOfName(const std::string& output, std::string_view hint = {});
 
 // The help lines for the value options, the views listed (shared by both programs' --help).
 std::string ValueOptionsHelp();
+
+// The initial texts as both --help list them ("  --i1 -0.5 --i2 -0.5 ..."), a line a field
+// group, each line ending in a newline.
+std::string InitialTextsHelp();
 
 // "isometric, dimetric, ...": the keys of the standard views.
 std::string ViewNames();

@@ -10,11 +10,11 @@ cd "${1:-$(dirname "$0")/..}"
 declare -A below=(
   [engine]="engine"
   [imagefile]="imagefile engine"
-  [picture]="picture imagefile engine"
+  [picture]="picture imagefile engine generated"
   [tools]="tools picture imagefile engine generated"
   [ui]="ui picture imagefile engine generated"
 )
-generated="version.h" # made by CMake for both programs from packaging/version.h.in
+generated="version.h" # made by CMake from packaging/version.h.in: the version both programs print
 status=0
 refuse() {
   echo "$1"

@@ -6,6 +6,7 @@
 
 #include "imagefile.h"
 #include "messages.h"
+#include "outputfile.h"
 #include "shellwords.h"
 #include "turntable.h"
 
@@ -25,7 +26,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -164,26 +164,6 @@ void LineReader::Read() {
     if (got <= 0) ended_ = true;
 }
 
-// The signals on which a file being written removes its temporary name (outputfile.h) are
-// left to the writing thread: it holds them back while it renames, which would not keep a
-// worker's handler from running meanwhile.
-class WorkerSignalMask {
-  public:
-    WorkerSignalMask() {
-        sigset_t set;
-        sigemptyset(&set);
-        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
-            sigaddset(&set, s);
-        pthread_sigmask(SIG_BLOCK, &set, &saved_);
-    }
-    ~WorkerSignalMask() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
-    WorkerSignalMask(const WorkerSignalMask&) = delete;
-    WorkerSignalMask& operator=(const WorkerSignalMask&) = delete;
-
-  private:
-    sigset_t saved_;
-};
-
 // The -j workers. A worker is started with each of the first pictures, up to the most asked
 // for; one that cannot be started (no threads or no memory left for its stack) leaves the
 // work to those running, and with none the calling thread draws each picture as it is handed
@@ -232,7 +212,9 @@ Workers::~Workers() {
 
 void Workers::Start() {
     try {
-        const WorkerSignalMask mask; // inherited by the worker
+        // The cleanup signals are left to the writing thread: it holds them back while it
+        // renames, which would not keep a worker's handler from running meanwhile.
+        const CleanupSignalsHeld mask; // inherited by the worker
         threads_.emplace_back([this] { Work(); });
     } catch (const std::system_error&) { // EAGAIN: threads or address space ran out
         most_ = threads_.size();

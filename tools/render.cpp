@@ -15,7 +15,6 @@
 #include "parameters.h"
 #include "svgdrawing.h"
 #include "turntable.h"
-#include "version.h"
 
 #include <algorithm>
 #include <memory>
@@ -86,7 +85,7 @@ int RunRenderer(const std::vector<std::string_view>& args) {
         return BadInput;
     }
     if (options.action == RenderAction::Help) return Print(HelpText());
-    if (options.action == RenderAction::Version) return Print(std::string(kToolName) + ' ' + kVersion + '\n');
+    if (options.action == RenderAction::Version) return Print(VersionLine(kToolName));
 
     if (!options.views.empty()) return RunBatch(options);
     if (options.turntable) return RenderTurntable(options);

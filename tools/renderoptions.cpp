@@ -78,7 +78,119 @@ void SetTurntableOption(TurntableSettings& settings, int code, const char* text)
     }
 }
 
+// What the loop over getopt_long gathers besides the options themselves, for the checks after it.
+struct Given {
+    bool output = false, views = false, jobs = false;
+    bool pictureOption = false; // -o, --format or a value: what a --views line holds instead
+    bool turntableOption = false;
+    std::optional<ImageFormat> format;
+    TurntableSettings turntable;
+};
+
+// Refuses on a --views line what is for the whole run.
+void CheckScope(int code, int longIndex, const std::vector<option>& table, OptionScope scope) {
+    const bool forTheWholeRun =
+        code == 'h' || code == kVersionOption || code == kStatsOption || code == kViewsOption || code == 'j';
+    if (scope == OptionScope::ViewsLine && forTheWholeRun)
+        throw UsageError("option " +
+                         (longIndex >= 0 ? std::string("--") + table[longIndex].name
+                                         : std::string("-") + static_cast<char>(code)) +
+                         " is for the command line, not for a line of --views");
+}
+
+// One option as getopt_long returned it; false for -h and --version, which end the parsing.
+bool ReadOption(int code, const char* value, RenderOptions& options, Given& given) {
+    switch (code) {
+    case 'h':
+        options.action = RenderAction::Help;
+        return false;
+    case kVersionOption:
+        options.action = RenderAction::Version;
+        return false;
+    case kStatsOption:
+        options.stats = true;
+        break;
+    case kViewsOption:
+        options.views = value;
+        given.views = true;
+        break;
+    case 'j':
+        options.jobs = JobCount(value);
+        given.jobs = true;
+        break;
+    case kFramesOption:
+    case kTurnOption:
+    case kTiltOption:
+    case kDelayOption:
+        SetTurntableOption(given.turntable, code, value);
+        given.turntableOption = true;
+        break;
+    case 'o':
+        options.output = value;
+        given.output = given.pictureOption = true;
+        break;
+    case kFormatOption:
+        given.pictureOption = true;
+        given.format = FormatNamed(value);
+        if (!given.format)
+            throw UsageError("unknown format " + QuotedText(value) + " (" + FormatNames() + ")");
+        break;
+    default:
+        ApplyValueOption(options.texts, code - kFirstValueOption, value);
+        given.pictureOption = true;
+    }
+    return true;
+}
+
+// The options that go together, once all are read: --views apart, then the output, its
+// format and whether it is a turntable.
+void CheckCombination(RenderOptions& options, const Given& given, OptionScope scope) {
+    if (given.views) {
+        if (options.views.empty()) throw UsageError("no file name given (--views FILE)");
+        if (given.pictureOption || given.turntableOption)
+            throw UsageError("with --views every picture's options are on its line, not on the command line");
+        return;
+    }
+    if (given.jobs) throw UsageError("-j is for --views");
+
+    if (!given.output) throw UsageError("no output file given (-o FILE)");
+    if (options.output.empty()) throw UsageError("no file name given (-o FILE)");
+    if (options.output == "-") {
+        if (scope == OptionScope::ViewsLine)
+            throw UsageError("-o -: a line of --views writes to a file, not to standard output");
+        if (options.stats) throw UsageError("--stats and -o - would both write to standard output");
+        if (!given.format) throw UsageError("-o - writes to standard output and needs --format");
+    }
+    options.format = given.format ? *given.format : FormatOfName(options.output, "; or use --format");
+
+    const bool numbered = NumberedTarget(options.output).has_value();
+    if (numbered || FormatInfo(options.format).animation)
+        options.turntable = given.turntable; // the save reads the name
+    else if (given.turntableOption)
+        throw UsageError("--frames, --turn, --tilt and --delay make a turntable: write it to a .gif or to "
+                         "numbered files (-o 'frame-%03d.png')");
+    else if (options.output != kStandardOutput)
+        options.output = UnnumberedName(options.output); // "%%" is one percent sign
+}
+
 } // namespace
+
+std::vector<option> RenderOptionTable() {
+    std::vector<option> table;
+    AddValueOptions(table, kFirstValueOption);
+    table.push_back({"output", required_argument, nullptr, 'o'});
+    table.push_back({"format", required_argument, nullptr, kFormatOption});
+    table.push_back({"stats", no_argument, nullptr, kStatsOption});
+    table.push_back({"frames", required_argument, nullptr, kFramesOption});
+    table.push_back({"turn", required_argument, nullptr, kTurnOption});
+    table.push_back({"tilt", required_argument, nullptr, kTiltOption});
+    table.push_back({"delay", required_argument, nullptr, kDelayOption});
+    AddAnswerOptions(table, kVersionOption);
+    table.push_back({"views", required_argument, nullptr, kViewsOption});
+    table.push_back({"jobs", required_argument, nullptr, 'j'});
+    table.push_back({nullptr, 0, nullptr, 0});
+    return table;
+}
 
 RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args, OptionScope scope) {
     // getopt_long permutes a writable argv: a copy with the program's name in front.
@@ -88,111 +200,21 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args, Opti
         argv.push_back(text.data());
     argv.push_back(nullptr);
     const int argc = static_cast<int>(argv.size()) - 1;
-
-    std::vector<option> longOptions;
-    AddValueOptions(longOptions, kFirstValueOption);
-    longOptions.push_back({"output", required_argument, nullptr, 'o'});
-    longOptions.push_back({"format", required_argument, nullptr, kFormatOption});
-    longOptions.push_back({"stats", no_argument, nullptr, kStatsOption});
-    longOptions.push_back({"frames", required_argument, nullptr, kFramesOption});
-    longOptions.push_back({"turn", required_argument, nullptr, kTurnOption});
-    longOptions.push_back({"tilt", required_argument, nullptr, kTiltOption});
-    longOptions.push_back({"delay", required_argument, nullptr, kDelayOption});
-    longOptions.push_back({"help", no_argument, nullptr, 'h'});
-    longOptions.push_back({"version", no_argument, nullptr, kVersionOption});
-    longOptions.push_back({"views", required_argument, nullptr, kViewsOption});
-    longOptions.push_back({"jobs", required_argument, nullptr, 'j'});
-    longOptions.push_back({nullptr, 0, nullptr, 0});
+    const std::vector<option> longOptions = RenderOptionTable();
 
     RenderOptions options;
-    bool haveOutput = false, haveViews = false, haveJobs = false;
-    bool pictureOption = false; // -o, --format or a value: what a --views line holds instead
-    std::optional<ImageFormat> namedFormat;
-    TurntableSettings turntable;
-    bool turntableOptions = false;
+    Given given;
     opterr = 0;         // the messages are ours, with the usage line
     optind = 0;         // a full restart: the tests parse many command lines in one process
     int longIndex = -1; // set by getopt_long for a long option only
     for (int code; (code = getopt_long(argc, argv.data(), ":ho:j:", longOptions.data(), &longIndex)) != -1;
          longIndex = -1) {
-        const bool forTheWholeRun = code == 'h' || code == kVersionOption || code == kStatsOption ||
-                                    code == kViewsOption || code == 'j';
-        if (scope == OptionScope::ViewsLine && forTheWholeRun)
-            throw UsageError("option " +
-                             (longIndex >= 0 ? std::string("--") + longOptions[longIndex].name
-                                             : std::string("-") + static_cast<char>(code)) +
-                             " is for the command line, not for a line of --views");
-        switch (code) {
-        case 'h':
-            options.action = RenderAction::Help;
-            return options;
-        case kVersionOption:
-            options.action = RenderAction::Version;
-            return options;
-        case kStatsOption:
-            options.stats = true;
-            break;
-        case kViewsOption:
-            options.views = optarg;
-            haveViews = true;
-            break;
-        case 'j':
-            options.jobs = JobCount(optarg);
-            haveJobs = true;
-            break;
-        case kFramesOption:
-        case kTurnOption:
-        case kTiltOption:
-        case kDelayOption:
-            SetTurntableOption(turntable, code, optarg);
-            turntableOptions = true;
-            break;
-        case 'o':
-            options.output = optarg;
-            haveOutput = pictureOption = true;
-            break;
-        case kFormatOption:
-            pictureOption = true;
-            namedFormat = FormatNamed(optarg);
-            if (!namedFormat)
-                throw UsageError("unknown format " + QuotedText(optarg) + " (" + FormatNames() + ")");
-            break;
-        case ':':
-        case '?':
-            ThrowOptionError(code, argv[optind - 1], optopt, longOptions);
-        default:
-            ApplyValueOption(options.texts, code - kFirstValueOption, optarg);
-            pictureOption = true;
-        }
+        CheckScope(code, longIndex, longOptions, scope);
+        if (code == ':' || code == '?') ThrowOptionError(code, argv[optind - 1], optopt, longOptions);
+        if (!ReadOption(code, optarg, options, given)) return options;
     }
     if (optind < argc) throw UsageError("unexpected argument " + QuotedText(argv[optind]));
-
-    if (haveViews) {
-        if (options.views.empty()) throw UsageError("no file name given (--views FILE)");
-        if (pictureOption || turntableOptions)
-            throw UsageError("with --views every picture's options are on its line, not on the command line");
-        return options;
-    }
-    if (haveJobs) throw UsageError("-j is for --views");
-
-    if (!haveOutput) throw UsageError("no output file given (-o FILE)");
-    if (options.output.empty()) throw UsageError("no file name given (-o FILE)");
-    if (options.output == "-") {
-        if (scope == OptionScope::ViewsLine)
-            throw UsageError("-o -: a line of --views writes to a file, not to standard output");
-        if (options.stats) throw UsageError("--stats and -o - would both write to standard output");
-        if (!namedFormat) throw UsageError("-o - writes to standard output and needs --format");
-    }
-    options.format = namedFormat ? *namedFormat : FormatOfName(options.output, "; or use --format");
-
-    const bool numbered = NumberedTarget(options.output).has_value();
-    if (numbered || FormatInfo(options.format).animation)
-        options.turntable = turntable; // the save reads the name
-    else if (turntableOptions)
-        throw UsageError("--frames, --turn, --tilt and --delay make a turntable: write it to a .gif or to "
-                         "numbered files (-o 'frame-%03d.png')");
-    else if (options.output != kStandardOutput)
-        options.output = UnnumberedName(options.output); // "%%" is one percent sign
+    CheckCombination(options, given, scope);
     return options;
 }
 
@@ -234,13 +256,9 @@ any format (%d, %3d or %03d; %% for a percent sign).
 
 A value is converted as the control panel converts it ("--x1 -5" or "--x1=-5").
 A value left out takes the panel's initial text:
- )";
-    for (int i = 0; i < kParameterCount; ++i) {
-        text += std::string(" --") + kParameterFields[i].key + " " + kParameterFields[i].initialText;
-        if (i == 5 || i == 9) text += "\n ";
-    }
-    text += R"(
-Exit status: 0 complete picture; 1 arithmetic error while drawing (the partial
+)";
+    text += InitialTextsHelp();
+    text += R"(Exit status: 0 complete picture; 1 arithmetic error while drawing (the partial
 picture is written); 2 bad value or usage; 3 the file could not be written.
 A turntable's status is the worst of its frames'.
 )";

@@ -54,6 +54,10 @@ inline constexpr int kMaxJobs = 1024;
 RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args,
                                  OptionScope scope = OptionScope::CommandLine);
 
+// The renderer's getopt_long table, ended by its null entry: the value options, then the
+// renderer's own.
+std::vector<option> RenderOptionTable();
+
 // The full help text, and the one line shown after a usage error.
 std::string HelpText();
 std::string UsageLine();

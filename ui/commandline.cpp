@@ -3,7 +3,6 @@
 #include "application.h"
 #include "messages.h"
 #include "valueoptions.h"
-#include "version.h"
 
 #include <getopt.h>
 
@@ -57,12 +56,16 @@ bool WriteOut(const std::string& text) {
 
 } // namespace
 
-ProgramOptions parseCommandLine(const std::vector<std::string_view>& args) {
+std::vector<option> programOptionTable() {
     std::vector<option> table;
     AddValueOptions(table, kFirstValueOption);
-    table.push_back({"help", no_argument, nullptr, 'h'});
-    table.push_back({"version", no_argument, nullptr, kVersionOption});
+    AddAnswerOptions(table, kVersionOption);
     table.push_back({nullptr, 0, nullptr, 0});
+    return table;
+}
+
+ProgramOptions parseCommandLine(const std::vector<std::string_view>& args) {
+    const std::vector<option> table = programOptionTable();
 
     // Ours for getopt_long, Qt's left out. A word with one "-" that is not Qt's is refused
     // whole ("-platfrom", not its "-p"), once everything before it has been read.
@@ -137,9 +140,11 @@ std::string programHelp() {
   F, Home                       fit the window to the torus, reset the view
   Alt+Left, Alt+Right           back and forward through the views drawn
                                 (in the view also Ctrl+Z, Ctrl+Shift+Z)
-  right button on the picture   Save Picture As (Ctrl+S), Copy Picture (Ctrl+C),
-                                Copy View as Command (Ctrl+Shift+C), View, Fit,
-                                Reset View, Back, Forward
+  right button on the picture   Save Picture As (Ctrl+S),
+                                Save Turntable As (Ctrl+Shift+S),
+                                Copy Picture (Ctrl+C), Copy View as Command
+                                (Ctrl+Shift+C), View, Fit, Reset View, Back,
+                                Forward, Show Axes
 
 Options, as torusplot-render takes them: given any, the fields start with the texts
 they give and the view is drawn at once.
@@ -152,13 +157,9 @@ they give and the view is drawn at once.
 A value is read as the control panel reads it ("--x1 -5" or "--x1=-5"); one that is
 not a number is refused before any window opens. A value left out takes the panel's
 initial text:
- )";
-    for (int i = 0; i < kParameterCount; ++i) {
-        text += std::string(" --") + kParameterFields[i].key + " " + kParameterFields[i].initialText;
-        if (i == 5 || i == 9) text += "\n ";
-    }
-    text += R"(
-Qt's standard options work as usual, for example -platform offscreen or -style fusion.
+)";
+    text += InitialTextsHelp();
+    text += R"(Qt's standard options work as usual, for example -platform offscreen or -style fusion.
 Without a display, torusplot-render draws the same pictures to files.
 Exit status: 2 for a bad option or value; 1 when no display can be opened.
 )";
@@ -172,7 +173,7 @@ CommandLine readCommandLine(int argc, char* argv[]) {
         line.texts = options.texts;
         if (options.action == ProgramAction::Help) line.exitStatus = WriteOut(programHelp()) ? 0 : 3;
         if (options.action == ProgramAction::Version)
-            line.exitStatus = WriteOut(std::string(kProgramName) + ' ' + kVersion + '\n') ? 0 : 3;
+            line.exitStatus = WriteOut(VersionLine(kProgramName)) ? 0 : 3;
     } catch (const UsageError& e) {
         std::fprintf(stderr, "%s: %s\n%s", kProgramName, e.what(), programUsageLine().c_str());
         line.exitStatus = 2;

@@ -7,6 +7,8 @@
 
 #include "parameters.h"
 
+#include <getopt.h>
+
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,9 @@ struct ProgramOptions {
 // Throws UsageError (unknown option, missing value, unknown view) or ValueError (a text that
 // is not a number or is too large, named as its option), worded as the renderer words them.
 ProgramOptions parseCommandLine(const std::vector<std::string_view>& args);
+
+// The program's getopt_long table, ended by its null entry: the value options, --help, --version.
+std::vector<option> programOptionTable();
 
 // The help text and the line shown after a usage error.
 std::string programHelp();

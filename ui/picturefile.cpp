@@ -1,9 +1,6 @@
 #include "picturefile.h"
 
-#include "drawobserver.h"
-#include "floatmath.h"
-#include "headlessplatform.h"
-#include "svgdrawing.h"
+#include "canvassvg.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -13,9 +10,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 
-#include <cstring>
 #include <memory>
-#include <stdexcept>
 
 namespace {
 
@@ -27,31 +22,6 @@ bool offered(const ImageFormatInfo& info) {
 
 // Where the next dialog opens: the folder of the last successful save while the program runs.
 QString lastFolder;
-
-bool sameCanvas(const Bitmap& a, const Bitmap& b) {
-    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-    const std::size_t row = static_cast<std::size_t>(a.Width()) * 3;
-    for (int y = 0; y < a.Height(); ++y)
-        if (std::memcmp(a.ScanLine(y), b.ScanLine(y), row) != 0) return false;
-    return true;
-}
-
-// Keeps the SVG of the last part of the drawing, at the end of a curve, whose canvas is the
-// one on screen: the canvas of a drawing that was saved while it ran.
-class ScreenMatch : public DrawObserver {
-  public:
-    ScreenMatch(const HeadlessDrawing& drawing, const SvgDrawing& svg, const Bitmap& screen)
-        : drawing_(drawing), svg_(svg), screen_(screen) {}
-    void ProgressStep() override {
-        if (sameCanvas(drawing_.Canvas(), screen_)) document = svg_.Document();
-    }
-    std::optional<std::string> document;
-
-  private:
-    const HeadlessDrawing& drawing_;
-    const SvgDrawing& svg_;
-    const Bitmap& screen_;
-};
 
 // A dialog whose accepted name already carries the filter's extension, so that its own
 // question about replacing a file asks about the file that will be written.
@@ -98,28 +68,6 @@ QString pathForFormat(const QString& path, ImageFormat format) {
     return path + QLatin1Char('.') + QLatin1String(FormatInfo(format).name);
 }
 
-std::string canvasSvg(const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts) {
-    const auto drawing = std::make_unique<HeadlessDrawing>();
-    SvgDrawing svg(drawing->draw3d);
-    ScreenMatch match(*drawing, svg, canvas);
-    ObserverPair both(&svg, &match);
-    if (lastTexts) {
-        // These texts were read once already for the drawing on screen: they read again.
-        ReadParameters(drawing->draw3d, *lastTexts);
-        drawing->draw3d.Observer = &both;
-        try {
-            drawing->draw3d.DrawSurface();
-        } catch (const MathError&) {
-            // The canvas on screen ends here too.
-        }
-    }
-    // The whole drawing, or as far as its error let it come; else the part the screen shows.
-    if (sameCanvas(drawing->Canvas(), canvas)) return svg.Document();
-    if (match.document) return *match.document;
-    throw std::runtime_error("The picture on the screen was not drawn from one set of values, so it "
-                             "has no SVG drawing: draw it again with Start, or save it as PNG.");
-}
-
 std::unique_ptr<QFileDialog> newSavePictureDialog(QWidget* parent) {
     auto dialog = std::make_unique<SavePictureDialog>(parent, QFileDialog::tr("Save Picture As"));
     dialog->setObjectName(QStringLiteral("SavePictureDialog"));
@@ -143,7 +91,7 @@ void savePicture(const Bitmap& canvas, const std::optional<ParameterTexts>& last
                  const PictureTarget& target) {
     const std::string path = QFile::encodeName(target.path).toStdString();
     if (target.format == ImageFormat::Svg)
-        WriteBytes(path, canvasSvg(canvas, lastTexts));
+        WriteBytes(path, CanvasSvg(canvas, lastTexts));
     else
         WriteImage(canvas, path, target.format);
     // Only a folder that took a picture: one that refused it (or /proc, whose files the

@@ -30,13 +30,6 @@ ImageFormat formatOfNameFilter(const QString& nameFilter);
 // is "torus.jpg.png"), so that a name never promises another format than its bytes.
 QString pathForFormat(const QString& path, ImageFormat format);
 
-// The SVG drawing of the picture the canvas shows, made by the renderer's writer from the
-// texts of the last drawing (nullopt: none since start-up, a white canvas), drawn again
-// without a display. A drawing cut short (an arithmetic error, or saved while it runs) gives
-// the part the canvas shows. Throws std::runtime_error when no part of that drawing is the
-// canvas (a Start nested in a drawing, whose values were only partly read, left a mixture).
-std::string canvasSvg(const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts);
-
 // A file chosen for a picture: the path to write and the format of the chosen filter.
 struct PictureTarget {
     QString path;
@@ -50,7 +43,7 @@ std::unique_ptr<QFileDialog> newSavePictureDialog(QWidget* parent);
 // extension (pathForFormat).
 std::optional<PictureTarget> askPictureFile(QWidget* parent);
 // Writes the picture as the canvas shows it now and, once it is written, remembers its folder
-// for the next dialog. A failure throws (the writer's ImageWriteError, or canvasSvg's error),
+// for the next dialog. A failure throws (the writer's ImageWriteError, or CanvasSvg's error (canvassvg.h)),
 // leaves no file behind and remembers nothing.
 void savePicture(const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts,
                  const PictureTarget& target);

@@ -73,6 +73,24 @@ std::size_t LongestName(const fs::path& folder) {
     return longest > 0 ? static_cast<std::size_t>(longest) : std::size_t{NAME_MAX};
 }
 
+// The -j workers are started while these are held and keep them so: the writing thread's
+// hold would not keep a worker's handler from running meanwhile.
+TEST(CleanupSignalsHeld, HoldsTheCleanupSignalsAndGivesBackTheMask) {
+    constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+    sigset_t before, held, after;
+    pthread_sigmask(SIG_SETMASK, nullptr, &before);
+    {
+        const CleanupSignalsHeld hold;
+        pthread_sigmask(SIG_SETMASK, nullptr, &held);
+    }
+    pthread_sigmask(SIG_SETMASK, nullptr, &after);
+    for (int s : kCleanupSignals) {
+        EXPECT_EQ(sigismember(&held, s), 1) << s;
+        EXPECT_EQ(sigismember(&after, s), sigismember(&before, s)) << s;
+    }
+    EXPECT_EQ(sigismember(&held, SIGUSR1), sigismember(&before, SIGUSR1)); // no other signal
+}
+
 TEST_P(ReplaceFileTest, NewFileGetsTheUmaskModeAndAnyValidName) {
     const mode_t mask = umask(027);
     const std::string longest(LongestName(root_), 'n'); // no room for a suffix

@@ -2,6 +2,8 @@
 // order, and anything else refused in the renderer's words; a view given there is on
 // screen at start-up.
 
+#include "../manpage.h"
+
 #include "commandline.h"
 #include "uitest.h"
 #include "valueoptions.h"
@@ -138,6 +140,16 @@ TEST(CommandLineView, IsOnScreenAtStartUp) {
     EXPECT_EQ(program.fieldTexts()[FieldIndex("i1")], "-0.866025");
     EXPECT_EQ(program.fieldTexts()[FieldIndex("psi2")], "3.14");
     EXPECT_TRUE(reports.reports.empty());
+}
+
+// The program's manual page against its tables: every option introduced, every view named.
+TEST(ProgramManPage, ListsEveryOptionAndView) {
+    const std::string page = ReadManPage(PROGRAM_MAN_PAGE);
+    ASSERT_FALSE(page.empty()) << PROGRAM_MAN_PAGE;
+    for (const std::string& option : TableOptions(programOptionTable()))
+        EXPECT_TRUE(IntroducesOption(page, option)) << option;
+    for (const StandardView& view : kStandardViews)
+        EXPECT_TRUE(NamesWord(page, view.key)) << view.key;
 }
 
 } // namespace

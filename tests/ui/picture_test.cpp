@@ -1,3 +1,4 @@
+#include "commandline.h"
 #include "picturefile.h"
 #include "svgdrawing.h"
 #include "uitest.h"
@@ -348,6 +349,40 @@ TEST(PictureMenu, OffersThePictureViewAndAxesItemsInOrderWithTheirKeys) {
                            "\t", "Back\tAlt+Left", "Forward\tAlt+Right", "\t", "Show Axes\t"}));
     EXPECT_EQ(views, (QStringList{"Isometric\t1", "Dimetric\t2", "Cavalier\t3", "Cabinet\t4",
                                   "Planometric\t5", "Front\t6", "Top\t7", "Side\t8"}));
+}
+
+// The help's menu list is written beside the menu: every item, in the menu's order, each key
+// of an item somewhere in the help, and every view of the View menu.
+TEST(PictureMenu, IsListedWholeByTheProgramsHelp) {
+    ProgramWithPicture program;
+    ASSERT_TRUE(program.active);
+    // The help with every run of blanks and line breaks one space, as a reader sees it.
+    const QString help = QString::fromStdString(programHelp()).simplified();
+    const qsizetype listStart = help.indexOf("right button on the picture");
+    ASSERT_GE(listStart, 0);
+    const QString list = help.mid(listStart, help.indexOf("Options,") - listStart);
+    WhenOpen<QMenu> menu([&](QMenu* m) {
+        qsizetype at = 0;
+        for (QAction* action : m->actions()) {
+            if (action->isSeparator()) continue;
+            const QString name = action->text().remove(QChar(0x2026));
+            const qsizetype found = list.indexOf(name, at);
+            EXPECT_GE(found, at) << name.toStdString() << " is not in the help's menu list, or out of order";
+            if (found >= 0) at = found + name.size();
+            for (const QKeySequence& key : action->shortcuts()) {
+                EXPECT_TRUE(help.contains(key.toString())) << key.toString().toStdString();
+            }
+            if (!action->menu()) continue;
+            for (QAction* view : action->menu()->actions()) {
+                EXPECT_TRUE(help.contains(view->text().toLower())) << view->text().toStdString();
+            }
+        }
+        m->close();
+    });
+    QWidget* image = program.view()->Image;
+    QContextMenuEvent event(QContextMenuEvent::Mouse, {300, 250}, image->mapToGlobal(QPoint(300, 250)));
+    QApplication::sendEvent(image, &event);
+    EXPECT_TRUE(menu.seen);
 }
 
 } // namespace
