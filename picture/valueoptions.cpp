@@ -6,18 +6,16 @@
 #include "views.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
-// The projection fields come first, then the window's: a fit reads these ten.
-constexpr int kFirstWindowField = 6;
-constexpr int kFitFields = 10;
-
-// Reads fields as the renderer reads values, so that a bad one is reported by its option
-// before anything is fitted.
-void CheckFields(const ParameterTexts& texts, int first, int end) {
-    for (int i = first; i < end; ++i) {
-        const std::string option = std::string("--") + kParameterFields[i].key;
+// Reads the groups' fields in reading order as the renderer reads values, so that a bad one
+// is reported by its option before anything is fitted.
+void CheckFields(const ParameterTexts& texts, std::initializer_list<FieldGroup> groups) {
+    for (int i = 0; i < kParameterCount; ++i) {
+        if (std::ranges::find(groups, kParameterFields[i].group) == groups.end()) continue;
+        const std::string option = FieldName(i, FieldNames::RendererOptions);
         try {
             ConvertEntry(texts[i], option);
         } catch (const NumberFormatError& e) {
@@ -29,7 +27,7 @@ void CheckFields(const ParameterTexts& texts, int first, int end) {
 }
 
 void Fit(ParameterTexts& texts) {
-    CheckFields(texts, 0, kFitFields);
+    CheckFields(texts, {FieldGroup::Projection, FieldGroup::Window}); // what a fit reads
     if (!FitTexts(texts, kCanvasWidth, kCanvasHeight))
         throw ValueError(
             "--fit: the torus has no extent that the window fields can hold with this projection");
@@ -59,7 +57,7 @@ void ApplyValueOption(ParameterTexts& texts, int index, const char* value) {
     if (!view) throw UsageError("unknown view " + QuotedText(value) + " (" + ViewNames() + ")");
     // The view's projection replaces the typed one; the window is read for its orientation.
     // Every standard view fits.
-    CheckFields(texts, kFirstWindowField, kFitFields);
+    CheckFields(texts, {FieldGroup::Window});
     ApplyView(texts, *view, kCanvasWidth, kCanvasHeight);
 }
 

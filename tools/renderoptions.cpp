@@ -237,7 +237,7 @@ A value left out takes the panel's initial text:
  )";
     for (int i = 0; i < kParameterCount; ++i) {
         text += std::string(" --") + kParameterFields[i].key + " " + kParameterFields[i].initialText;
-        if (i == 5 || i == 9) text += "\n ";
+        if (EndsGroup(i)) text += "\n ";
     }
     text += R"(
 Exit status: 0 complete picture; 1 arithmetic error while drawing (the partial

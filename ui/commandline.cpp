@@ -155,7 +155,7 @@ initial text:
  )";
     for (int i = 0; i < kParameterCount; ++i) {
         text += std::string(" --") + kParameterFields[i].key + " " + kParameterFields[i].initialText;
-        if (i == 5 || i == 9) text += "\n ";
+        if (EndsGroup(i)) text += "\n ";
     }
     text += R"(
 Qt's standard options work as usual, for example -platform offscreen or -style fusion.
