@@ -25,7 +25,7 @@ constexpr int kFitMarginPercent = 5;
 
 constexpr auto kProjectionFields = kGroupFields<FieldGroup::Projection>;
 constexpr auto kWindowFields = kGroupFields<FieldGroup::Window>;
-// The structs list their members in the fields' reading order.
+// The structs list their members in the fields' reading order, one a field.
 static_assert(kProjectionFields.size() == sizeof(Projection) / sizeof(double));
 static_assert(kWindowFields.size() == sizeof(PlaneWindow) / sizeof(double));
 
@@ -234,20 +234,22 @@ double FieldValue(const ParameterTexts& texts, int field) {
     return ConvertEntry(texts[field], kParameterFields[field].label);
 }
 
+void WriteView(ParameterTexts& texts, const StandardView& view) {
+    for (std::size_t i = 0; i < kProjectionFields.size(); ++i)
+        texts[kProjectionFields[i]] = view.texts[i];
+}
+
 } // namespace
 
+// A braced list is evaluated in order: the fields are converted, and fail, in reading order.
 Projection ProjectionOf(const ParameterTexts& texts) {
-    double v[6];
-    for (int i = 0; i < 6; ++i)
-        v[i] = FieldValue(texts, kProjectionFields[i]);
-    return {v[0], v[1], v[2], v[3], v[4], v[5]};
+    const auto v = [&](int i) { return FieldValue(texts, kProjectionFields[i]); };
+    return {v(0), v(1), v(2), v(3), v(4), v(5)};
 }
 
 PlaneWindow WindowOf(const ParameterTexts& texts) {
-    double v[4];
-    for (int i = 0; i < 4; ++i)
-        v[i] = FieldValue(texts, kWindowFields[i]);
-    return {v[0], v[1], v[2], v[3]};
+    const auto v = [&](int i) { return FieldValue(texts, kWindowFields[i]); };
+    return {v(0), v(1), v(2), v(3)};
 }
 
 Projection ProjectionOf(const ParameterValues& values) {
@@ -268,23 +270,31 @@ void TurnTexts(ParameterTexts& texts, double turnDegrees, double tiltDegrees) {
 void TurnTexts(ParameterTexts& texts, const Projection& start, double turnDegrees, double tiltDegrees) {
     if (turnDegrees == 0 && tiltDegrees == 0) return;
     const Projection p = Turned(start, turnDegrees, tiltDegrees);
-    const double values[6] = {p.i1, p.i2, p.j1, p.j2, p.k1, p.k2};
-    for (int i = 0; i < 6; ++i)
+    const double values[] = {p.i1, p.i2, p.j1, p.j2, p.k1, p.k2};
+    for (std::size_t i = 0; i < kProjectionFields.size(); ++i)
         texts[kProjectionFields[i]] = ProjectionText(values[i]);
 }
 
 bool FitTexts(ParameterTexts& texts, int width, int height) {
-    const std::optional<PlaneWindow> window =
-        FittedWindow(ProjectionOf(texts), WindowOf(texts), width, height);
+    return FitTexts(texts, ProjectionOf(texts), WindowOf(texts), width, height);
+}
+
+bool FitTexts(ParameterTexts& texts, const Projection& p, const PlaneWindow& current, int width, int height) {
+    const std::optional<PlaneWindow> window = FittedWindow(p, current, width, height);
     if (!window) return false;
-    const double values[4] = {window->x1, window->x2, window->y1, window->y2};
-    for (int i = 0; i < 4; ++i)
+    const double values[] = {window->x1, window->x2, window->y1, window->y2};
+    for (std::size_t i = 0; i < kWindowFields.size(); ++i)
         texts[kWindowFields[i]] = StoredText(values[i]);
     return true;
 }
 
 void ApplyView(ParameterTexts& texts, const StandardView& view, int width, int height) {
-    for (int i = 0; i < 6; ++i)
-        texts[kProjectionFields[i]] = view.texts[i];
+    WriteView(texts, view);
     FitTexts(texts, width, height);
+}
+
+void ApplyView(ParameterTexts& texts, const StandardView& view, const PlaneWindow& current, int width,
+               int height) {
+    WriteView(texts, view);
+    FitTexts(texts, ProjectionOf(texts), current, width, height);
 }

@@ -91,5 +91,10 @@ void TurnTexts(ParameterTexts& texts, double turnDegrees, double tiltDegrees);
 void TurnTexts(ParameterTexts& texts, const Projection& start, double turnDegrees, double tiltDegrees);
 // Writes x1..y2 for FittedWindow; false, with the texts unchanged, when the torus cannot be fitted.
 bool FitTexts(ParameterTexts& texts, int width, int height);
+// The same from the projection and window the texts hold, already converted.
+bool FitTexts(ParameterTexts& texts, const Projection& p, const PlaneWindow& current, int width, int height);
 // Writes the view's six projection texts, then FitTexts.
 void ApplyView(ParameterTexts& texts, const StandardView& view, int width, int height);
+// The same from the window the texts hold, already converted.
+void ApplyView(ParameterTexts& texts, const StandardView& view, const PlaneWindow& current, int width,
+               int height);

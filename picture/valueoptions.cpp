@@ -11,24 +11,26 @@
 namespace {
 
 // Reads the groups' fields in reading order as the renderer reads values, so that a bad one
-// is reported by its option before anything is fitted.
-void CheckFields(const ParameterTexts& texts, std::initializer_list<FieldGroup> groups) {
+// is reported by its option before anything is fitted. The values of the other fields are 0.
+ParameterValues CheckedValues(const ParameterTexts& texts, std::initializer_list<FieldGroup> groups) {
+    ParameterValues values{};
     for (int i = 0; i < kParameterCount; ++i) {
         if (std::ranges::find(groups, kParameterFields[i].group) == groups.end()) continue;
         const std::string option = FieldName(i, FieldNames::RendererOptions);
         try {
-            ConvertEntry(texts[i], option);
+            values[i] = ConvertEntry(texts[i], option);
         } catch (const NumberFormatError& e) {
             throw ValueError(e.what());
         } catch (const MathError& e) {
             throw ValueError(QuotedEntry(texts[i], option) + ": " + e.what());
         }
     }
+    return values;
 }
 
 void Fit(ParameterTexts& texts) {
-    CheckFields(texts, {FieldGroup::Projection, FieldGroup::Window}); // what a fit reads
-    if (!FitTexts(texts, kCanvasWidth, kCanvasHeight))
+    const ParameterValues values = CheckedValues(texts, {FieldGroup::Projection, FieldGroup::Window});
+    if (!FitTexts(texts, ProjectionOf(values), WindowOf(values), kCanvasWidth, kCanvasHeight))
         throw ValueError(
             "--fit: the torus has no extent that the window fields can hold with this projection");
 }
@@ -57,8 +59,8 @@ void ApplyValueOption(ParameterTexts& texts, int index, const char* value) {
     if (!view) throw UsageError("unknown view " + QuotedText(value) + " (" + ViewNames() + ")");
     // The view's projection replaces the typed one; the window is read for its orientation.
     // Every standard view fits.
-    CheckFields(texts, {FieldGroup::Window});
-    ApplyView(texts, *view, kCanvasWidth, kCanvasHeight);
+    const ParameterValues values = CheckedValues(texts, {FieldGroup::Window});
+    ApplyView(texts, *view, WindowOf(values), kCanvasWidth, kCanvasHeight);
 }
 
 ParameterValues ConvertValues(const ParameterTexts& texts) {

@@ -116,7 +116,7 @@ void ViewNavigator::applyView(const StandardView& view) {
     const std::optional<ConvertedTexts> start = numberTexts();
     if (!start) return;
     ParameterTexts texts = start->texts;
-    ApplyView(texts, view, canvas_.width(), canvas_.height());
+    ApplyView(texts, view, WindowOf(start->values), canvas_.width(), canvas_.height());
     show(*start, texts);
 }
 
@@ -124,7 +124,9 @@ void ViewNavigator::fit() {
     const std::optional<ConvertedTexts> start = numberTexts();
     if (!start) return;
     ParameterTexts texts = start->texts;
-    if (FitTexts(texts, canvas_.width(), canvas_.height())) show(*start, texts);
+    const ParameterValues& values = start->values;
+    if (FitTexts(texts, ProjectionOf(values), WindowOf(values), canvas_.width(), canvas_.height()))
+        show(*start, texts);
 }
 
 void ViewNavigator::reset() {
