@@ -1,7 +1,7 @@
 #pragma once
 
 // The fourteen entered values in reading order: where each is stored, how the
-// control panel labels it, its initial text and the renderer's option name.
+// control panel labels it, its initial text, its group and the renderer's option name.
 
 #include "draw3d.h"
 
@@ -58,6 +58,14 @@ inline constexpr std::array<int, GroupSize(group)> kGroupFields = [] {
         if (kParameterFields[i].group == group) fields[n++] = i;
     return fields;
 }();
+
+// Three groups, two boundaries: each group's fields stand together.
+static_assert([] {
+    int boundaries = 0;
+    for (int i = 1; i < kParameterCount; ++i)
+        boundaries += kParameterFields[i].group != kParameterFields[i - 1].group;
+    return boundaries == 2;
+}());
 
 // Whether another group follows field i: where a list of the fields breaks its line.
 constexpr bool EndsGroup(int i) {
