@@ -6,23 +6,6 @@
 
 #include <stdexcept>
 
-const std::array<ParameterField, kParameterCount> kParameterFields = {{
-    {"i1", "i' horizontal", "-0.5", &TDraw3D::I1},
-    {"i2", "i' vertical", "-0.5", &TDraw3D::I2},
-    {"j1", "j' horizontal", "1", &TDraw3D::J1},
-    {"j2", "j' vertical", "0", &TDraw3D::J2},
-    {"k1", "k' horizontal", "0", &TDraw3D::K1},
-    {"k2", "k' vertical", "1", &TDraw3D::K2},
-    {"x1", "x left edge", "-5", &TDraw3D::X1},
-    {"x2", "x right edge", "5", &TDraw3D::X2},
-    {"y1", "y bottom edge", "-3", &TDraw3D::Y1},
-    {"y2", "y top edge", "3", &TDraw3D::Y2},
-    {"fi1", "fi lower bound", "0", &TDraw3D::Fi1},
-    {"fi2", "fi upper bound", "6.28", &TDraw3D::Fi2},
-    {"psi1", "psi lower bound", "0", &TDraw3D::Psi1},
-    {"psi2", "psi upper bound", "6.28", &TDraw3D::Psi2},
-}};
-
 int FieldIndex(std::string_view key) {
     for (int i = 0; i < kParameterCount; ++i)
         if (key == kParameterFields[i].key) return i;
@@ -94,6 +77,17 @@ ParameterValues ConvertParameters(const ParameterTexts& texts, FieldNames names)
     ParameterValues values{};
     ConvertInto(texts, names, values);
     return values;
+}
+
+ConvertedTexts ConvertTexts(const ParameterTexts& texts, FieldNames names) {
+    return {texts, ConvertParameters(texts, names)};
+}
+
+ConvertedTexts ConvertChanges(const ConvertedTexts& base, const ParameterTexts& texts, FieldNames names) {
+    ConvertedTexts converted{texts, base.values};
+    for (int i = 0; i < kParameterCount; ++i)
+        if (texts[i] != base.texts[i]) converted.values[i] = ConvertField(texts[i], i, names);
+    return converted;
 }
 
 void StoreParameters(TDraw3D& draw3d, const ParameterValues& values) {

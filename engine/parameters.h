@@ -1,7 +1,7 @@
 #pragma once
 
 // The fourteen entered values in reading order: where each is stored, how the
-// control panel labels it, its initial text and the renderer's option name.
+// control panel labels it, its initial text, its group and the renderer's option name.
 
 #include "draw3d.h"
 
@@ -11,15 +11,66 @@
 #include <utility>
 #include <vector>
 
+// What a field sets: the projection (i', j', k'), the window of the drawing plane, or the
+// bounds of the surface's parameters. A group's fields stand together in reading order.
+enum class FieldGroup { Projection, Window, Bounds };
+
 struct ParameterField {
     const char* key;         // short name, also the renderer's option: "fi2" for --fi2
     const char* label;       // the field as the panel shows it, for messages
     const char* initialText; // the panel's initial text
-    double TDraw3D::*value;  // where ReadParameters stores it
+    FieldGroup group;
+    double TDraw3D::*value; // where ReadParameters stores it
 };
 
 inline constexpr int kParameterCount = 14;
-extern const std::array<ParameterField, kParameterCount> kParameterFields;
+inline constexpr std::array<ParameterField, kParameterCount> kParameterFields = {{
+    {"i1", "i' horizontal", "-0.5", FieldGroup::Projection, &TDraw3D::I1},
+    {"i2", "i' vertical", "-0.5", FieldGroup::Projection, &TDraw3D::I2},
+    {"j1", "j' horizontal", "1", FieldGroup::Projection, &TDraw3D::J1},
+    {"j2", "j' vertical", "0", FieldGroup::Projection, &TDraw3D::J2},
+    {"k1", "k' horizontal", "0", FieldGroup::Projection, &TDraw3D::K1},
+    {"k2", "k' vertical", "1", FieldGroup::Projection, &TDraw3D::K2},
+    {"x1", "x left edge", "-5", FieldGroup::Window, &TDraw3D::X1},
+    {"x2", "x right edge", "5", FieldGroup::Window, &TDraw3D::X2},
+    {"y1", "y bottom edge", "-3", FieldGroup::Window, &TDraw3D::Y1},
+    {"y2", "y top edge", "3", FieldGroup::Window, &TDraw3D::Y2},
+    {"fi1", "fi lower bound", "0", FieldGroup::Bounds, &TDraw3D::Fi1},
+    {"fi2", "fi upper bound", "6.28", FieldGroup::Bounds, &TDraw3D::Fi2},
+    {"psi1", "psi lower bound", "0", FieldGroup::Bounds, &TDraw3D::Psi1},
+    {"psi2", "psi upper bound", "6.28", FieldGroup::Bounds, &TDraw3D::Psi2},
+}};
+
+constexpr int GroupSize(FieldGroup group) {
+    int size = 0;
+    for (const ParameterField& field : kParameterFields)
+        size += field.group == group;
+    return size;
+}
+
+// The indices of the group's fields in reading order: kGroupFields<FieldGroup::Window> is
+// x1, x2, y1, y2.
+template <FieldGroup group>
+inline constexpr std::array<int, GroupSize(group)> kGroupFields = [] {
+    std::array<int, GroupSize(group)> fields{};
+    int n = 0;
+    for (int i = 0; i < kParameterCount; ++i)
+        if (kParameterFields[i].group == group) fields[n++] = i;
+    return fields;
+}();
+
+// Three groups, two boundaries: each group's fields stand together.
+static_assert([] {
+    int boundaries = 0;
+    for (int i = 1; i < kParameterCount; ++i)
+        boundaries += kParameterFields[i].group != kParameterFields[i - 1].group;
+    return boundaries == 2;
+}());
+
+// Whether another group follows field i: where a list of the fields breaks its line.
+constexpr bool EndsGroup(int i) {
+    return i + 1 < kParameterCount && kParameterFields[i + 1].group != kParameterFields[i].group;
+}
 
 // The index in kParameterFields of the field with this key, or -1 when there is none.
 int FieldIndex(std::string_view key);
@@ -51,6 +102,20 @@ double ConvertField(const std::string& text, int i, FieldNames names);
 // Converts the fourteen texts in reading order, each once. The first failure throws
 // (NumberFormatError or MathError) naming its field.
 ParameterValues ConvertParameters(const ParameterTexts& texts, FieldNames names = FieldNames::PanelLabels);
+
+// The texts with their values, values[i] being texts[i] converted: what a gesture step and
+// a turntable frame pass on, so that no text is converted twice on its way to a picture.
+struct ConvertedTexts {
+    ParameterTexts texts;
+    ParameterValues values;
+};
+
+// Converts every text as ConvertParameters does, and throws as it does.
+ConvertedTexts ConvertTexts(const ParameterTexts& texts, FieldNames names = FieldNames::PanelLabels);
+// The texts, of which only those that differ from base's are converted, in reading order;
+// the first failure throws as ConvertParameters does.
+ConvertedTexts ConvertChanges(const ConvertedTexts& base, const ParameterTexts& texts,
+                              FieldNames names = FieldNames::PanelLabels);
 
 // Stores the values into the plot state.
 void StoreParameters(TDraw3D& draw3d, const ParameterValues& values);

@@ -20,8 +20,11 @@ constexpr Ext kPixelLimit = 1073741824.0L; // 2^30
 // A fitted window leaves at least this share of the canvas free on each side, in percent.
 constexpr int kFitMarginPercent = 5;
 
-constexpr const char* kProjectionKeys[6] = {"i1", "i2", "j1", "j2", "k1", "k2"};
-constexpr const char* kWindowKeys[4] = {"x1", "x2", "y1", "y2"};
+constexpr auto kProjectionFields = kGroupFields<FieldGroup::Projection>;
+constexpr auto kWindowFields = kGroupFields<FieldGroup::Window>;
+// The structs list their members in the fields' reading order, one a field.
+static_assert(kProjectionFields.size() == sizeof(Projection) / sizeof(double));
+static_assert(kWindowFields.size() == sizeof(PlaneWindow) / sizeof(double));
 
 struct Vec3 {
     Ext x, y, z;
@@ -212,17 +215,6 @@ bool WindowMapHolds(const Projection& p, const PlaneWindow& w, int width, int he
     return true;
 }
 
-const std::array<StandardView, 8> kStandardViews = {{
-    {"isometric", "Isometric", {"-0.866025", "-0.5", "0.866025", "-0.5", "0", "1"}},
-    {"dimetric", "Dimetric", {"-0.371572", "-0.334565", "0.992546", "-0.121869", "0", "1"}},
-    {"cavalier", "Cavalier", {"-0.707107", "-0.707107", "1", "0", "0", "1"}},
-    {"cabinet", "Cabinet", {"-0.353553", "-0.353553", "1", "0", "0", "1"}},
-    {"planometric", "Planometric", {"-0.866025", "-0.5", "0.5", "-0.866025", "0", "1"}},
-    {"front", "Front", {"0", "0", "1", "0", "0", "1"}},
-    {"top", "Top", {"1", "0", "0", "1", "0", "0"}},
-    {"side", "Side", {"-1", "0", "0", "0", "0", "1"}},
-}};
-
 const StandardView* FindStandardView(std::string_view key) {
     const auto same = [](std::string_view a, std::string_view b) {
         return std::ranges::equal(
@@ -235,47 +227,71 @@ const StandardView* FindStandardView(std::string_view key) {
 
 namespace {
 
-double FieldValue(const ParameterTexts& texts, const char* key) {
-    const int field = FieldIndex(key);
+double FieldValue(const ParameterTexts& texts, int field) {
     return ConvertEntry(texts[field], kParameterFields[field].label);
+}
+
+void WriteView(ParameterTexts& texts, const StandardView& view) {
+    for (std::size_t i = 0; i < kProjectionFields.size(); ++i)
+        texts[kProjectionFields[i]] = view.texts[i];
 }
 
 } // namespace
 
+// A braced list is evaluated in order: the fields are converted, and fail, in reading order.
 Projection ProjectionOf(const ParameterTexts& texts) {
-    double v[6];
-    for (int i = 0; i < 6; ++i)
-        v[i] = FieldValue(texts, kProjectionKeys[i]);
-    return {v[0], v[1], v[2], v[3], v[4], v[5]};
+    const auto v = [&](int i) { return FieldValue(texts, kProjectionFields[i]); };
+    return {v(0), v(1), v(2), v(3), v(4), v(5)};
 }
 
 PlaneWindow WindowOf(const ParameterTexts& texts) {
-    double v[4];
-    for (int i = 0; i < 4; ++i)
-        v[i] = FieldValue(texts, kWindowKeys[i]);
-    return {v[0], v[1], v[2], v[3]};
+    const auto v = [&](int i) { return FieldValue(texts, kWindowFields[i]); };
+    return {v(0), v(1), v(2), v(3)};
+}
+
+Projection ProjectionOf(const ParameterValues& values) {
+    const auto v = [&](int i) { return values[kProjectionFields[i]]; };
+    return {v(0), v(1), v(2), v(3), v(4), v(5)};
+}
+
+PlaneWindow WindowOf(const ParameterValues& values) {
+    const auto v = [&](int i) { return values[kWindowFields[i]]; };
+    return {v(0), v(1), v(2), v(3)};
 }
 
 void TurnTexts(ParameterTexts& texts, double turnDegrees, double tiltDegrees) {
     if (turnDegrees == 0 && tiltDegrees == 0) return; // no movement rewrites nothing
-    const Projection p = Turned(ProjectionOf(texts), turnDegrees, tiltDegrees);
-    const double values[6] = {p.i1, p.i2, p.j1, p.j2, p.k1, p.k2};
-    for (int i = 0; i < 6; ++i)
-        texts[FieldIndex(kProjectionKeys[i])] = ProjectionText(values[i]);
+    TurnTexts(texts, ProjectionOf(texts), turnDegrees, tiltDegrees);
+}
+
+void TurnTexts(ParameterTexts& texts, const Projection& start, double turnDegrees, double tiltDegrees) {
+    if (turnDegrees == 0 && tiltDegrees == 0) return;
+    const Projection p = Turned(start, turnDegrees, tiltDegrees);
+    const double values[] = {p.i1, p.i2, p.j1, p.j2, p.k1, p.k2};
+    for (std::size_t i = 0; i < kProjectionFields.size(); ++i)
+        texts[kProjectionFields[i]] = ProjectionText(values[i]);
 }
 
 bool FitTexts(ParameterTexts& texts, int width, int height) {
-    const std::optional<PlaneWindow> window =
-        FittedWindow(ProjectionOf(texts), WindowOf(texts), width, height);
+    return FitTexts(texts, ProjectionOf(texts), WindowOf(texts), width, height);
+}
+
+bool FitTexts(ParameterTexts& texts, const Projection& p, const PlaneWindow& current, int width, int height) {
+    const std::optional<PlaneWindow> window = FittedWindow(p, current, width, height);
     if (!window) return false;
-    const double values[4] = {window->x1, window->x2, window->y1, window->y2};
-    for (int i = 0; i < 4; ++i)
-        texts[FieldIndex(kWindowKeys[i])] = StoredText(values[i]);
+    const double values[] = {window->x1, window->x2, window->y1, window->y2};
+    for (std::size_t i = 0; i < kWindowFields.size(); ++i)
+        texts[kWindowFields[i]] = StoredText(values[i]);
     return true;
 }
 
 void ApplyView(ParameterTexts& texts, const StandardView& view, int width, int height) {
-    for (int i = 0; i < 6; ++i)
-        texts[FieldIndex(kProjectionKeys[i])] = view.texts[i];
+    WriteView(texts, view);
     FitTexts(texts, width, height);
+}
+
+void ApplyView(ParameterTexts& texts, const StandardView& view, const PlaneWindow& current, int width,
+               int height) {
+    WriteView(texts, view);
+    FitTexts(texts, ProjectionOf(texts), current, width, height);
 }

@@ -58,12 +58,22 @@ std::optional<PlaneWindow> FittedWindow(const Projection& p, const PlaneWindow& 
 bool WindowMapHolds(const Projection& p, const PlaneWindow& window, int width, int height);
 
 struct StandardView {
-    const char* key;                  // "isometric", for --view and the program's options
-    const char* title;                // "Isometric", for menus
-    std::array<const char*, 6> texts; // i1, i2, j1, j2, k1, k2
+    const char* key;   // "isometric", for --view and the program's options
+    const char* title; // "Isometric", for menus
+    std::array<const char*, kGroupFields<FieldGroup::Projection>.size()> texts; // i1, i2, j1, j2, k1, k2
 };
-// Isometric, dimetric, cavalier, cabinet, planometric, front, top, side.
-extern const std::array<StandardView, 8> kStandardViews;
+// Isometric, dimetric, cavalier, cabinet, planometric, front, top, side: the menu and --view
+// list them in this order.
+inline constexpr auto kStandardViews = std::to_array<StandardView>({
+    {"isometric", "Isometric", {"-0.866025", "-0.5", "0.866025", "-0.5", "0", "1"}},
+    {"dimetric", "Dimetric", {"-0.371572", "-0.334565", "0.992546", "-0.121869", "0", "1"}},
+    {"cavalier", "Cavalier", {"-0.707107", "-0.707107", "1", "0", "0", "1"}},
+    {"cabinet", "Cabinet", {"-0.353553", "-0.353553", "1", "0", "0", "1"}},
+    {"planometric", "Planometric", {"-0.866025", "-0.5", "0.5", "-0.866025", "0", "1"}},
+    {"front", "Front", {"0", "0", "1", "0", "0", "1"}},
+    {"top", "Top", {"1", "0", "0", "1", "0", "0"}},
+    {"side", "Side", {"-1", "0", "0", "0", "0", "1"}},
+});
 // The view with this key, case-blind; nullptr when there is none.
 const StandardView* FindStandardView(std::string_view key);
 
@@ -72,9 +82,19 @@ const StandardView* FindStandardView(std::string_view key);
 // NumberFormatError or MathError.
 Projection ProjectionOf(const ParameterTexts& texts);
 PlaneWindow WindowOf(const ParameterTexts& texts);
+// The same from values already converted.
+Projection ProjectionOf(const ParameterValues& values);
+PlaneWindow WindowOf(const ParameterValues& values);
 // Writes the six projection texts of Turned; at 0, 0 the texts stay exactly as they were.
 void TurnTexts(ParameterTexts& texts, double turnDegrees, double tiltDegrees);
+// The same from start, the projection the texts hold, already converted.
+void TurnTexts(ParameterTexts& texts, const Projection& start, double turnDegrees, double tiltDegrees);
 // Writes x1..y2 for FittedWindow; false, with the texts unchanged, when the torus cannot be fitted.
 bool FitTexts(ParameterTexts& texts, int width, int height);
+// The same from the projection and window the texts hold, already converted.
+bool FitTexts(ParameterTexts& texts, const Projection& p, const PlaneWindow& current, int width, int height);
 // Writes the view's six projection texts, then FitTexts.
 void ApplyView(ParameterTexts& texts, const StandardView& view, int width, int height);
+// The same from the window the texts hold, already converted.
+void ApplyView(ParameterTexts& texts, const StandardView& view, const PlaneWindow& current, int width,
+               int height);

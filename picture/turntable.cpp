@@ -14,38 +14,111 @@
 
 namespace {
 
-// Frame k's texts converted as the fields convert them, the message naming the frame.
-ParameterValues FrameValues(const ParameterTexts& texts, FieldNames names, int k) {
-    if (k == 0) return ConvertParameters(texts, names); // the given texts, as a single picture
-    const std::string frame = "frame " + std::to_string(k) + ": ";
-    ParameterValues values{};
-    for (int i = 0; i < kParameterCount; ++i) {
-        try {
-            values[i] = ConvertField(texts[i], i, names);
-        } catch (const NumberFormatError& e) {
-            throw NumberFormatError(frame + e.what());
-        } catch (const MathError& e) { // under the panel's labels; a frame's value is a bad text
-            throw NumberFormatError(frame + TooLargeMessage(texts[i], FieldName(i, names), e.what()));
-        }
-    }
-    return values;
+// The settings in their ranges and the target's frame number, if any: a target that is
+// neither numbered nor GIF is refused.
+std::optional<NumberedName> CheckedTarget(const TurntableSettings& settings, const std::string& target,
+                                          ImageFormat format) {
+    if (settings.frames < 1 || settings.frames > kMaxTurntableFrames || settings.delayMs < 0 ||
+        settings.delayMs > kLongestDelayMs)
+        throw UsageError("a turntable has 1 to " + std::to_string(kMaxTurntableFrames) +
+                         " frames shown 0 to " + std::to_string(kLongestDelayMs) + " ms each");
+    std::optional<NumberedName> numbered = NumberedTarget(target);
+    if (!numbered && format != ImageFormat::Gif)
+        throw UsageError("a turntable is written as a GIF or as numbered files (frame-%03d." +
+                         std::string(FormatInfo(format).name) + "), not to " + QuotedText(target));
+    return numbered;
 }
 
-// Every frame's texts and values, checked before anything is drawn.
-struct Frames {
-    std::vector<ParameterTexts> texts;
-    std::vector<ParameterValues> values;
+// Frame k's texts and values: frame 0's with the projection turned, of which only the texts
+// that the turn changed are converted; a failure names the frame.
+ConvertedTexts FrameOf(const ConvertedTexts& first, const TurntableSettings& settings, int k,
+                       FieldNames names) {
+    ConvertedTexts frame = first;
+    TurnTexts(frame.texts, ProjectionOf(first.values), k * settings.turnDegrees, k * settings.tiltDegrees);
+    const std::string prefix = "frame " + std::to_string(k) + ": ";
+    for (int i = 0; i < kParameterCount; ++i) {
+        if (frame.texts[i] == first.texts[i]) continue; // converted with frame 0
+        try {
+            frame.values[i] = ConvertField(frame.texts[i], i, names);
+        } catch (const NumberFormatError& e) {
+            throw NumberFormatError(prefix + e.what());
+        } catch (const MathError& e) { // under the panel's labels; a frame's value is a bad text
+            throw NumberFormatError(prefix + TooLargeMessage(frame.texts[i], FieldName(i, names), e.what()));
+        }
+    }
+    return frame;
+}
+
+// Every frame's texts and values, checked before anything is drawn; frame 0 is the given
+// texts, converted as a single picture's.
+std::vector<ConvertedTexts> AllFrames(const ParameterTexts& texts, const TurntableSettings& settings,
+                                      FieldNames names) {
+    std::vector<ConvertedTexts> frames;
+    frames.reserve(settings.frames);
+    frames.push_back(ConvertTexts(texts, names));
+    for (int k = 1; k < settings.frames; ++k)
+        frames.push_back(FrameOf(frames.front(), settings, k, names));
+    return frames;
+}
+
+// Draws the frames one by one and tells the caller about each.
+class FrameRun {
+  public:
+    FrameRun(const std::vector<ConvertedTexts>& frames, const TurntableCallbacks& callbacks, bool svg)
+        : frames_(frames), callbacks_(callbacks), svg_(svg) {}
+
+    int Count() const { return static_cast<int>(frames_.size()); }
+    // Draws frame k and hands it to write; false, the save marked cancelled, when the caller
+    // cancels after it.
+    template <class Write> bool Draw(int k, const Write& write) {
+        const DrawnPicture picture(frames_[k].values, callbacks_.tally, svg_);
+        if (picture.Error()) ++result.framesWithErrors;
+        if (callbacks_.frameDrawn) callbacks_.frameDrawn({k, frames_[k].texts, picture});
+        write(picture);
+        result.cancelled = callbacks_.progress && !callbacks_.progress(k);
+        return !result.cancelled;
+    }
+
+    TurntableResult result;
+
+  private:
+    const std::vector<ConvertedTexts>& frames_;
+    const TurntableCallbacks& callbacks_;
+    bool svg_;
 };
 
-Frames AllFrames(const ParameterTexts& texts, const TurntableSettings& settings, FieldNames names) {
-    Frames frames;
-    frames.texts.reserve(settings.frames);
-    frames.values.reserve(settings.frames);
-    for (int k = 0; k < settings.frames; ++k) {
-        frames.texts.push_back(FrameTexts(texts, settings, k));
-        frames.values.push_back(FrameValues(frames.texts.back(), names, k));
+// One animated GIF, written at the end, once.
+void WriteGif(FrameRun& run, int delayMs, const std::string& target) {
+    const std::string file = target == kStandardOutput ? target : UnnumberedName(target);
+    AnimatedGif gif; // compresses each frame on a worker while the next is drawn
+    try {
+        for (int k = 0; k < run.Count(); ++k)
+            if (!run.Draw(k, [&](const DrawnPicture& p) { gif.AddFrame(p.Canvas(), delayMs); })) return;
+        WriteBytes(file, gif.Finish());
+    } catch (const GifEncodeError& e) {
+        throw CannotWrite(file, e.what());
     }
-    return frames;
+}
+
+// One file a frame. Every frame waits under a temporary name until the last is written, so
+// that a save that fails or is cancelled changes no file; a frame's bytes are freed once staged.
+void WriteNumbered(FrameRun& run, const NumberedName& numbered, ImageFormat format) {
+    StagedFiles staged;
+    for (int k = 0; k < run.Count(); ++k) {
+        const std::string path = numbered.Name(k);
+        const bool kept = run.Draw(k, [&](const DrawnPicture& p) {
+            std::string bytes;
+            try {
+                bytes = p.Bytes(format);
+            } catch (const GifEncodeError& e) {
+                throw CannotWrite(path, e.what());
+            }
+            if (const int error = staged.Stage(path, bytes)) throw CannotWrite(path, error);
+        });
+        if (!kept) return;
+    }
+    std::string failed;
+    if (const int error = staged.Commit(failed)) throw CannotWrite(failed, error);
 }
 
 } // namespace
@@ -68,63 +141,12 @@ std::optional<NumberedName> NumberedTarget(const std::string& target) {
 TurntableResult SaveTurntable(const ParameterTexts& texts, const TurntableSettings& settings,
                               const std::string& target, ImageFormat format,
                               const TurntableCallbacks& callbacks, FieldNames names) {
-    if (settings.frames < 1 || settings.frames > kMaxTurntableFrames || settings.delayMs < 0 ||
-        settings.delayMs > kLongestDelayMs)
-        throw UsageError("a turntable has 1 to " + std::to_string(kMaxTurntableFrames) +
-                         " frames shown 0 to " + std::to_string(kLongestDelayMs) + " ms each");
-    const std::optional<NumberedName> numbered = NumberedTarget(target);
-    if (!numbered && format != ImageFormat::Gif)
-        throw UsageError("a turntable is written as a GIF or as numbered files (frame-%03d." +
-                         std::string(FormatInfo(format).name) + "), not to " + QuotedText(target));
-    const Frames frames = AllFrames(texts, settings, names);
-
-    TurntableResult result;
-    // Draws frame k and tells the caller; false when the caller cancels after handle(k).
-    const auto frame = [&](int k, const auto& handle) {
-        const DrawnPicture picture(frames.values[k], callbacks.tally, numbered && format == ImageFormat::Svg);
-        if (picture.Error()) ++result.framesWithErrors;
-        if (callbacks.frameDrawn) callbacks.frameDrawn({k, frames.texts[k], picture});
-        handle(picture);
-        return !callbacks.progress || callbacks.progress(k);
-    };
-
-    if (!numbered) {
-        const std::string file = target == kStandardOutput ? target : UnnumberedName(target);
-        AnimatedGif gif; // compresses each frame on a worker while the next is drawn
-        try {
-            for (int k = 0; k < settings.frames; ++k) {
-                if (!frame(k, [&](const DrawnPicture& p) { gif.AddFrame(p.Canvas(), settings.delayMs); })) {
-                    result.cancelled = true;
-                    return result;
-                }
-            }
-            WriteBytes(file, gif.Finish());
-        } catch (const GifEncodeError& e) {
-            throw CannotWrite(file, e.what());
-        }
-        return result;
-    }
-
-    // Every frame waits under a temporary name until the last is written, so that a save that
-    // fails or is cancelled changes no file; a frame's bytes are freed once staged.
-    StagedFiles staged;
-    for (int k = 0; k < settings.frames; ++k) {
-        const std::string path = numbered->Name(k);
-        const bool kept = frame(k, [&](const DrawnPicture& p) {
-            std::string bytes;
-            try {
-                bytes = p.Bytes(format);
-            } catch (const GifEncodeError& e) {
-                throw CannotWrite(path, e.what());
-            }
-            if (const int error = staged.Stage(path, bytes)) throw CannotWrite(path, error);
-        });
-        if (!kept) {
-            result.cancelled = true;
-            return result;
-        }
-    }
-    std::string failed;
-    if (const int error = staged.Commit(failed)) throw CannotWrite(failed, error);
-    return result;
+    const std::optional<NumberedName> numbered = CheckedTarget(settings, target, format);
+    const std::vector<ConvertedTexts> frames = AllFrames(texts, settings, names);
+    FrameRun run(frames, callbacks, numbered && format == ImageFormat::Svg);
+    if (numbered)
+        WriteNumbered(run, *numbered, format);
+    else
+        WriteGif(run, settings.delayMs, target);
+    return run.result;
 }

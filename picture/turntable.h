@@ -63,7 +63,8 @@ struct TurntableResult {
 //   the file UnnumberedName names), written at the end, once.
 // A cancelled save, or one that fails or is ended by a caught signal, changes nothing: no
 // GIF, no new frame, every existing frame as it was. Before anything is drawn, every frame's texts are
-// converted with names (ConvertParameters): a frame that a field refuses throws NumberFormatError (its
+// converted with names, each text once: frame 0's all (ConvertParameters), a later frame's only the
+// projection texts its turn wrote. A frame that a field refuses throws NumberFormatError (its
 // message begins "frame k: " after frame 0) or, for frame 0 with panel labels, MathError. A failed write
 // throws ImageWriteError; a target that is neither numbered nor GIF, or settings out of their ranges,
 // UsageError.

@@ -8,28 +8,28 @@
 #include "version.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
-// The projection fields come first, then the window's: a fit reads these ten.
-constexpr int kFirstWindowField = 6;
-constexpr int kFitFields = 10;
-
-// Reads fields as the renderer reads values, so that a bad one is reported by its option
-// before anything is fitted.
-void CheckFields(const ParameterTexts& texts, int first, int end) {
-    for (int i = first; i < end; ++i) {
+// Reads the groups' fields in reading order as the renderer reads values, so that a bad one
+// is reported by its option before anything is fitted. The values of the other fields are 0.
+ParameterValues CheckedValues(const ParameterTexts& texts, std::initializer_list<FieldGroup> groups) {
+    ParameterValues values{};
+    for (int i = 0; i < kParameterCount; ++i) {
+        if (std::ranges::find(groups, kParameterFields[i].group) == groups.end()) continue;
         try {
-            ConvertField(texts[i], i, FieldNames::RendererOptions);
+            values[i] = ConvertField(texts[i], i, FieldNames::RendererOptions);
         } catch (const NumberFormatError& e) {
             throw ValueError(e.what());
         }
     }
+    return values;
 }
 
 void Fit(ParameterTexts& texts) {
-    CheckFields(texts, 0, kFitFields);
-    if (!FitTexts(texts, kCanvasWidth, kCanvasHeight))
+    const ParameterValues values = CheckedValues(texts, {FieldGroup::Projection, FieldGroup::Window});
+    if (!FitTexts(texts, ProjectionOf(values), WindowOf(values), kCanvasWidth, kCanvasHeight))
         throw ValueError(
             "--fit: the torus has no extent that the window fields can hold with this projection");
 }
@@ -58,8 +58,8 @@ void ApplyValueOption(ParameterTexts& texts, int index, const char* value) {
     if (!view) throw UsageError("unknown view " + QuotedText(value) + " (" + ViewNames() + ")");
     // The view's projection replaces the typed one; the window is read for its orientation.
     // Every standard view fits.
-    CheckFields(texts, kFirstWindowField, kFitFields);
-    ApplyView(texts, *view, kCanvasWidth, kCanvasHeight);
+    const ParameterValues values = CheckedValues(texts, {FieldGroup::Window});
+    ApplyView(texts, *view, WindowOf(values), kCanvasWidth, kCanvasHeight);
 }
 
 ParameterValues ConvertValues(const ParameterTexts& texts) {
@@ -152,7 +152,7 @@ std::string InitialTextsHelp() {
     std::string text = " ";
     for (int i = 0; i < kParameterCount; ++i) {
         text += std::string(" --") + kParameterFields[i].key + " " + kParameterFields[i].initialText;
-        if (i == 5 || i == 9) text += "\n ";
+        if (EndsGroup(i)) text += "\n ";
     }
     return text + "\n";
 }

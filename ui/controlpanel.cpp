@@ -72,6 +72,23 @@ void showWholeTextAsToolTip(QLineEdit& edit) {
 } // namespace
 
 TControl_Panel::TControl_Panel(const std::optional<ParameterTexts>& texts) {
+    setUpWindow();
+    createControls();
+    fillFields(texts);
+    chainFocus();
+    connectButtons();
+    runGuarded([this] { SetDrawCaption(this); });
+    if (Draw3D) connectViewGestures();
+    showActive();
+    // A view asked for on the command line is shown as a gesture's is, whole: the user asked
+    // to see it, not to watch it grow. Queued, so that it comes once the windows are up and
+    // an error report has them to stand over.
+    if (texts && Draw3D)
+        QMetaObject::invokeMethod(
+            this, [this] { drawWhole(); }, Qt::QueuedConnection);
+}
+
+void TControl_Panel::setUpWindow() {
     setObjectName(QStringLiteral("Control_Panel"));
     setWindowTitle(QStringLiteral("Control Panel "));
     setFont(sansSerif(kControlFontPixels));
@@ -83,7 +100,9 @@ TControl_Panel::TControl_Panel(const std::optional<ParameterTexts>& texts) {
     labelFont_.setStyleStrategy(QFont::PreferNoShaping);
     // Only the view window's closing ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
+}
 
+void TControl_Panel::createControls() {
     // In tab order; places are in client pixels.
     Start_Button = addButton("Start_Button", {319, 91, 39, 20}, QStringLiteral("Start"));
     StaticText10 = addLabel("StaticText10", {33, 7}, QStringLiteral("Projection"));
@@ -111,18 +130,24 @@ TControl_Panel::TControl_Panel(const std::optional<ParameterTexts>& texts) {
     EditPsi2 = addEdit("EditPsi2", {371, 59, 39, 21});
     StaticText2 = addLabel("StaticText2", {293, 33}, QStringLiteral("fi ="));
     StaticText3 = addLabel("StaticText3", {286, 59}, QStringLiteral("psi="));
+}
 
+void TControl_Panel::fillFields(const std::optional<ParameterTexts>& texts) {
     const auto edits = parameterEdits();
     for (int i = 0; i < kParameterCount; ++i)
         edits[i]->setText(QString::fromStdString(texts ? (*texts)[i] : kParameterFields[i].initialText));
+}
 
+void TControl_Panel::chainFocus() {
     // Focus follows the order of creation over the controls that take it.
     std::vector<QWidget*> chain;
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (child->focusPolicy() & Qt::TabFocus) chain.push_back(child);
     for (std::size_t i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
+}
 
+void TControl_Panel::connectButtons() {
     connect(Start_Button, &QPushButton::clicked, this, [this] {
         runGuarded([this] { Plocha(Start_Button); });
         // Gestures in the view during the drawing wrote the fields and asked for a
@@ -140,10 +165,9 @@ TControl_Panel::TControl_Panel(const std::optional<ParameterTexts>& texts) {
     // Return in a field is a click on Start: one path for every Start.
     for (QLineEdit* edit : parameterEdits())
         connect(edit, &QLineEdit::returnPressed, Start_Button, &QPushButton::click);
+}
 
-    runGuarded([this] { SetDrawCaption(this); });
-    if (Draw3D) connectViewGestures();
-
+void TControl_Panel::showActive() {
     // Shown after the view window, as the active window.
     resize(kPanelClient);
     moveOuter(*this, kPanelOuterTopLeft);
@@ -154,10 +178,6 @@ TControl_Panel::TControl_Panel(const std::optional<ParameterTexts>& texts) {
     // where it goes.
     setAttribute(Qt::WA_KeyboardFocusChange);
     activateWindow();
-    // A view asked for on the command line is shown as a gesture's is, whole: the user asked
-    // to see it, not to watch it grow. Queued, so that it comes once the windows are up and
-    // an error report has them to stand over.
-    if (texts && Draw3D) QMetaObject::invokeMethod(this, &TControl_Panel::drawWhole, Qt::QueuedConnection);
 }
 
 TControl_Panel::~TControl_Panel() = default;
@@ -194,14 +214,17 @@ void TControl_Panel::SetDrawCaption(QObject* /*Sender*/) {
     Draw3D->show();
 }
 
-void TControl_Panel::drawWhole() {
+void TControl_Panel::drawWhole(const ConvertedTexts* converted) {
     if (Draw3D->drawing()) {
-        wholePending_ = true;
+        wholePending_ = true; // drawn from the fields, which hold the texts by then
         return;
     }
     wholePending_ = false;
-    runGuarded([this] {
-        ReadParameters();
+    runGuarded([this, converted] {
+        if (converted)
+            storeConverted(*converted);
+        else
+            ReadParameters();
         Draw3D->setVisible(true);
         Draw3D->runDrawingWhole();
     });
@@ -209,8 +232,9 @@ void TControl_Panel::drawWhole() {
 }
 
 void TControl_Panel::connectViewGestures() {
-    navigator_ = std::make_unique<ViewNavigator>(parameterEdits(), QSize(kCanvasWidth, kCanvasHeight),
-                                                 [this] { drawWhole(); });
+    navigator_ =
+        std::make_unique<ViewNavigator>(parameterEdits(), QSize(kCanvasWidth, kCanvasHeight),
+                                        [this](const ConvertedTexts* converted) { drawWhole(converted); });
     // The start-up view is the first a user can go back to, drawn or not.
     navigator_->history().record(DefaultParameterTexts());
     ViewNavigator* navigator = navigator_.get();
@@ -254,16 +278,21 @@ void TControl_Panel::connectViewGestures() {
 }
 
 ParameterTexts TControl_Panel::fieldTexts() const {
-    ParameterTexts texts;
-    const auto edits = parameterEdits();
-    for (int i = 0; i < kParameterCount; ++i)
-        texts[i] = edits[i]->text().toStdString();
-    return texts;
+    return textsOf(parameterEdits());
 }
 
 void TControl_Panel::ReadParameters() {
     const ParameterTexts texts = fieldTexts();
     ::ReadParameters(Draw3D->draw3d(), texts);
+    keepDrawingTexts(texts);
+}
+
+void TControl_Panel::storeConverted(const ConvertedTexts& converted) {
+    StoreParameters(Draw3D->draw3d(), converted.values);
+    keepDrawingTexts(converted.texts);
+}
+
+void TControl_Panel::keepDrawingTexts(const ParameterTexts& texts) {
     Draw3D->setDrawingTexts(texts);
     if (navigator_) navigator_->history().record(texts);
 }

@@ -40,8 +40,9 @@ class TControl_Panel : public QWidget {
     void ReadParameters();
     // A gesture's drawing: the path of Start (ReadParameters, then the sweep) with the
     // picture shown once, whole. During a drawing it waits for that drawing's end, and
-    // all that wait make one drawing.
-    void drawWhole();
+    // all that wait make one drawing. converted: the fields' texts with their values when
+    // the gesture has converted them, stored as they are instead of read again.
+    void drawWhole(const ConvertedTexts* converted = nullptr);
 
     // "Copy View as Command": the torusplot-render command for the texts in the fields
     // onto the clipboard, whether they have been drawn or not.
@@ -88,7 +89,19 @@ class TControl_Panel : public QWidget {
     static constexpr int kLabelFontPixels = 15;
 
   private:
+    // The constructor's phases, in order.
+    void setUpWindow();
+    void createControls();
+    void fillFields(const std::optional<ParameterTexts>& texts);
+    void chainFocus();
+    void connectButtons();
     void connectViewGestures();
+    void showActive();
+
+    // The end of ReadParameters for texts already converted.
+    void storeConverted(const ConvertedTexts& converted);
+    // The texts drawn: the view's, and the next entry of the history.
+    void keepDrawingTexts(const ParameterTexts& texts);
     QPushButton* addButton(const char* name, const QRect& place, const QString& caption);
     QLabel* addLabel(const char* name, QPoint place, const QString& caption);
     QLineEdit* addEdit(const char* name, const QRect& place);

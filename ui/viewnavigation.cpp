@@ -1,16 +1,11 @@
 #include "viewnavigation.h"
 
-#include "numbertext.h"
-
 #include <QLineEdit>
 
 #include <cmath>
 #include <utility>
 
 namespace {
-
-constexpr const char* kViewKeys[10] = {"i1", "i2", "j1", "j2", "k1", "k2", "x1", "x2", "y1", "y2"};
-constexpr const char* kWindowKeys[4] = {"x1", "x2", "y1", "y2"};
 
 // Degrees of turn for a drag of this many pixels.
 double dragDegrees(int pixels) {
@@ -31,6 +26,13 @@ PlaneWindow panned(const PlaneWindow& w, QPoint drag, QSize canvas) {
     const double du = -drag.x() * (w.x2 - w.x1) / canvas.width();
     const double dv = drag.y() * (w.y2 - w.y1) / canvas.height();
     return {w.x1 + du, w.x2 + du, w.y1 + dv, w.y2 + dv};
+}
+
+ParameterTexts textsOf(const std::array<QLineEdit*, kParameterCount>& fields) {
+    ParameterTexts texts;
+    for (int i = 0; i < kParameterCount; ++i)
+        texts[i] = fields[i]->text().toStdString();
+    return texts;
 }
 
 // ---------------------------------------------------------------- history
@@ -58,27 +60,26 @@ std::optional<ParameterTexts> ViewHistory::forward() {
 // ---------------------------------------------------------------- navigator
 
 ViewNavigator::ViewNavigator(const std::array<QLineEdit*, kParameterCount>& fields, QSize canvas,
-                             std::function<void()> draw)
+                             std::function<void(const ConvertedTexts*)> draw)
     : fields_(fields), canvas_(canvas), draw_(std::move(draw)) {}
 
 void ViewNavigator::beginDrag(Qt::MouseButton button) {
     dragButton_ = button;
     dragStart_ = numberTexts();
-    if (!dragStart_) return;
-    dragShown_ = *dragStart_;
-    dragWindow_ = WindowOf(*dragStart_);
+    if (dragStart_) dragShown_ = dragStart_->texts;
 }
 
 void ViewNavigator::drag(QPoint offset) {
     if (!dragStart_) return;
-    ParameterTexts texts = *dragStart_;
+    ParameterTexts texts = dragStart_->texts;
+    const ParameterValues& values = dragStart_->values;
     if (dragButton_ == Qt::LeftButton)
-        TurnTexts(texts, dragDegrees(offset.x()), dragDegrees(offset.y()));
-    else if (offset != QPoint() && !setWindow(texts, panned(dragWindow_, offset, canvas_)))
+        TurnTexts(texts, ProjectionOf(values), dragDegrees(offset.x()), dragDegrees(offset.y()));
+    else if (offset != QPoint() && !setWindow(texts, panned(WindowOf(values), offset, canvas_)))
         return; // back where it began, the window keeps its texts as typed
     if (texts == dragShown_) return;
     dragShown_ = texts;
-    show(texts);
+    show(*dragStart_, texts);
 }
 
 void ViewNavigator::endDrag() {
@@ -95,88 +96,87 @@ void ViewNavigator::zoomCentre(double factor) {
 }
 
 void ViewNavigator::zoomAbout(QPointF point, double factor) {
-    std::optional<ParameterTexts> texts = numberTexts();
-    if (!texts) return;
-    const PlaneWindow window = WindowOf(*texts);
+    const std::optional<ConvertedTexts> start = numberTexts();
+    if (!start) return;
+    const PlaneWindow window = WindowOf(start->values);
     if (window.x1 == window.x2 || window.y1 == window.y2) return;
-    if (setWindow(*texts, zoomed(window, point, canvas_, factor))) show(*texts);
+    ParameterTexts texts = start->texts;
+    if (setWindow(texts, zoomed(window, point, canvas_, factor))) show(*start, texts);
 }
 
 void ViewNavigator::turn(double turnDegrees, double tiltDegrees) {
-    std::optional<ParameterTexts> texts = numberTexts();
-    if (!texts) return;
-    TurnTexts(*texts, turnDegrees, tiltDegrees);
-    show(*texts);
+    const std::optional<ConvertedTexts> start = numberTexts();
+    if (!start) return;
+    ParameterTexts texts = start->texts;
+    TurnTexts(texts, ProjectionOf(start->values), turnDegrees, tiltDegrees);
+    show(*start, texts);
 }
 
 void ViewNavigator::applyView(const StandardView& view) {
-    std::optional<ParameterTexts> texts = numberTexts();
-    if (!texts) return;
-    ApplyView(*texts, view, canvas_.width(), canvas_.height());
-    show(*texts);
+    const std::optional<ConvertedTexts> start = numberTexts();
+    if (!start) return;
+    ParameterTexts texts = start->texts;
+    ApplyView(texts, view, WindowOf(start->values), canvas_.width(), canvas_.height());
+    show(*start, texts);
 }
 
 void ViewNavigator::fit() {
-    std::optional<ParameterTexts> texts = numberTexts();
-    if (texts && FitTexts(*texts, canvas_.width(), canvas_.height())) show(*texts);
+    const std::optional<ConvertedTexts> start = numberTexts();
+    if (!start) return;
+    ParameterTexts texts = start->texts;
+    const ParameterValues& values = start->values;
+    if (FitTexts(texts, ProjectionOf(values), WindowOf(values), canvas_.width(), canvas_.height()))
+        show(*start, texts);
 }
 
 void ViewNavigator::reset() {
     // Whatever the fields hold: the drawing reports a parameter bound that is not a number.
-    ParameterTexts texts = fieldTexts();
-    for (const char* key : kViewKeys) {
-        const int i = FieldIndex(key);
-        texts[i] = kParameterFields[i].initialText;
-    }
+    ParameterTexts texts = textsOf(fields_);
+    for (int i = 0; i < kParameterCount; ++i)
+        if (kParameterFields[i].group != FieldGroup::Bounds) texts[i] = kParameterFields[i].initialText;
     write(texts);
-    draw_();
+    draw_(nullptr);
 }
 
 void ViewNavigator::back() {
     if (const std::optional<ParameterTexts> texts = history_.back()) {
         write(*texts);
-        draw_();
+        draw_(nullptr);
     }
 }
 
 void ViewNavigator::forward() {
     if (const std::optional<ParameterTexts> texts = history_.forward()) {
         write(*texts);
-        draw_();
+        draw_(nullptr);
     }
 }
 
-ParameterTexts ViewNavigator::fieldTexts() const {
-    ParameterTexts texts;
-    for (int i = 0; i < kParameterCount; ++i)
-        texts[i] = fields_[i]->text().toStdString();
-    return texts;
-}
-
-std::optional<ParameterTexts> ViewNavigator::numberTexts() const {
-    ParameterTexts texts = fieldTexts();
+std::optional<ConvertedTexts> ViewNavigator::numberTexts() const {
     try {
-        for (int i = 0; i < kParameterCount; ++i)
-            ConvertEntry(texts[i], kParameterFields[i].label);
+        return ConvertTexts(textsOf(fields_));
     } catch (const std::exception&) {
         return std::nullopt;
     }
-    return texts;
 }
 
 bool ViewNavigator::setWindow(ParameterTexts& texts, const PlaneWindow& window) const {
     const std::optional<std::array<std::string, 4>> edges = WindowTexts(window);
     if (!edges) return false;
+    constexpr auto windowFields = kGroupFields<FieldGroup::Window>;
     for (int e = 0; e < 4; ++e)
-        texts[FieldIndex(kWindowKeys[e])] = (*edges)[e];
+        texts[windowFields[e]] = (*edges)[e];
     return true;
 }
 
-void ViewNavigator::show(const ParameterTexts& texts) {
+void ViewNavigator::show(const ConvertedTexts& start, const ParameterTexts& texts) {
+    const ConvertedTexts shown = ConvertChanges(start, texts);
     // The window as the fields store it is the one the drawing maps.
-    if (!WindowMapHolds(ProjectionOf(texts), WindowOf(texts), canvas_.width(), canvas_.height())) return;
+    if (!WindowMapHolds(ProjectionOf(shown.values), WindowOf(shown.values), canvas_.width(),
+                        canvas_.height()))
+        return;
     write(texts);
-    draw_();
+    draw_(&shown);
 }
 
 void ViewNavigator::write(const ParameterTexts& texts) {

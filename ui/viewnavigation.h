@@ -28,6 +28,9 @@ PlaneWindow zoomed(const PlaneWindow& window, QPointF point, QSize canvas, doubl
 // The window moved so that the picture follows a drag of the given pixels.
 PlaneWindow panned(const PlaneWindow& window, QPoint drag, QSize canvas);
 
+// The texts of the panel's edit boxes, given in reading order.
+ParameterTexts textsOf(const std::array<QLineEdit*, kParameterCount>& fields);
+
 // The texts of past drawings, oldest first, each differing from the one before it; a
 // cursor marks the one shown. Recording after a step back drops the ones ahead.
 class ViewHistory {
@@ -47,14 +50,16 @@ class ViewHistory {
 };
 
 // Reads the panel's fields once per gesture, writes the new texts and draws them
-// through draw (the panel's path from the fields to the picture). While any of the
+// through draw (the panel's path from the fields to the picture), which is handed the
+// texts with their values when the gesture has converted them. While any of the
 // fourteen fields does not hold a number, a gesture does nothing: its drawing would only
 // report that. A gesture never writes a window that the drawing cannot map: it stops there.
 class ViewNavigator {
   public:
     // fields: the panel's edit boxes in reading order.
+    // draw: nullptr when the fields are to be read as they stand (reset, back, forward).
     ViewNavigator(const std::array<QLineEdit*, kParameterCount>& fields, QSize canvas,
-                  std::function<void()> draw);
+                  std::function<void(const ConvertedTexts*)> draw);
 
     void beginDrag(Qt::MouseButton button);
     // offset: the pointer's offset from where the drag began.
@@ -76,24 +81,23 @@ class ViewNavigator {
     ViewHistory& history() { return history_; }
 
   private:
-    ParameterTexts fieldTexts() const;
-    // The fields' texts, nullopt unless all fourteen hold numbers.
-    std::optional<ParameterTexts> numberTexts() const;
+    // The fields' texts with their values, nullopt unless all fourteen hold numbers.
+    std::optional<ConvertedTexts> numberTexts() const;
     // Puts the texts of window into texts; false when the fields cannot hold it.
     bool setWindow(ParameterTexts& texts, const PlaneWindow& window) const;
     void zoomAbout(QPointF point, double factor);
-    // Writes the texts that changed and draws, unless the window map would overflow.
-    void show(const ParameterTexts& texts);
+    // Writes the texts that changed and draws, unless the window map would overflow. Only
+    // the texts that differ from start's are converted.
+    void show(const ConvertedTexts& start, const ParameterTexts& texts);
     void write(const ParameterTexts& texts);
 
     std::array<QLineEdit*, kParameterCount> fields_;
     QSize canvas_;
-    std::function<void()> draw_;
+    std::function<void(const ConvertedTexts*)> draw_;
     ViewHistory history_;
     Qt::MouseButton dragButton_ = Qt::NoButton;
     // Every move is computed from these texts and the whole drag: no creeping rounding.
-    std::optional<ParameterTexts> dragStart_;
-    PlaneWindow dragWindow_{};
+    std::optional<ConvertedTexts> dragStart_;
     // What the drag's last move wrote: a move that writes the same draws nothing.
     ParameterTexts dragShown_;
 };

@@ -43,9 +43,11 @@ ViewWindow::ViewWindow() {
     copyCommandAction_ =
         addWindowAction(tr("Copy View as Command"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
     connect(copyCommandAction_, &QAction::triggered, this, &ViewWindow::copyCommandRequested);
+    // The digit keys 1 to 9 choose the views in the table's order: a tenth would need a key.
+    static_assert(kStandardViews.size() <= Qt::Key_9 - Qt::Key_1 + 1);
     for (int v = 0; v < static_cast<int>(kStandardViews.size()); ++v) {
-        QAction* action =
-            addWindowAction(QString::fromUtf8(kStandardViews[v].title), {QKeySequence(Qt::Key_1 + v)});
+        const QKeySequence digit(Qt::Key_1 + v);
+        QAction* action = addWindowAction(QString::fromUtf8(kStandardViews[v].title), {digit});
         connect(action, &QAction::triggered, this, [this, v] { emit standardViewChosen(v); });
         standardViewActions_ << action;
     }

@@ -254,4 +254,28 @@ INSTANTIATE_TEST_SUITE_P(
                       StoreFailure{"OverflowInLast", 13, "-2e38", "Floating point overflow"}),
     kCaseName);
 
+// A gesture step or a turntable frame converts only the texts it changed: the others keep the
+// values they came with, and only a changed text can fail.
+TEST(ConvertChanges, ConvertsOnlyTheChangedTexts) {
+    ConvertedTexts base = ConvertTexts(DefaultParameterTexts());
+    for (int i = 0; i < kParameterCount; ++i)
+        base.values[i] = 1000 + i; // not what the texts say: a conversion would show
+    base.texts[FieldIndex("psi1")] = "not a number";
+
+    ParameterTexts texts = base.texts;
+    texts[FieldIndex("x2")] = "7.5";
+    const ConvertedTexts changed = ConvertChanges(base, texts);
+    EXPECT_EQ(changed.texts, texts);
+    for (int i = 0; i < kParameterCount; ++i)
+        EXPECT_EQ(changed.values[i], i == FieldIndex("x2") ? 7.5 : 1000 + i) << kParameterFields[i].key;
+
+    texts[FieldIndex("y1")] = "-3,5";
+    try {
+        ConvertChanges(base, texts);
+        FAIL() << "no error";
+    } catch (const NumberFormatError& e) {
+        EXPECT_STREQ(e.what(), "y bottom edge: \"-3,5\" is not a number");
+    }
+}
+
 } // namespace
