@@ -9,6 +9,7 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -49,9 +50,20 @@ struct StagedName {
 std::atomic<StagedName*> stagedNames{nullptr};
 static_assert(std::atomic<StagedName*>::is_always_lock_free, "read by a signal handler");
 std::mutex stagingTurn; // one StagedFiles at a time: the list is its
+// Handlers that have begun to read the list. A handler never returns (it ends the process),
+// so a node taken off the list may be freed once this is 0 after the take: a handler running
+// on another thread then either saw the shorter list or is counted here.
+std::atomic<int> handlersReading{0};
+static_assert(std::atomic<int>::is_always_lock_free, "changed by a signal handler");
+
+void WaitForHandlersReading() {
+    while (handlersReading.load() != 0)
+        std::this_thread::yield(); // the process is ending
+}
 
 extern "C" void RemoveTemporariesAndEnd(int signal) {
     if (temporaryExists) unlinkat(temporaryFolder, temporaryName, 0);
+    handlersReading.fetch_add(1);
     for (const StagedName* n = stagedNames.load(); n; n = n->next)
         if (!n->renamed) unlink(n->temporary.c_str());
     // The default action once the handler returns: the process ends as if never caught.
@@ -365,6 +377,7 @@ struct StagedFiles::State {
     void Clear() {
         CleanupSignalsHeld held;
         stagedNames.store(nullptr);
+        WaitForHandlersReading();
         for (const auto& s : staged)
             if (!s->renamed) unlink(s->temporary.c_str());
         staged.clear();
@@ -407,6 +420,7 @@ int StagedFiles::Stage(const std::string& path, std::string_view bytes) {
     if (error != 0) {
         CleanupSignalsHeld held;
         stagedNames.store(stagedNames.load()->next);
+        WaitForHandlersReading();
         unlinkat(d.folder, name, 0);
         state_->staged.pop_back();
         return error;
