@@ -12,6 +12,10 @@
 #include <string>
 #include <string_view>
 
+// The type every computation that decides a pixel is evaluated in: the 64-bit-significand
+// extended type. New code names it Extended rather than long double.
+using Extended = long double;
+
 enum class MathFault { Overflow, DivisionByZero, InvalidOperation };
 
 class MathError : public std::runtime_error {
