@@ -41,24 +41,29 @@ ParameterTexts textsOf(const std::array<QLineEdit*, kParameterCount>& fields) {
 
 // ---------------------------------------------------------------- history
 
-void ViewHistory::record(const ParameterTexts& texts) {
+void ViewHistory::record(const ParameterTexts& texts, const std::optional<Orbit>& orbit) {
     if (!entries_.empty()) {
-        if (entries_[current_] == texts) return;
+        if (entries_[current_].texts == texts) return;
         entries_.resize(current_ + 1); // what lay ahead is gone
     }
-    entries_.push_back(texts);
+    entries_.push_back({texts, orbit});
     if (entries_.size() > kCapacity) entries_.erase(entries_.begin());
     current_ = entries_.size() - 1;
 }
 
 std::optional<ParameterTexts> ViewHistory::back() {
     if (entries_.empty() || current_ == 0) return std::nullopt;
-    return entries_[--current_];
+    return entries_[--current_].texts;
 }
 
 std::optional<ParameterTexts> ViewHistory::forward() {
     if (current_ + 1 >= entries_.size()) return std::nullopt;
-    return entries_[++current_];
+    return entries_[++current_].texts;
+}
+
+const Orbit* ViewHistory::currentOrbit() const {
+    if (entries_.empty() || !entries_[current_].orbit) return nullptr;
+    return &*entries_[current_].orbit;
 }
 
 // ---------------------------------------------------------------- orbit
@@ -247,20 +252,22 @@ void ViewNavigator::reset() {
 
 void ViewNavigator::back() {
     commit();
-    if (const std::optional<ParameterTexts> texts = history_.back()) {
-        write(*texts);
-        notifyHistory();
-        draw_(nullptr);
-    }
+    if (const std::optional<ParameterTexts> texts = history_.back()) stepTo(*texts);
 }
 
 void ViewNavigator::forward() {
     commit();
-    if (const std::optional<ParameterTexts> texts = history_.forward()) {
-        write(*texts);
-        notifyHistory();
-        draw_(nullptr);
+    if (const std::optional<ParameterTexts> texts = history_.forward()) stepTo(*texts);
+}
+
+void ViewNavigator::stepTo(const ParameterTexts& texts) {
+    write(texts);
+    if (const Orbit* orbit = history_.currentOrbit()) {
+        orbit_ = *orbit; // turning on from here stays exact
+        orbitShown_ = texts;
     }
+    notifyHistory();
+    draw_(nullptr);
 }
 
 void ViewNavigator::recordStart(const ParameterTexts& texts) {
@@ -291,7 +298,9 @@ void ViewNavigator::continueBurst() {
 void ViewNavigator::commit() {
     burstTimer_.stop();
     if (!pending_) return;
-    history_.record(*pending_);
+    std::optional<Orbit> orbit;
+    if (orbit_ && sameProjectionTexts(orbitShown_, *pending_)) orbit = orbit_;
+    history_.record(*pending_, orbit);
     pending_.reset();
     notifyHistory();
 }

@@ -32,28 +32,6 @@ PlaneWindow panned(const PlaneWindow& window, QPoint drag, QSize canvas);
 // The texts of the panel's edit boxes, given in reading order.
 ParameterTexts textsOf(const std::array<QLineEdit*, kParameterCount>& fields);
 
-// The texts of past drawings, oldest first, each differing from the one before it; a
-// cursor marks the one shown. Recording after a step back drops the ones ahead.
-class ViewHistory {
-  public:
-    void record(const ParameterTexts& texts);
-    // The neighbouring set, the cursor moved onto it; nullopt at either end.
-    std::optional<ParameterTexts> back();
-    std::optional<ParameterTexts> forward();
-    std::size_t size() const { return entries_.size(); }
-    bool canGoBack() const { return current_ > 0; }
-    bool canGoForward() const { return current_ + 1 < entries_.size(); }
-    // The entry the cursor is on; nullptr while there is none.
-    const ParameterTexts* current() const { return entries_.empty() ? nullptr : &entries_[current_]; }
-
-    // The oldest entries go beyond this many.
-    static constexpr std::size_t kCapacity = 1000;
-
-  private:
-    std::vector<ParameterTexts> entries_;
-    std::size_t current_ = 0; // meaningful when entries_ is not empty
-};
-
 // How far the model may tilt from a projection, in degrees: the orbit stops where the
 // image of the model's z axis comes to lie level (the top or bottom view), so that the
 // model never turns over. Both 0 for a projection that cannot tilt.
@@ -78,6 +56,35 @@ Orbit OrbitFrom(const ConvertedTexts& start);
 Orbit Moved(const Orbit& orbit, double turnDegrees, double tiltDegrees);
 // Writes the orbit's six projection texts: the base's own texts at no turn and tilt.
 void WriteOrbitTexts(ParameterTexts& texts, const Orbit& orbit);
+
+// The texts of past views, oldest first, each differing from the one before it; a
+// cursor marks the one shown. Recording after a step back drops the ones ahead. An entry
+// reached by turning keeps its orbit, so that turning on from it stays exact.
+class ViewHistory {
+  public:
+    void record(const ParameterTexts& texts, const std::optional<Orbit>& orbit = std::nullopt);
+    // The neighbouring set, the cursor moved onto it; nullopt at either end.
+    std::optional<ParameterTexts> back();
+    std::optional<ParameterTexts> forward();
+    std::size_t size() const { return entries_.size(); }
+    bool canGoBack() const { return current_ > 0; }
+    bool canGoForward() const { return current_ + 1 < entries_.size(); }
+    // The entry the cursor is on; nullptr while there is none.
+    const ParameterTexts* current() const { return entries_.empty() ? nullptr : &entries_[current_].texts; }
+    // The orbit the entry under the cursor was reached by; nullptr for none.
+    const Orbit* currentOrbit() const;
+
+    // The oldest entries go beyond this many.
+    static constexpr std::size_t kCapacity = 1000;
+
+  private:
+    struct Entry {
+        ParameterTexts texts;
+        std::optional<Orbit> orbit;
+    };
+    std::vector<Entry> entries_;
+    std::size_t current_ = 0; // meaningful when entries_ is not empty
+};
 
 // Reads the panel's fields once per gesture, writes the new texts and draws them
 // through draw (the panel's path from the fields to the picture), which is handed the
@@ -142,6 +149,8 @@ class ViewNavigator {
     // then. Only the texts that differ from start's are converted.
     bool show(const ConvertedTexts& start, const ParameterTexts& texts);
     void write(const ParameterTexts& texts);
+    // Back or forward: writes and draws the entry the cursor moved onto.
+    void stepTo(const ParameterTexts& texts);
     // A step of a burst was shown: the burst's pause starts again.
     void continueBurst();
     // The view a gesture showed, not yet an entry, becomes one.

@@ -582,6 +582,18 @@ TEST(Navigation, DragsThatCloseEndOnTheTypedTexts) {
     moveTo(program, {600, 250}); // 600 pixels: one turn
     EXPECT_EQ(fieldsOf(program), start);
     release(program, Qt::LeftButton, {600, 250});
+
+    // A step back lands on the exact orientation of its view, not on its texts.
+    const auto dragBy = [&](int dx, int dy) {
+        press(program, Qt::LeftButton, {300, 250});
+        moveTo(program, {300 + dx, 250 + dy});
+        release(program, Qt::LeftButton, {300 + dx, 250 + dy});
+    };
+    dragBy(37, 11);
+    dragBy(50, -20);
+    key(program, Qt::ALT | Qt::Key_Left);
+    dragBy(-37, -11);
+    EXPECT_EQ(fieldsOf(program), start);
 }
 
 // Typing a projection text starts the exact state again from what is typed.
@@ -685,8 +697,10 @@ TEST(Navigation, APauseEndsABurst) {
     // The timer ends it by itself.
     navigator.setBurstPause(1);
     key(program, Qt::Key_Up);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !navigator.canGoForward() && navigator.history().canGoBack() &&
-                                             *navigator.history().current() == fieldsOf(program); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return !navigator.canGoForward() && navigator.history().canGoBack() &&
+               *navigator.history().current() == fieldsOf(program);
+    }));
     key(program, Qt::ALT | Qt::Key_Left);
     EXPECT_EQ(fieldsOf(program), first);
 }
