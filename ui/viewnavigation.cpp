@@ -1,7 +1,6 @@
 #include "viewnavigation.h"
 
 #include <QLineEdit>
-
 #include <QObject>
 
 #include <algorithm>
@@ -95,7 +94,7 @@ TiltRange TiltRangeOf(const Projection& p) {
     if (r2r2 == 0 || d[0] * d[0] + d[1] * d[1] + d[2] * d[2] == 0) return {0, 0}; // Turned does not tilt it
     // The tilt axis h of Turned; only its x and y matter here.
     const Ext along = (r1[0] * r2[0] + r1[1] * r2[1] + r1[2] * r2[2]) / r2r2;
-    Ext h[3] = {r1[0] - along * r2[0], r1[1] - along * r2[1], r1[2] - along * r2[2]};
+    const Ext h[3] = {r1[0] - along * r2[0], r1[1] - along * r2[1], r1[2] - along * r2[2]};
     const Ext length = std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
     // Tilted by t about h, z goes to z cos t + (h x z) sin t + h h_z (1 - cos t), and h is
     // perpendicular to r2: k2(t) = a cos t + b sin t.
