@@ -137,14 +137,15 @@ std::string programHelp() {
   wheel, + and -, middle drag   zoom and move the window (writes x and y)
   1 to 8                        standard views: isometric, dimetric, cavalier,
                                 cabinet, planometric, front, top, side
-  F, Home                       fit the window to the torus, reset the view
-  Alt+Left, Alt+Right           back and forward through the views drawn
-                                (in the view also Ctrl+Z, Ctrl+Shift+Z)
+  F or Shift+F, Home            fit the window to the torus, reset to the start view
+  Alt+Left, Alt+Right           back and forward, a step per drag, burst of keys,
+                                menu action or Start (in the view also Ctrl+Z,
+                                Ctrl+Shift+Z)
   right button on the picture   Save Picture As (Ctrl+S),
                                 Save Turntable As (Ctrl+Shift+S),
                                 Copy Picture (Ctrl+C), Copy View as Command
-                                (Ctrl+Shift+C), View, Fit, Reset View, Back,
-                                Forward, Show Axes
+                                (Ctrl+Shift+C), Copy Fields as Command, View, Fit,
+                                Reset View, Back, Forward, Show Axes
 
 Options, as torusplot-render takes them: given any, the fields start with the texts
 they give and the view is drawn at once.

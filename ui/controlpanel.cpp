@@ -188,11 +188,21 @@ std::array<QLineEdit*, kParameterCount> TControl_Panel::parameterEdits() const {
 }
 
 void TControl_Panel::copyViewAsCommand() {
+    QGuiApplication::clipboard()->setText(
+        QString::fromStdString(RenderCommand(drawnTexts_.value_or(fieldTexts()))));
+}
+
+void TControl_Panel::copyFieldsAsCommand() {
     QGuiApplication::clipboard()->setText(QString::fromStdString(RenderCommand(fieldTexts())));
+}
+
+void TControl_Panel::updateCommandActions() {
+    if (Draw3D) Draw3D->copyFieldsCommandAction()->setEnabled(drawnTexts_ && *drawnTexts_ != fieldTexts());
 }
 
 void TControl_Panel::Plocha(QObject* /*Sender*/) {
     ReadParameters();
+    if (navigator_) navigator_->recordStart(*drawnTexts_);
     Draw3D->setVisible(true); // it is visible already: not moved, raised or activated
     Draw3D->runDrawing();
 }
@@ -235,10 +245,12 @@ void TControl_Panel::connectViewGestures() {
     navigator_ =
         std::make_unique<ViewNavigator>(parameterEdits(), QSize(kCanvasWidth, kCanvasHeight),
                                         [this](const ConvertedTexts* converted) { drawWhole(converted); });
-    // The start-up view is the first a user can go back to, drawn or not.
-    navigator_->history().record(DefaultParameterTexts());
     ViewNavigator* navigator = navigator_.get();
     ViewWindow* view = Draw3D.get();
+    navigator->setHistoryChanged(
+        [navigator, view] { view->setHistorySteps(navigator->canGoBack(), navigator->canGoForward()); });
+    // The start-up view, the command line's included, is the first a user can go back to, drawn or not.
+    navigator->setStartView(fieldTexts());
     // A gesture's engine work is guarded as a Start is: an error is reported, and nothing
     // unwinds through Qt's event dispatch.
     connect(view, &ViewWindow::dragStarted, this,
@@ -257,6 +269,11 @@ void TControl_Panel::connectViewGestures() {
             [navigator](int index) { runGuarded([&] { navigator->applyView(kStandardViews[index]); }); });
     connect(view, &ViewWindow::copyCommandRequested, this,
             [this] { runGuarded([this] { copyViewAsCommand(); }); });
+    connect(view, &ViewWindow::copyFieldsCommandRequested, this,
+            [this] { runGuarded([this] { copyFieldsAsCommand(); }); });
+    for (QLineEdit* edit : parameterEdits())
+        connect(edit, &QLineEdit::textChanged, this, &TControl_Panel::updateCommandActions);
+    updateCommandActions();
     connect(view, &ViewWindow::fitRequested, this, [navigator] { runGuarded([&] { navigator->fit(); }); });
     connect(view, &ViewWindow::resetRequested, this,
             [navigator] { runGuarded([&] { navigator->reset(); }); });
@@ -294,7 +311,8 @@ void TControl_Panel::storeConverted(const ConvertedTexts& converted) {
 
 void TControl_Panel::keepDrawingTexts(const ParameterTexts& texts) {
     Draw3D->setDrawingTexts(texts);
-    if (navigator_) navigator_->history().record(texts);
+    drawnTexts_ = texts;
+    updateCommandActions();
 }
 
 QPushButton* TControl_Panel::addButton(const char* name, const QRect& place, const QString& caption) {

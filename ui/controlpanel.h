@@ -35,8 +35,7 @@ class TControl_Panel : public QWidget {
     // Creation handler: creates and sets up the view window Draw3D.
     void SetDrawCaption(QObject* Sender);
     // Converts the fourteen texts in reading order and stores them into the plot state;
-    // once all are stored, they go into the history of views and the view keeps them
-    // as the texts of its drawing.
+    // once all are stored, the view keeps them as the texts of its drawing.
     void ReadParameters();
     // A gesture's drawing: the path of Start (ReadParameters, then the sweep) with the
     // picture shown once, whole. During a drawing it waits for that drawing's end, and
@@ -44,9 +43,14 @@ class TControl_Panel : public QWidget {
     // the gesture has converted them, stored as they are instead of read again.
     void drawWhole(const ConvertedTexts* converted = nullptr);
 
-    // "Copy View as Command": the torusplot-render command for the texts in the fields
-    // onto the clipboard, whether they have been drawn or not.
+    // "Copy View as Command": the torusplot-render command for the texts of the picture
+    // shown (its last drawing; the fields' before the first) onto the clipboard.
     void copyViewAsCommand();
+    // "Copy Fields as Command": the same for the texts in the fields, drawn or not.
+    void copyFieldsAsCommand();
+
+    // Gestures, and the history of views they make.
+    ViewNavigator* navigator() const { return navigator_.get(); }
 
     // The edit boxes in reading order (that of kParameterFields), and their texts.
     std::array<QLineEdit*, kParameterCount> parameterEdits() const;
@@ -100,8 +104,10 @@ class TControl_Panel : public QWidget {
 
     // The end of ReadParameters for texts already converted.
     void storeConverted(const ConvertedTexts& converted);
-    // The texts drawn: the view's, and the next entry of the history.
+    // The texts drawn: the view's, and the command's.
     void keepDrawingTexts(const ParameterTexts& texts);
+    // "Copy Fields as Command" is offered while the fields differ from the picture's texts.
+    void updateCommandActions();
     QPushButton* addButton(const char* name, const QRect& place, const QString& caption);
     QLabel* addLabel(const char* name, QPoint place, const QString& caption);
     QLineEdit* addEdit(const char* name, const QRect& place);
@@ -111,4 +117,6 @@ class TControl_Panel : public QWidget {
     std::unique_ptr<ViewNavigator> navigator_;
     // A gesture asked for a drawing while one ran.
     bool wholePending_ = false;
+    // The texts of the last drawing, none before the first.
+    std::optional<ParameterTexts> drawnTexts_;
 };

@@ -1,8 +1,11 @@
 #include "viewnavigation.h"
 
 #include <QLineEdit>
+#include <QObject>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace {
@@ -37,54 +40,155 @@ ParameterTexts textsOf(const std::array<QLineEdit*, kParameterCount>& fields) {
 
 // ---------------------------------------------------------------- history
 
-void ViewHistory::record(const ParameterTexts& texts) {
+void ViewHistory::record(const ParameterTexts& texts, const std::optional<Orbit>& orbit) {
     if (!entries_.empty()) {
-        if (entries_[current_] == texts) return;
+        if (entries_[current_].texts == texts) return;
         entries_.resize(current_ + 1); // what lay ahead is gone
     }
-    entries_.push_back(texts);
+    entries_.push_back({texts, orbit});
     if (entries_.size() > kCapacity) entries_.erase(entries_.begin());
     current_ = entries_.size() - 1;
 }
 
 std::optional<ParameterTexts> ViewHistory::back() {
     if (entries_.empty() || current_ == 0) return std::nullopt;
-    return entries_[--current_];
+    return entries_[--current_].texts;
 }
 
 std::optional<ParameterTexts> ViewHistory::forward() {
     if (current_ + 1 >= entries_.size()) return std::nullopt;
-    return entries_[++current_];
+    return entries_[++current_].texts;
+}
+
+const Orbit* ViewHistory::currentOrbit() const {
+    if (entries_.empty() || !entries_[current_].orbit) return nullptr;
+    return &*entries_[current_].orbit;
+}
+
+// ---------------------------------------------------------------- orbit
+
+namespace {
+
+constexpr auto kProjectionFields = kGroupFields<FieldGroup::Projection>;
+
+bool sameProjectionTexts(const ParameterTexts& a, const ParameterTexts& b) {
+    for (int field : kProjectionFields)
+        if (a[field] != b[field]) return false;
+    return true;
+}
+
+// To a millionth of a degree: sums of steps that cancel come out as exactly 0.
+double kept(double degrees) {
+    return std::round(degrees * 1e6) / 1e6;
+}
+
+} // namespace
+
+TiltRange TiltRangeOf(const Projection& p) {
+    using Ext = long double;
+    const Ext r1[3] = {p.i1, p.j1, p.k1};
+    const Ext r2[3] = {p.i2, p.j2, p.k2};
+    const Ext d[3] = {r1[1] * r2[2] - r1[2] * r2[1], r1[2] * r2[0] - r1[0] * r2[2],
+                      r1[0] * r2[1] - r1[1] * r2[0]};
+    const Ext r2r2 = r2[0] * r2[0] + r2[1] * r2[1] + r2[2] * r2[2];
+    if (r2r2 == 0 || d[0] * d[0] + d[1] * d[1] + d[2] * d[2] == 0) return {0, 0}; // Turned does not tilt it
+    // The tilt axis h of Turned; only its x and y matter here.
+    const Ext along = (r1[0] * r2[0] + r1[1] * r2[1] + r1[2] * r2[2]) / r2r2;
+    const Ext h[3] = {r1[0] - along * r2[0], r1[1] - along * r2[1], r1[2] - along * r2[2]};
+    const Ext length = std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
+    // Tilted by t about h, z goes to z cos t + (h x z) sin t + h h_z (1 - cos t), and h is
+    // perpendicular to r2: k2(t) = a cos t + b sin t.
+    const Ext a = r2[2];
+    const Ext b = (r2[0] * h[1] - r2[1] * h[0]) / length;
+    if (std::hypot(a, b) < 1e-12L) return {-1e9, 1e9}; // z lies along the tilt axis: it never turns over
+    // Between the two zeros of k2 around 0, where it keeps its sign (that of a, or of b at a level z).
+    const Ext sign = a < 0 ? -1 : 1;
+    const double phase =
+        static_cast<double>(std::atan2(sign * b, sign * a) * (180 / std::numbers::pi_v<Ext>));
+    return {std::min(0.0, phase - 90), std::max(0.0, phase + 90)};
+}
+
+Orbit OrbitFrom(const ConvertedTexts& start) {
+    Orbit orbit;
+    orbit.base = start.texts;
+    orbit.baseValue = ProjectionOf(start.values);
+    orbit.tiltRange = TiltRangeOf(orbit.baseValue);
+    return orbit;
+}
+
+Orbit Moved(const Orbit& orbit, double turnDegrees, double tiltDegrees) {
+    Orbit moved = orbit;
+    moved.turn = std::remainder(kept(orbit.turn + turnDegrees), 360.0);
+    if (moved.turn == 0) moved.turn = 0; // never -0
+    moved.tilt = std::clamp(kept(orbit.tilt + tiltDegrees), orbit.tiltRange.low, orbit.tiltRange.high);
+    return moved;
+}
+
+void WriteOrbitTexts(ParameterTexts& texts, const Orbit& orbit) {
+    for (int field : kProjectionFields)
+        texts[field] = orbit.base[field];
+    TurnTexts(texts, orbit.baseValue, orbit.turn, orbit.tilt); // at 0, 0 it writes nothing
 }
 
 // ---------------------------------------------------------------- navigator
 
 ViewNavigator::ViewNavigator(const std::array<QLineEdit*, kParameterCount>& fields, QSize canvas,
                              std::function<void(const ConvertedTexts*)> draw)
-    : fields_(fields), canvas_(canvas), draw_(std::move(draw)) {}
+    : fields_(fields), canvas_(canvas), draw_(std::move(draw)) {
+    burstTimer_.setSingleShot(true);
+    burstTimer_.setInterval(kBurstPause);
+    QObject::connect(&burstTimer_, &QTimer::timeout, [this] { endBurst(); });
+}
+
+void ViewNavigator::setStartView(const ParameterTexts& texts) {
+    startView_ = texts;
+    history_.record(texts);
+    notifyHistory();
+}
 
 void ViewNavigator::beginDrag(Qt::MouseButton button) {
+    commit();
     dragButton_ = button;
-    dragStart_ = numberTexts();
-    if (dragStart_) dragShown_ = dragStart_->texts;
+    dragMoved_ = false;
+    dragRefused_ = false;
+    try {
+        dragStart_ = numberTexts();
+    } catch (const std::exception&) {
+        dragRefused_ = true; // reported at the end: a report now would take the held button's release
+        return;
+    }
+    dragShown_ = dragStart_->texts;
+    if (button == Qt::LeftButton) dragOrbit_ = orbitFor(*dragStart_);
 }
 
 void ViewNavigator::drag(QPoint offset) {
+    if (offset != QPoint()) dragMoved_ = true;
     if (!dragStart_) return;
     ParameterTexts texts = dragStart_->texts;
     const ParameterValues& values = dragStart_->values;
-    if (dragButton_ == Qt::LeftButton)
-        TurnTexts(texts, ProjectionOf(values), dragDegrees(offset.x()), dragDegrees(offset.y()));
-    else if (offset != QPoint() && !setWindow(texts, panned(WindowOf(values), offset, canvas_)))
+    std::optional<Orbit> turned;
+    if (dragButton_ == Qt::LeftButton) {
+        turned = Moved(dragOrbit_, dragDegrees(offset.x()), dragDegrees(offset.y()));
+        WriteOrbitTexts(texts, *turned);
+    } else if (offset != QPoint() && !setWindow(texts, panned(WindowOf(values), offset, canvas_))) {
         return; // back where it began, the window keeps its texts as typed
+    }
     if (texts == dragShown_) return;
+    if (!show(*dragStart_, texts)) return;
     dragShown_ = texts;
-    show(*dragStart_, texts);
+    if (turned) {
+        orbit_ = turned;
+        orbitShown_ = texts;
+    }
 }
 
 void ViewNavigator::endDrag() {
     dragButton_ = Qt::NoButton;
+    const bool refused = dragRefused_ && dragMoved_;
+    dragRefused_ = false;
     dragStart_.reset();
+    commit();
+    if (refused) numberTexts(); // throws the field's error, as Start reports it
 }
 
 void ViewNavigator::zoom(QPointF point, double notches) {
@@ -96,68 +200,121 @@ void ViewNavigator::zoomCentre(double factor) {
 }
 
 void ViewNavigator::zoomAbout(QPointF point, double factor) {
-    const std::optional<ConvertedTexts> start = numberTexts();
-    if (!start) return;
-    const PlaneWindow window = WindowOf(start->values);
+    const ConvertedTexts start = numberTexts();
+    const PlaneWindow window = WindowOf(start.values);
     if (window.x1 == window.x2 || window.y1 == window.y2) return;
-    ParameterTexts texts = start->texts;
-    if (setWindow(texts, zoomed(window, point, canvas_, factor))) show(*start, texts);
+    ParameterTexts texts = start.texts;
+    if (setWindow(texts, zoomed(window, point, canvas_, factor)) && show(start, texts)) continueBurst();
 }
 
 void ViewNavigator::turn(double turnDegrees, double tiltDegrees) {
-    const std::optional<ConvertedTexts> start = numberTexts();
-    if (!start) return;
-    ParameterTexts texts = start->texts;
-    TurnTexts(texts, ProjectionOf(start->values), turnDegrees, tiltDegrees);
-    show(*start, texts);
+    const ConvertedTexts start = numberTexts();
+    const Orbit turned = Moved(orbitFor(start), turnDegrees, tiltDegrees);
+    ParameterTexts texts = start.texts;
+    WriteOrbitTexts(texts, turned);
+    if (texts == start.texts) return; // stopped at the top or bottom view
+    if (!show(start, texts)) return;
+    orbit_ = turned;
+    orbitShown_ = texts;
+    continueBurst();
 }
 
 void ViewNavigator::applyView(const StandardView& view) {
-    const std::optional<ConvertedTexts> start = numberTexts();
-    if (!start) return;
-    ParameterTexts texts = start->texts;
-    ApplyView(texts, view, WindowOf(start->values), canvas_.width(), canvas_.height());
-    show(*start, texts);
+    const ConvertedTexts start = numberTexts();
+    commit();
+    ParameterTexts texts = start.texts;
+    ApplyView(texts, view, WindowOf(start.values), canvas_.width(), canvas_.height());
+    if (show(start, texts)) commit();
 }
 
 void ViewNavigator::fit() {
-    const std::optional<ConvertedTexts> start = numberTexts();
-    if (!start) return;
-    ParameterTexts texts = start->texts;
-    const ParameterValues& values = start->values;
-    if (FitTexts(texts, ProjectionOf(values), WindowOf(values), canvas_.width(), canvas_.height()))
-        show(*start, texts);
+    const ConvertedTexts start = numberTexts();
+    commit();
+    ParameterTexts texts = start.texts;
+    const ParameterValues& values = start.values;
+    if (FitTexts(texts, ProjectionOf(values), WindowOf(values), canvas_.width(), canvas_.height()) &&
+        show(start, texts))
+        commit();
 }
 
 void ViewNavigator::reset() {
+    commit();
     // Whatever the fields hold: the drawing reports a parameter bound that is not a number.
     ParameterTexts texts = textsOf(fields_);
     for (int i = 0; i < kParameterCount; ++i)
-        if (kParameterFields[i].group != FieldGroup::Bounds) texts[i] = kParameterFields[i].initialText;
+        if (kParameterFields[i].group != FieldGroup::Bounds) texts[i] = startView_[i];
     write(texts);
+    pending_ = texts;
+    commit();
     draw_(nullptr);
 }
 
 void ViewNavigator::back() {
-    if (const std::optional<ParameterTexts> texts = history_.back()) {
-        write(*texts);
-        draw_(nullptr);
-    }
+    commit();
+    if (const std::optional<ParameterTexts> texts = history_.back()) stepTo(*texts);
 }
 
 void ViewNavigator::forward() {
-    if (const std::optional<ParameterTexts> texts = history_.forward()) {
-        write(*texts);
-        draw_(nullptr);
-    }
+    commit();
+    if (const std::optional<ParameterTexts> texts = history_.forward()) stepTo(*texts);
 }
 
-std::optional<ConvertedTexts> ViewNavigator::numberTexts() const {
-    try {
-        return ConvertTexts(textsOf(fields_));
-    } catch (const std::exception&) {
-        return std::nullopt;
+void ViewNavigator::stepTo(const ParameterTexts& texts) {
+    write(texts);
+    if (const Orbit* orbit = history_.currentOrbit()) {
+        orbit_ = *orbit; // turning on from here stays exact
+        orbitShown_ = texts;
     }
+    notifyHistory();
+    draw_(nullptr);
+}
+
+void ViewNavigator::recordStart(const ParameterTexts& texts) {
+    commit();
+    history_.record(texts);
+    notifyHistory();
+}
+
+void ViewNavigator::endBurst() {
+    commit();
+}
+
+bool ViewNavigator::canGoBack() const {
+    const ParameterTexts* current = history_.current();
+    return history_.canGoBack() || (pending_ && current && *pending_ != *current);
+}
+
+bool ViewNavigator::canGoForward() const {
+    const ParameterTexts* current = history_.current();
+    // A new view drops what lies ahead.
+    return history_.canGoForward() && !(pending_ && current && *pending_ != *current);
+}
+
+void ViewNavigator::continueBurst() {
+    burstTimer_.start();
+}
+
+void ViewNavigator::commit() {
+    burstTimer_.stop();
+    if (!pending_) return;
+    std::optional<Orbit> orbit;
+    if (orbit_ && sameProjectionTexts(orbitShown_, *pending_)) orbit = orbit_;
+    history_.record(*pending_, orbit);
+    pending_.reset();
+    notifyHistory();
+}
+
+void ViewNavigator::notifyHistory() {
+    if (historyChanged_) historyChanged_();
+}
+
+ConvertedTexts ViewNavigator::numberTexts() const {
+    return ConvertTexts(textsOf(fields_));
+}
+
+Orbit ViewNavigator::orbitFor(const ConvertedTexts& start) const {
+    if (orbit_ && sameProjectionTexts(orbitShown_, start.texts)) return *orbit_;
+    return OrbitFrom(start);
 }
 
 bool ViewNavigator::setWindow(ParameterTexts& texts, const PlaneWindow& window) const {
@@ -169,14 +326,17 @@ bool ViewNavigator::setWindow(ParameterTexts& texts, const PlaneWindow& window) 
     return true;
 }
 
-void ViewNavigator::show(const ConvertedTexts& start, const ParameterTexts& texts) {
+bool ViewNavigator::show(const ConvertedTexts& start, const ParameterTexts& texts) {
     const ConvertedTexts shown = ConvertChanges(start, texts);
     // The window as the fields store it is the one the drawing maps.
     if (!WindowMapHolds(ProjectionOf(shown.values), WindowOf(shown.values), canvas_.width(),
                         canvas_.height()))
-        return;
+        return false;
     write(texts);
+    pending_ = texts;
+    notifyHistory();
     draw_(&shown);
+    return true;
 }
 
 void ViewNavigator::write(const ParameterTexts& texts) {

@@ -43,6 +43,9 @@ ViewWindow::ViewWindow() {
     copyCommandAction_ =
         addWindowAction(tr("Copy View as Command"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
     connect(copyCommandAction_, &QAction::triggered, this, &ViewWindow::copyCommandRequested);
+    copyFieldsCommandAction_ = addWindowAction(tr("Copy Fields as Command"), {});
+    copyFieldsCommandAction_->setEnabled(false);
+    connect(copyFieldsCommandAction_, &QAction::triggered, this, &ViewWindow::copyFieldsCommandRequested);
     // The digit keys 1 to 9 choose the views in the table's order: a tenth would need a key.
     static_assert(kStandardViews.size() <= Qt::Key_9 - Qt::Key_1 + 1);
     for (int v = 0; v < static_cast<int>(kStandardViews.size()); ++v) {
@@ -51,7 +54,8 @@ ViewWindow::ViewWindow() {
         connect(action, &QAction::triggered, this, [this, v] { emit standardViewChosen(v); });
         standardViewActions_ << action;
     }
-    fitAction_ = addWindowAction(tr("Fit"), {QKeySequence(Qt::Key_F)});
+    // Shift+F too: the menu shows a capital F.
+    fitAction_ = addWindowAction(tr("Fit"), {QKeySequence(Qt::Key_F), QKeySequence(Qt::SHIFT | Qt::Key_F)});
     resetAction_ = addWindowAction(tr("Reset View"), {QKeySequence(Qt::Key_Home)});
     // Ctrl+Z here only: in the panel it stays the fields' own undo.
     backAction_ = addWindowAction(tr("Back"), {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence::Undo});
@@ -61,6 +65,7 @@ ViewWindow::ViewWindow() {
     connect(resetAction_, &QAction::triggered, this, &ViewWindow::resetRequested);
     connect(backAction_, &QAction::triggered, this, &ViewWindow::backRequested);
     connect(forwardAction_, &QAction::triggered, this, &ViewWindow::forwardRequested);
+    setHistorySteps(false, false);
 
     axesAction_ = new QAction(tr("Show Axes"), this);
     axesAction_->setCheckable(true);
@@ -83,6 +88,11 @@ QAction* ViewWindow::addWindowAction(const QString& text, const QList<QKeySequen
     action->setShortcutContext(Qt::WindowShortcut);
     addAction(action);
     return action;
+}
+
+void ViewWindow::setHistorySteps(bool back, bool forward) {
+    backAction_->setEnabled(back);
+    forwardAction_->setEnabled(forward);
 }
 
 ViewWindow::~ViewWindow() {
@@ -240,6 +250,7 @@ void ViewWindow::contextMenuEvent(QContextMenuEvent* event) {
     menu.addAction(turntableAction_);
     menu.addAction(copyAction_);
     menu.addAction(copyCommandAction_);
+    menu.addAction(copyFieldsCommandAction_);
     menu.addSeparator();
     QMenu* views = menu.addMenu(tr("View"));
     views->addActions(standardViewActions_);

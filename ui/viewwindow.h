@@ -69,6 +69,10 @@ class ViewWindow : public QWidget {
     TurntableSave* turntableSave() const { return turntable_; }
     // Where a turntable starts: the panel's fourteen texts as shown.
     void setFieldTexts(std::function<ParameterTexts()> texts) { fieldTexts_ = std::move(texts); }
+    // "Copy Fields as Command", enabled by the panel while the fields differ from the picture.
+    QAction* copyFieldsCommandAction() const { return copyFieldsCommandAction_; }
+    // Back and Forward are enabled where there is a view to go to.
+    void setHistorySteps(bool back, bool forward);
     // "Show Axes": the tripod of the projection last drawn over the picture, off at start-up.
     QAction* showAxesAction() const { return axesAction_; }
 
@@ -89,6 +93,8 @@ class ViewWindow : public QWidget {
     void zoomRequested(double factor);
     // "Copy View as Command": the panel puts the command for its texts on the clipboard.
     void copyCommandRequested();
+    // "Copy Fields as Command": the same for the texts in the fields.
+    void copyFieldsCommandRequested();
     // The menu's views (an index into kStandardViews), Fit, Reset View, Back and Forward.
     void standardViewChosen(int index);
     void fitRequested();
@@ -125,6 +131,7 @@ class ViewWindow : public QWidget {
     TurntableSettings turntableSettings_; // the last ones chosen
     std::function<ParameterTexts()> fieldTexts_;
     QAction* copyCommandAction_;
+    QAction* copyFieldsCommandAction_;
     QList<QAction*> standardViewActions_;
     QAction* fitAction_;
     QAction* resetAction_;

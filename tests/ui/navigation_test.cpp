@@ -345,6 +345,11 @@ TEST(Navigation, FitKeepsTheTorusOnTheCanvasWithEqualScalesAndHomeResets) {
     const PlaneWindow w = WindowOf(fieldsOf(program));
     EXPECT_GT(w.y1, w.y2); // the window's orientation stays
     expectFittedWindow(program, lines);
+    // Shift+F is F: the menu shows a capital.
+    const ParameterTexts fitted = fieldsOf(program);
+    program.setTexts({{"x1", "-9"}, {"y2", "-2"}});
+    key(program, Qt::SHIFT | Qt::Key_F);
+    EXPECT_EQ(fieldsOf(program), fitted);
 
     key(program, Qt::Key_Home);
     EXPECT_EQ(fieldsOf(program), DefaultTextsWith({{"psi2", "3"}}));
@@ -359,6 +364,7 @@ TEST(Navigation, BackAndForwardWriteAndDrawTheNeighbouringViews) {
     const ParameterTexts defaults = DefaultParameterTexts();
     key(program, Qt::Key_Right);
     const ParameterTexts turned = fieldsOf(program);
+    program.panel->navigator()->endBurst(); // the pause after a key
     key(program, Qt::Key_Plus);
     const ParameterTexts zoomedIn = fieldsOf(program);
 
@@ -399,8 +405,9 @@ TEST(Navigation, BackAndForwardWriteAndDrawTheNeighbouringViews) {
     EXPECT_EQ(fieldsOf(program), zoomedOut);
 }
 
-// Any of the fourteen fields: the gesture's drawing would only report the field.
-TEST(Navigation, FieldsThatAreNotNumbersMakeGesturesDoNothing) {
+// Any of the fourteen fields: a gesture that cannot act says why, as Start does; a drag when
+// it ends, and a click that does not move says nothing.
+TEST(Navigation, GesturesReportAFieldThatIsNotANumberAsStartDoes) {
     const ParameterChanges cases[] = {{{"k2", "one"}}, {{"x1", "5,0"}}, {{"y2", "1e39"}}, {{"psi1", ""}}};
     for (const ParameterChanges& c : cases) {
         SCOPED_TRACE(c[0].first);
@@ -408,21 +415,33 @@ TEST(Navigation, FieldsThatAreNotNumbersMakeGesturesDoNothing) {
         program.setTexts(c);
         const QStringList texts = program.fieldTexts();
         RecordedReports reports;
+        program.clickStart();
+        ASSERT_EQ(reports.reports.size(), 1u);
+        const QString startReport = reports.reports[0].text;
+        const int startSteps = program.progress.count;
 
         press(program, Qt::LeftButton, {300, 250});
+        release(program, Qt::LeftButton, {300, 250});
+        EXPECT_EQ(reports.reports.size(), 1u); // a click, no drag
+        press(program, Qt::LeftButton, {300, 250});
         moveTo(program, {350, 250});
-        release(program, Qt::LeftButton, {350, 250});
+        moveTo(program, {360, 250});
+        EXPECT_EQ(reports.reports.size(), 1u); // not while the button is held
+        release(program, Qt::LeftButton, {360, 250});
         press(program, Qt::MiddleButton, {300, 250});
         moveTo(program, {350, 250});
         release(program, Qt::MiddleButton, {350, 250});
         wheel(program, {300, 250}, 120);
-        for (QKeyCombination k : {QKeyCombination(Qt::Key_Left), QKeyCombination(Qt::Key_Plus),
-                                  QKeyCombination(Qt::Key_F), QKeyCombination(Qt::Key_1)})
+        const QKeyCombination keys[] = {Qt::Key_Left, Qt::SHIFT | Qt::Key_Up, Qt::Key_Plus,
+                                        Qt::Key_F,    Qt::SHIFT | Qt::Key_F,  Qt::Key_1};
+        for (QKeyCombination k : keys)
             key(program, k);
 
-        EXPECT_EQ(program.progress.count, 0);
+        EXPECT_EQ(reports.reports.size(), 1u + 3 + std::size(keys));
+        for (const RecordedReports::Report& r : reports.reports)
+            EXPECT_EQ(r.text, startReport);
+        EXPECT_EQ(program.progress.count, startSteps);
         EXPECT_EQ(program.fieldTexts(), texts);
-        EXPECT_TRUE(reports.reports.empty());
     }
 }
 
@@ -476,6 +495,268 @@ TEST(Navigation, StartClickedDuringAGesturesDrawingRunsAfterIt) {
     EXPECT_EQ(deepest, 1);
     EXPECT_EQ(program.progress.count, 402);
     expectPictureOfTheFields(program);
+}
+
+// ---------------------------------------------------------------- turns that close
+
+// The digit key of a standard view.
+Qt::Key viewKey(const char* view) {
+    return Qt::Key(Qt::Key_1 + static_cast<int>(FindStandardView(view) - kStandardViews.data()));
+}
+
+ParameterTexts viewTexts(const char* key) {
+    ParameterTexts texts = DefaultParameterTexts();
+    ApplyView(texts, *FindStandardView(key), 600, 500);
+    return texts;
+}
+
+struct ClosingCase {
+    const char* name;
+    const char* view; // chosen with its digit key first
+    std::vector<QKeyCombination> keys;
+    int times;                 // the keys, this many times over
+    QKeyCombination sameAsOne; // what they come to, pressed once; Key_unknown: nothing at all
+};
+
+// Keys step from the exact orientation reached, not from its four-decimal texts: steps that
+// add up to nothing, or to a full turn, give back the texts the view began with, its six
+// decimals included, and steps that add up to one give that one's texts.
+TEST(Navigation, TurnsThatCloseEndOnTheTextsTheyBeganFrom) {
+    const ClosingCase cases[] = {
+        {"24 x Right from isometric", "isometric", {Qt::Key_Right}, 24, Qt::Key_unknown},
+        {"360 x Shift+Right from isometric", "isometric", {Qt::SHIFT | Qt::Key_Right}, 360, Qt::Key_unknown},
+        {"Right Right Left is Right",
+         "isometric",
+         {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left},
+         1,
+         Qt::Key_Right},
+        {"25 x Right is Right", "dimetric", {Qt::Key_Right}, 25, Qt::Key_Right},
+        {"down and up again from cabinet",
+         "cabinet",
+         {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up},
+         3,
+         Qt::Key_unknown},
+        {"turned and tilted, then back",
+         "dimetric",
+         {Qt::Key_Left, Qt::SHIFT | Qt::Key_Down, Qt::SHIFT | Qt::Key_Up, Qt::Key_Right},
+         5,
+         Qt::Key_unknown},
+    };
+    for (const ClosingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartedProgram program;
+        key(program, viewKey(c.view));
+        const ParameterTexts start = fieldsOf(program);
+        ASSERT_EQ(start, viewTexts(c.view));
+        ParameterTexts expected = start;
+        if (c.sameAsOne.key() != Qt::Key_unknown) {
+            key(program, c.sameAsOne);
+            expected = fieldsOf(program);
+            key(program, Qt::Key_Home);
+            key(program, viewKey(c.view));
+        }
+        for (int n = 0; n < c.times; ++n)
+            for (QKeyCombination k : c.keys)
+                key(program, k);
+        EXPECT_EQ(fieldsOf(program), expected);
+        expectPictureOfTheFields(program);
+    }
+}
+
+// Drags too: two drags that cancel, and a drag of a whole turn.
+TEST(Navigation, DragsThatCloseEndOnTheTypedTexts) {
+    StartedProgram program;
+    key(program, Qt::Key_1);
+    const ParameterTexts start = fieldsOf(program);
+    press(program, Qt::LeftButton, {300, 250});
+    moveTo(program, {307, 263});
+    release(program, Qt::LeftButton, {307, 263});
+    EXPECT_NE(fieldsOf(program), start);
+    press(program, Qt::LeftButton, {200, 200});
+    moveTo(program, {193, 187});
+    release(program, Qt::LeftButton, {193, 187});
+    EXPECT_EQ(fieldsOf(program), start);
+
+    press(program, Qt::LeftButton, {0, 250});
+    moveTo(program, {300, 250});
+    moveTo(program, {600, 250}); // 600 pixels: one turn
+    EXPECT_EQ(fieldsOf(program), start);
+    release(program, Qt::LeftButton, {600, 250});
+
+    // A step back lands on the exact orientation of its view, not on its texts.
+    const auto dragBy = [&](int dx, int dy) {
+        press(program, Qt::LeftButton, {300, 250});
+        moveTo(program, {300 + dx, 250 + dy});
+        release(program, Qt::LeftButton, {300 + dx, 250 + dy});
+    };
+    dragBy(37, 11);
+    dragBy(50, -20);
+    key(program, Qt::ALT | Qt::Key_Left);
+    dragBy(-37, -11);
+    EXPECT_EQ(fieldsOf(program), start);
+}
+
+// Typing a projection text starts the exact state again from what is typed.
+TEST(Navigation, TypedTextsAreWhereTheNextTurnStarts) {
+    StartedProgram program;
+    key(program, Qt::Key_1);
+    key(program, Qt::Key_Right);
+    program.setTexts({{"i1", "-0.70711"}});
+    const ParameterTexts typed = fieldsOf(program);
+    key(program, Qt::Key_Right);
+    EXPECT_EQ(fieldsOf(program), turnedFrom(typed, 15, 0));
+    key(program, Qt::Key_Left);
+    EXPECT_EQ(fieldsOf(program), typed);
+}
+
+// The tilt stops at the top and the bottom view: the image of z never points down, and a
+// key past the stop draws nothing.
+TEST(Navigation, TiltStopsAtTheTopAndBottomViews) {
+    for (const Qt::Key direction : {Qt::Key_Down, Qt::Key_Up}) {
+        SCOPED_TRACE(direction == Qt::Key_Down ? "down" : "up");
+        for (const char* view : {"isometric", "dimetric", "front"}) {
+            SCOPED_TRACE(view);
+            StartedProgram program;
+            key(program, viewKey(view));
+            for (int n = 0; n < 12; ++n) {
+                key(program, direction);
+                EXPECT_GE(ProjectionOf(fieldsOf(program)).k2, 0);
+            }
+            // z level: end-on (within the six decimals of the table's views)
+            EXPECT_EQ(program.fieldTexts()[5], "0");
+            EXPECT_LT(std::abs(ProjectionOf(fieldsOf(program)).k1), 0.01);
+            const int steps = program.progress.count;
+            key(program, direction);
+            EXPECT_EQ(program.progress.count, steps);
+            // A drag past the stop stays there too.
+            press(program, Qt::LeftButton, {300, 250});
+            moveTo(program, {300, direction == Qt::Key_Down ? 500 : 0});
+            release(program, Qt::LeftButton, {300, direction == Qt::Key_Down ? 500 : 0});
+            EXPECT_EQ(program.fieldTexts()[5], "0");
+            EXPECT_EQ(program.progress.count, steps);
+            // The other way turns away from the stop.
+            key(program, direction == Qt::Key_Down ? Qt::Key_Up : Qt::Key_Down);
+            EXPECT_GT(ProjectionOf(fieldsOf(program)).k2, 0.2);
+            expectPictureOfTheFields(program);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- history by gesture
+
+QAction* viewAction(const StartedProgram& program, const QString& text) {
+    for (QAction* action : program.view()->actions())
+        if (action->text() == text) return action;
+    return nullptr;
+}
+
+void expectSteps(const StartedProgram& program, bool back, bool forward) {
+    EXPECT_EQ(viewAction(program, "Back")->isEnabled(), back);
+    EXPECT_EQ(viewAction(program, "Forward")->isEnabled(), forward);
+}
+
+// One drag, with all its moves, is one step back; so is a burst of keys or notches.
+TEST(Navigation, OneBackUndoesAWholeDragOrBurst) {
+    StartedProgram program;
+    ASSERT_TRUE(program.exposed);
+    const ParameterTexts atStart = fieldsOf(program);
+    press(program, Qt::LeftButton, {300, 250});
+    for (int x = 302; x <= 420; x += 2)
+        moveTo(program, {x, 250 + (x - 300) / 4});
+    release(program, Qt::LeftButton, {420, 280});
+    const ParameterTexts dragged = fieldsOf(program);
+    for (int n = 0; n < 5; ++n)
+        key(program, Qt::Key_Right);
+    for (int n = 0; n < 3; ++n)
+        wheel(program, {100, 100}, 120);
+    const ParameterTexts burst = fieldsOf(program);
+
+    key(program, Qt::ALT | Qt::Key_Left); // ends the burst first
+    EXPECT_EQ(fieldsOf(program), dragged);
+    expectPictureOfTheFields(program);
+    key(program, Qt::ALT | Qt::Key_Left);
+    EXPECT_EQ(fieldsOf(program), atStart);
+    key(program, Qt::ALT | Qt::Key_Right);
+    key(program, Qt::ALT | Qt::Key_Right);
+    EXPECT_EQ(fieldsOf(program), burst);
+}
+
+// A pause ends a burst: the keys after it are a step of their own.
+TEST(Navigation, APauseEndsABurst) {
+    StartedProgram program;
+    ASSERT_TRUE(program.exposed);
+    ViewNavigator& navigator = *program.panel->navigator();
+    key(program, Qt::Key_Right);
+    key(program, Qt::Key_Right);
+    const ParameterTexts first = fieldsOf(program);
+    navigator.endBurst();
+    key(program, Qt::Key_Minus);
+    key(program, Qt::ALT | Qt::Key_Left);
+    EXPECT_EQ(fieldsOf(program), first);
+
+    // The timer ends it by itself.
+    navigator.setBurstPause(1);
+    key(program, Qt::Key_Up);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return !navigator.canGoForward() && navigator.history().canGoBack() &&
+               *navigator.history().current() == fieldsOf(program);
+    }));
+    key(program, Qt::ALT | Qt::Key_Left);
+    EXPECT_EQ(fieldsOf(program), first);
+}
+
+// Each menu action and each Start is a step; Back and Forward are enabled only where
+// there is a view to go to.
+TEST(Navigation, MenuActionsAndStartAreStepsAndBackAndForwardShowWhereTheyCanGo) {
+    StartedProgram program;
+    ASSERT_TRUE(program.exposed);
+    expectSteps(program, false, false);
+    const ParameterTexts atStart = fieldsOf(program);
+    key(program, Qt::Key_2);
+    const ParameterTexts dimetric = fieldsOf(program);
+    expectSteps(program, true, false);
+    key(program, Qt::Key_Plus);
+    const ParameterTexts zoomedIn = fieldsOf(program);
+    key(program, Qt::Key_F);
+    const ParameterTexts fitted = fieldsOf(program);
+    program.setTexts({{"x2", "7"}});
+    program.clickStart();
+    const ParameterTexts typed = fieldsOf(program);
+    key(program, Qt::Key_Right);
+    key(program, Qt::Key_Home);
+    EXPECT_EQ(fieldsOf(program), DefaultTextsWith({}));
+
+    const ParameterTexts* expected[] = {&typed, &fitted, &zoomedIn, &dimetric, &atStart};
+    key(program, Qt::ALT | Qt::Key_Left); // the turn
+    for (const ParameterTexts* texts : expected) {
+        key(program, Qt::ALT | Qt::Key_Left);
+        EXPECT_EQ(fieldsOf(program), *texts);
+    }
+    expectSteps(program, false, true);
+    const int steps = program.progress.count;
+    viewAction(program, "Back")->trigger();
+    EXPECT_EQ(program.progress.count, steps);
+    key(program, Qt::ALT | Qt::Key_Right);
+    expectSteps(program, true, true);
+    key(program, Qt::Key_Right); // a new view: nothing lies ahead
+    expectSteps(program, true, false);
+}
+
+// The history begins with the view shown at start, the command line's; Home goes back to it.
+TEST(Navigation, TheStartViewFromTheCommandLineIsWhereBackAndHomeEnd) {
+    const ParameterTexts top = viewTexts("top");
+    StartedProgram program(top);
+    ASSERT_TRUE(program.exposed);
+    expectSteps(program, false, false);
+    key(program, Qt::Key_Down);
+    key(program, Qt::Key_Minus);
+    key(program, Qt::Key_Home);
+    EXPECT_EQ(fieldsOf(program), top);
+    expectPictureOfTheFields(program);
+    key(program, Qt::ALT | Qt::Key_Left);
+    key(program, Qt::ALT | Qt::Key_Left);
+    EXPECT_EQ(fieldsOf(program), top);
+    expectSteps(program, false, true);
 }
 
 } // namespace

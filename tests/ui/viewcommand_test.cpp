@@ -3,6 +3,7 @@
 
 #include "messages.h"
 #include "picturefile.h"
+#include "rendercommand.h"
 #include "uitest.h"
 
 #include <QClipboard>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -107,5 +109,51 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"NotANumber", {{"x1", "it's \"5\" $HOME"}}, {}, 2},
         CommandCase{"TooLarge", {{"y2", "1e39"}}, {}, 2}, CommandCase{"DrawingFails", {{"x1", "5"}}, {}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+QAction* viewAction(const StartedProgram& program, const QString& text) {
+    for (QAction* action : program.view()->actions())
+        if (action->text() == text) return action;
+    return nullptr;
+}
+
+QString copied(const std::function<void()>& copy) {
+    QGuiApplication::clipboard()->clear();
+    copy();
+    return QGuiApplication::clipboard()->text();
+}
+
+// Typed without Start, a field changes the fields' command, not the picture's; the second
+// item is offered only while the two differ. A gesture's drawing is the picture too.
+TEST(CopyFieldsAsCommand, IsOfferedWhileTheFieldsDifferFromThePicture) {
+    StartedProgram program;
+    ASSERT_TRUE(program.exposed);
+    RecordedReports reports;
+    QAction* fields = viewAction(program, "Copy Fields as Command");
+    ASSERT_NE(fields, nullptr);
+    program.view()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(program.view()));
+    QTest::keyClick(program.view(), Qt::Key_Right);
+    EXPECT_FALSE(fields->isEnabled());
+    const ParameterTexts turned = program.panel->fieldTexts();
+
+    program.setTexts({{"i1", "-0.2"}});
+    EXPECT_TRUE(fields->isEnabled());
+    const QString view =
+        copied([&] { QTest::keyClick(program.view(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier); });
+    const RenderRun shown = runInShell(view);
+    EXPECT_EQ(view, QString::fromStdString(RenderCommand(turned)));
+    EXPECT_EQ(shown.status, 0) << view.toStdString();
+    EXPECT_EQ(shown.picture, canvasImage(program.canvas()));
+
+    const QString typed = copied([&] { fields->trigger(); });
+    EXPECT_EQ(typed, QString::fromStdString(RenderCommand(program.panel->fieldTexts())));
+    EXPECT_TRUE(typed.contains(" --i1=-0.2 ")) << typed.toStdString();
+    program.clickStart();
+    EXPECT_FALSE(fields->isEnabled());
+    EXPECT_EQ(
+        copied([&] { QTest::keyClick(program.view(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier); }),
+        typed);
+    EXPECT_TRUE(reports.reports.empty());
+}
 
 } // namespace

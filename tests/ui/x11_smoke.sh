@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Under a real X server (Xvfb): starts the program, finds both windows by their
 # exact captions and places, draws with Return in a field, drags in the view and
-# checks that every screenshot taken during the drag holds a whole torus, checks
+# checks that every screenshot taken during the drag holds a whole torus, that one
+# Back undoes the drag and that a full turn by keys comes back to the picture, checks
 # that the screen shows the canvas after an error is reported, opens the view's menu with the
 # Menu key, then ends it with a click on Exit, which must end the process with
 # status 0. Then once more at QT_SCALE_FACTOR=2: the windows twice as large, the
@@ -210,6 +211,19 @@ for step in 1 2 3 4 5 6 7 8; do
   fi
 done
 
+# The whole drag is one step of the history: one Back shows the picture from before it.
+click_in "$view" 300 250
+xdotool key alt+Left
+wait_for_picture "$shots/drawn.ppm" "the view after one Back undoing the drag"
+
+# A full turn by keys ends on the start texts exactly, so on the same picture: one Right
+# shows another view, 23 more come back to the first.
+xdotool key Right
+settle "$shots/turned.ppm"
+if cmp -s "$shots/turned.ppm" "$shots/drawn.ppm"; then echo "Right left the picture as it was" >&2; exit 1; fi
+xdotool key --delay 20 --repeat 23 Right
+wait_for_picture "$shots/drawn.ppm" "the view after a full turn by 24 x Right"
+
 # X2 = X1: Start fills the canvas white, then the window map divides by zero. The report
 # takes the keyboard focus; Return is its OK. Once it is closed, the whole view shows the
 # white canvas, not the torus.
@@ -262,4 +276,4 @@ fi
 
 click_exit "scale 2"
 
-echo "both windows found; Return in a field drew the picture; every screenshot during a drag held a whole torus; the canvas showed after an error; Exit ended the program with status 0; at scale 2 the same in 2 x 2 blocks"
+echo "both windows found; Return in a field drew the picture; every screenshot during a drag held a whole torus; one Back undid the drag; 24 x Right came back to the picture; the canvas showed after an error; Exit ended the program with status 0; at scale 2 the same in 2 x 2 blocks"
