@@ -96,6 +96,7 @@ ProgramOptions parseCommandLine(const std::vector<std::string_view>& args) {
 
     ProgramOptions options;
     ParameterTexts texts = DefaultParameterTexts();
+    ValueOptionState state;
     opterr = 0; // the messages are ours, with the usage line
     optind = 0; // a full restart: tests parse many command lines in one process
     for (int code; (code = getopt_long(argc, argv.data(), ":h", table.data(), nullptr)) != -1;) {
@@ -110,8 +111,12 @@ ProgramOptions parseCommandLine(const std::vector<std::string_view>& args) {
         case '?':
             ThrowOptionError(code, argv[optind - 1], optopt, table);
         default:
-            ApplyValueOption(texts, code - kFirstValueOption, optarg);
-            options.texts = texts;
+            ApplyValueOption(texts, code - kFirstValueOption, optarg, state);
+            // The convention alone draws nothing: it is the View menu's choice.
+            if (code - kFirstValueOption == kConventionOptionIndex)
+                options.convention = state.convention;
+            else
+                options.texts = texts;
         }
     }
     if (optind < argc) throw UsageError("unexpected argument " + QuotedText(argv[optind]));
@@ -136,7 +141,8 @@ std::string programHelp() {
   arrow keys, Shift+arrows      turn and tilt by 15 or 1 degrees (writes i', j', k')
   wheel, + and -, middle drag   zoom and move the window (writes x and y)
   1 to 8                        standard views: isometric, dimetric, cavalier,
-                                cabinet, planometric, front, top, side
+                                cabinet, planometric, front, top, side (Top and
+                                Side as the View menu's convention lays them out)
   F, Home                       fit the window to the torus, reset the view
   Alt+Left, Alt+Right           back and forward through the views drawn
                                 (in the view also Ctrl+Z, Ctrl+Shift+Z)
@@ -171,6 +177,7 @@ CommandLine readCommandLine(int argc, char* argv[]) {
     try {
         const ProgramOptions options = parseCommandLine({argv + 1, argv + argc});
         line.texts = options.texts;
+        line.convention = options.convention;
         if (options.action == ProgramAction::Help) line.exitStatus = WriteOut(programHelp()) ? 0 : 3;
         if (options.action == ProgramAction::Version)
             line.exitStatus = WriteOut(VersionLine(kProgramName)) ? 0 : 3;
