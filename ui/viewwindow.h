@@ -8,6 +8,7 @@
 #include "parameters.h"
 #include "qtplatform.h"
 #include "turntablefile.h"
+#include "views.h"
 
 #include <QKeySequence>
 #include <QList>
@@ -21,6 +22,8 @@
 #include <optional>
 
 class QAction;
+class QLabel;
+class QTimer;
 
 // + and - zoom about the centre by this factor, as a wheel notch does about the pointer.
 inline constexpr double kKeyZoom = 1.25;
@@ -71,6 +74,17 @@ class ViewWindow : public QWidget {
     void setFieldTexts(std::function<ParameterTexts()> texts) { fieldTexts_ = std::move(texts); }
     // "Show Axes": the tripod of the projection last drawn over the picture, off at start-up.
     QAction* showAxesAction() const { return axesAction_; }
+    // "Turn By..." and "Axonometry...": the dialogs for exact angles.
+    QAction* turnByAction() const { return turnByAction_; }
+    QAction* axonometryAction() const { return axonometryAction_; }
+    // The View menu's multi-view convention, which Top and Side follow; first angle at start.
+    Convention convention() const;
+    void setConvention(Convention convention);
+    QAction* conventionAction(Convention convention) const;
+    // A line over the bottom of the view telling why a gesture did nothing; it goes after a
+    // few seconds or with the next drawing. Empty hides it.
+    void showStatus(const QString& text);
+    QString statusText() const;
 
     QtPanel* Panel;
     QtImage* Image;
@@ -91,6 +105,8 @@ class ViewWindow : public QWidget {
     void copyCommandRequested();
     // The menu's views (an index into kStandardViews), Fit, Reset View, Back and Forward.
     void standardViewChosen(int index);
+    // "Axonometry...": the angles and scales chosen.
+    void axonometryChosen(const Axonometry& axonometry);
     void fitRequested();
     void resetRequested();
     void backRequested();
@@ -131,4 +147,10 @@ class ViewWindow : public QWidget {
     QAction* backAction_;
     QAction* forwardAction_;
     QAction* axesAction_;
+    QAction* turnByAction_;
+    QAction* axonometryAction_;
+    QAction* firstAngleAction_;
+    QAction* thirdAngleAction_;
+    QLabel* status_;
+    QTimer* statusTimer_;
 };
