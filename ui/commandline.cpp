@@ -139,17 +139,27 @@ std::string programHelp() {
   Start, or Return in a field   draw the picture of the fourteen values
   drag with the left button     turn (across) and tilt (up, down) the model
   arrow keys, Shift+arrows      turn and tilt by 15 or 1 degrees (writes i', j', k')
-  wheel, + and -, middle drag   zoom and move the window (writes x and y)
+  wheel, + and -, middle drag   zoom and move the window (writes x and y); zooming
+                                stops, with a line in the view saying why, where no
+                                line of the torus would be left or where it would be
+                                under 8 pixels wide
   1 to 8                        standard views: isometric, dimetric, cavalier,
                                 cabinet, planometric, front, top, side (Top and
                                 Side as the View menu's convention lays them out)
   F, Home                       fit the window to the torus, reset the view
+  T, X                          Turn By: a typed turn and tilt in degrees;
+                                Axonometry: the angles of the x and y axes to the
+                                horizontal and the three scales (a preset, or the
+                                true reduction of the projection)
+  A                             Show Axes: the tripod in a free corner of the view
   Alt+Left, Alt+Right           back and forward through the views drawn
                                 (in the view also Ctrl+Z, Ctrl+Shift+Z)
   right button on the picture   Save Picture As (Ctrl+S),
                                 Save Turntable As (Ctrl+Shift+S),
                                 Copy Picture (Ctrl+C), Copy View as Command
-                                (Ctrl+Shift+C), View, Fit, Reset View, Back,
+                                (Ctrl+Shift+C), View (with the choice of
+                                first-angle projection or third-angle projection),
+                                Turn By, Axonometry, Fit, Reset View, Back,
                                 Forward, Show Axes
 
 Options, as torusplot-render takes them: given any, the fields start with the texts

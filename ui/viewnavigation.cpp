@@ -109,8 +109,8 @@ void ViewNavigator::zoomAbout(QPointF point, double factor) {
         return stop(QObject::tr("Zoom stops here: the x and y fields cannot hold a smaller window."));
     const ConvertedTexts shown = ConvertChanges(*start, texts);
     if (factor > 1 && !DrawsOnCanvas(shown.values, canvas_.width(), canvas_.height()))
-        return stop(QObject::tr("Zoom stops here: closer in, no line of the torus would be drawn "
-                                "(lines that leave the canvas are left out)."));
+        return stop(
+            QObject::tr("Zoom stops here: closer in, no line of the torus would be left on the canvas."));
     if (factor < 1 && TorusPixelSize(ProjectionOf(shown.values), WindowOf(shown.values), canvas_.width(),
                                      canvas_.height()) < kSmallestTorusPixels)
         return stop(QObject::tr("Zoom stops here: further out, the torus would be less than %1 pixels wide.")

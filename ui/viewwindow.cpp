@@ -89,6 +89,8 @@ ViewWindow::ViewWindow() {
     status_->setTextFormat(Qt::PlainText);
     status_->setAutoFillBackground(true);
     status_->setMargin(3);
+    status_->setWordWrap(true);
+    status_->setMaximumWidth(kCanvasWidth - 8);
     status_->hide();
     statusTimer_ = new QTimer(this);
     statusTimer_->setSingleShot(true);
@@ -105,7 +107,7 @@ ViewWindow::ViewWindow() {
         // The plot state holds the projection as last read for a drawing.
         Image->setOverlay([this](QPainter& painter, const QRect& visible) {
             const TDraw3D& e = *draw3d_;
-            paintAxesOverlay(painter, visible, {e.I1, e.I2, e.J1, e.J2, e.K1, e.K2});
+            paintAxesOverlay(painter, visible, {e.I1, e.I2, e.J1, e.J2, e.K1, e.K2}, &Image->Picture());
         });
     });
 }

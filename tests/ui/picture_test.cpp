@@ -342,13 +342,15 @@ TEST(PictureMenu, OffersThePictureViewAndAxesItemsInOrderWithTheirKeys) {
     QContextMenuEvent event(QContextMenuEvent::Mouse, {300, 250}, image->mapToGlobal(QPoint(300, 250)));
     QApplication::sendEvent(image, &event);
     EXPECT_TRUE(menu.seen);
-    EXPECT_EQ(items,
-              (QStringList{QString::fromUtf8("Save Picture As\u2026\tCtrl+S"),
-                           QString::fromUtf8("Save Turntable As\u2026\tCtrl+Shift+S"), "Copy Picture\tCtrl+C",
-                           "Copy View as Command\tCtrl+Shift+C", "\t", "View\t", "Fit\tF", "Reset View\tHome",
-                           "\t", "Back\tAlt+Left", "Forward\tAlt+Right", "\t", "Show Axes\t"}));
+    EXPECT_EQ(items, (QStringList{QString::fromUtf8("Save Picture As\u2026\tCtrl+S"),
+                                  QString::fromUtf8("Save Turntable As\u2026\tCtrl+Shift+S"),
+                                  "Copy Picture\tCtrl+C", "Copy View as Command\tCtrl+Shift+C", "\t",
+                                  "View\t", QString::fromUtf8("Turn By\u2026\tT"),
+                                  QString::fromUtf8("Axonometry\u2026\tX"), "Fit\tF", "Reset View\tHome",
+                                  "\t", "Back\tAlt+Left", "Forward\tAlt+Right", "\t", "Show Axes\tA"}));
     EXPECT_EQ(views, (QStringList{"Isometric\t1", "Dimetric\t2", "Cavalier\t3", "Cabinet\t4",
-                                  "Planometric\t5", "Front\t6", "Top\t7", "Side\t8"}));
+                                  "Planometric\t5", "Front\t6", "Top\t7", "Side\t8", "\t",
+                                  "First-Angle Projection\t", "Third-Angle Projection\t"}));
 }
 
 // The help's menu list is written beside the menu: every item, in the menu's order, each key
