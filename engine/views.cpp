@@ -296,7 +296,8 @@ void AxonometryTexts(ParameterTexts& texts, const Axonometry& axonometry) {
 
 bool DrawsOnCanvas(const ParameterValues& values, int width, int height) {
     // A full drawing on a canvas of its own: the rules that leave a line out are the
-    // rasterizer's, and only it knows them. About as long as the drawing itself.
+    // rasterizer's, and only it knows them. About as long as the drawing itself (0.85 ms of
+    // CPU on BM_DrawsOnCanvas against 0.84 ms on BM_DefaultDrawing), once a notch in.
     const auto drawing = std::make_unique<HeadlessDrawing>();
     TDraw3D& draw3d = drawing->draw3d;
     draw3d.SetCanvasSize(width, height);

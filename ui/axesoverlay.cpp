@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -152,56 +153,68 @@ QRect axesOverlayRect(const QFont& font, const QRect& visible, const Projection&
     return placement.tripod | placement.legend;
 }
 
-void paintAxesOverlay(QPainter& painter, const QRect& visible, const Projection& projection,
+namespace {
+
+// The tripod as shapes, so that the screen and a saved SVG drawing show the same.
+struct AxesShapes {
+    struct Line {
+        QPointF from, to;
+    };
+    struct Ring {
+        QPointF centre;
+        double radius;
+    };
+    struct Label {
+        QRectF rect;
+        Qt::Alignment alignment;
+        QString text;
+    };
+    std::vector<QRect> frames;
+    std::vector<Line> lines;
+    std::vector<Ring> rings;
+    std::vector<Label> labels;
+};
+
+// Nothing for an all-zero projection (nothing drawn yet).
+AxesShapes axesShapes(const QFont& font, const QRect& visible, const Projection& projection,
                       const Bitmap* canvas) {
     const double u[3] = {projection.i1, projection.j1, projection.k1};
     const double v[3] = {projection.i2, projection.j2, projection.k2};
     double longest = 0;
     for (int a = 0; a < 3; ++a)
         longest = std::max(longest, readAxis(u[a], v[a]).scale);
-    if (!(longest > 0) || !std::isfinite(longest)) return;
+    if (!(longest > 0) || !std::isfinite(longest)) return {};
 
-    const QFontMetrics metrics(painter.font());
+    const QFontMetrics metrics(font);
     const Layout layout = layoutFor(metrics, projection);
-    const AxesPlacement placement = axesOverlayPlacement(painter.font(), visible, projection, canvas);
-    const bool together = placement.tripod.topRight() + QPoint(1, 0) == placement.legend.topLeft();
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(128, 128, 128));
-    painter.setBrush(QColor(255, 255, 255, 230));
-    const auto frame = [&](const QRect& box) {
-        painter.drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
-    };
-    if (together) {
-        frame(placement.tripod | placement.legend);
-    } else {
-        frame(placement.tripod);
-        frame(placement.legend);
-    }
+    const AxesPlacement placement = axesOverlayPlacement(font, visible, projection, canvas);
+    AxesShapes shapes;
+    if (placement.tripod.topRight() + QPoint(1, 0) == placement.legend.topLeft())
+        shapes.frames = {placement.tripod | placement.legend};
+    else
+        shapes.frames = {placement.tripod, placement.legend};
 
     // The longest image reaches 70 % of the tripod's half side; the others in proportion.
     const QRect& box = placement.tripod;
     const QPointF centre(box.left() + layout.padding + layout.tripod / 2.0, box.center().y() + 0.5);
     const double unit = 0.7 * (layout.tripod / 2.0) / longest;
     const double labelReach = 0.9 * (layout.tripod / 2.0);
-    painter.setBrush(Qt::NoBrush);
     for (int a = 0; a < 3; ++a) {
         const QPointF image(u[a] * unit, -v[a] * unit); // screen rows grow downward
-        painter.setPen(QPen(Qt::black, 1.5));
-        painter.drawLine(centre, centre + image);
+        shapes.lines.push_back({centre, centre + image});
         // The name beyond the tip; an axis seen end-on is a ring at the centre, its name
         // beside it rather than over the other axes' origin.
         const double length = std::hypot(image.x(), image.y());
         QPointF at = centre + image * (labelReach / std::max(length, 1e-300));
         if (length == 0) {
             const double ring = layout.lineHeight / 5.0;
-            painter.drawEllipse(centre, ring, ring);
+            shapes.rings.push_back({centre, ring});
             at = centre +
                  QPointF(-ring - metrics.horizontalAdvance(kAxisNames[a]), ring + metrics.height() / 2.0);
         }
         QRectF label(0, 0, metrics.horizontalAdvance(kAxisNames[a]) + 2, metrics.height());
         label.moveCenter(at);
-        painter.drawText(label, Qt::AlignCenter, QString(kAxisNames[a]));
+        shapes.labels.push_back({label, Qt::AlignCenter, QString(kAxisNames[a])});
     }
 
     const Legend& legend = layout.legend;
@@ -209,13 +222,89 @@ void paintAxesOverlay(QPainter& painter, const QRect& visible, const Projection&
     int top = placement.legend.center().y() - 3 * layout.lineHeight / 2;
     for (int a = 0; a < 3; ++a, top += layout.lineHeight) {
         const auto cell = [&](int offset, int width) {
-            return QRect(left + offset, top, width, layout.lineHeight);
+            return QRectF(left + offset, top, width, layout.lineHeight);
         };
-        painter.drawText(cell(0, legend.nameWidth), Qt::AlignLeft | Qt::AlignVCenter, QString(kAxisNames[a]));
-        painter.drawText(cell(legend.nameWidth + legend.gap, legend.angleWidth),
-                         Qt::AlignRight | Qt::AlignVCenter, angleText(legend.readings[a]));
-        painter.drawText(cell(legend.nameWidth + 2 * legend.gap + legend.angleWidth, legend.scaleWidth),
-                         Qt::AlignRight | Qt::AlignVCenter, scaleText(legend.readings[a]));
+        shapes.labels.push_back(
+            {cell(0, legend.nameWidth), Qt::AlignLeft | Qt::AlignVCenter, QString(kAxisNames[a])});
+        shapes.labels.push_back({cell(legend.nameWidth + legend.gap, legend.angleWidth),
+                                 Qt::AlignRight | Qt::AlignVCenter, angleText(legend.readings[a])});
+        shapes.labels.push_back(
+            {cell(legend.nameWidth + 2 * legend.gap + legend.angleWidth, legend.scaleWidth),
+             Qt::AlignRight | Qt::AlignVCenter, scaleText(legend.readings[a])});
     }
+    return shapes;
+}
+
+const QColor kFrameColour(128, 128, 128);
+const QColor kBoxFill(255, 255, 255, 230);
+constexpr double kAxisWidth = 1.5;
+
+QString svgNumber(double value) {
+    return QString::number(value, 'f', 2);
+}
+
+QString svgEscaped(const QString& text) {
+    return text.toHtmlEscaped();
+}
+
+} // namespace
+
+void paintAxesOverlay(QPainter& painter, const QRect& visible, const Projection& projection,
+                      const Bitmap* canvas) {
+    const AxesShapes shapes = axesShapes(painter.font(), visible, projection, canvas);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(kFrameColour);
+    painter.setBrush(kBoxFill);
+    for (const QRect& frame : shapes.frames)
+        painter.drawRect(QRectF(frame).adjusted(0.5, 0.5, -0.5, -0.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::black, kAxisWidth));
+    for (const AxesShapes::Line& line : shapes.lines)
+        painter.drawLine(line.from, line.to);
+    for (const AxesShapes::Ring& ring : shapes.rings)
+        painter.drawEllipse(ring.centre, ring.radius, ring.radius);
+    for (const AxesShapes::Label& label : shapes.labels)
+        painter.drawText(label.rect, label.alignment, label.text);
     painter.restore();
+}
+
+std::string axesOverlaySvg(const QFont& font, const QRect& visible, const Projection& projection,
+                           const Bitmap* canvas) {
+    const AxesShapes shapes = axesShapes(font, visible, projection, canvas);
+    if (shapes.lines.empty()) return {};
+    const QFontMetricsF metrics(font);
+    QString out = QStringLiteral("<g class=\"axes\" font-family=\"%1\" font-size=\"%2\">\n")
+                      .arg(svgEscaped(font.family()),
+                           svgNumber(font.pixelSize() > 0 ? font.pixelSize() : metrics.height()));
+    for (const QRect& frame : shapes.frames)
+        out += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"#ffffff\" "
+                              "fill-opacity=\"%5\" stroke=\"%6\"/>\n")
+                   .arg(svgNumber(frame.x() + 0.5), svgNumber(frame.y() + 0.5), svgNumber(frame.width() - 1),
+                        svgNumber(frame.height() - 1), svgNumber(kBoxFill.alphaF()), kFrameColour.name());
+    for (const AxesShapes::Line& line : shapes.lines)
+        out += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"#000000\" "
+                              "stroke-width=\"%5\"/>\n")
+                   .arg(svgNumber(line.from.x()), svgNumber(line.from.y()), svgNumber(line.to.x()),
+                        svgNumber(line.to.y()), svgNumber(kAxisWidth));
+    for (const AxesShapes::Ring& ring : shapes.rings)
+        out += QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"%3\" fill=\"none\" stroke=\"#000000\" "
+                              "stroke-width=\"%4\"/>\n")
+                   .arg(svgNumber(ring.centre.x()), svgNumber(ring.centre.y()), svgNumber(ring.radius),
+                        svgNumber(kAxisWidth));
+    // Baselines where the painter puts them: the text's box centred vertically in the cell.
+    const double baseline = (metrics.ascent() - metrics.descent()) / 2;
+    for (const AxesShapes::Label& label : shapes.labels) {
+        const bool right = label.alignment & Qt::AlignRight;
+        const bool centred = label.alignment & Qt::AlignHCenter;
+        const double x = right ? label.rect.right() : centred ? label.rect.center().x() : label.rect.left();
+        out += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"%3\">%4</text>\n")
+                   .arg(svgNumber(x), svgNumber(label.rect.center().y() + baseline),
+                        right     ? QStringLiteral("end")
+                        : centred ? QStringLiteral("middle")
+                                  : QStringLiteral("start"),
+                        svgEscaped(label.text));
+    }
+    out += QStringLiteral("</g>\n");
+    return out.toStdString();
 }

@@ -10,6 +10,8 @@
 #include <QRect>
 #include <QString>
 
+#include <string>
+
 class QFont;
 class QPainter;
 
@@ -45,3 +47,7 @@ QRect axesOverlayRect(const QFont& font, const QRect& visible, const Projection&
 // all-zero projection (nothing drawn yet) shows nothing.
 void paintAxesOverlay(QPainter& painter, const QRect& visible, const Projection& projection,
                       const Bitmap* canvas = nullptr);
+// The same tripod as SVG elements (one group, the texts in font's family), for a saved
+// drawing; empty for an all-zero projection.
+std::string axesOverlaySvg(const QFont& font, const QRect& visible, const Projection& projection,
+                           const Bitmap* canvas = nullptr);

@@ -160,7 +160,9 @@ std::string programHelp() {
                                 (Ctrl+Shift+C), View (with the choice of
                                 first-angle projection or third-angle projection),
                                 Turn By, Axonometry, Fit, Reset View, Back,
-                                Forward, Show Axes
+                                Forward, Show Axes, Axes in Saved Pictures (the
+                                tripod written into Save Picture As's PNG, BMP,
+                                PPM or SVG; off at start)
 
 Options, as torusplot-render takes them: given any, the fields start with the texts
 they give and the view is drawn at once.

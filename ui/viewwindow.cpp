@@ -97,6 +97,8 @@ ViewWindow::ViewWindow() {
     statusTimer_->setInterval(4000);
     connect(statusTimer_, &QTimer::timeout, status_, &QLabel::hide);
 
+    axesInPicturesAction_ = new QAction(tr("Axes in Saved Pictures"), this);
+    axesInPicturesAction_->setCheckable(true);
     axesAction_ = addWindowAction(tr("Show Axes"), {QKeySequence(Qt::Key_A)});
     axesAction_->setCheckable(true);
     connect(axesAction_, &QAction::toggled, this, [this](bool shown) {
@@ -211,7 +213,12 @@ void ViewWindow::changeEvent(QEvent* event) {
 }
 
 void ViewWindow::savePictureAs() {
-    runGuarded([this] { ::savePictureAs(this, Image->Picture(), drawingTexts_); });
+    runGuarded([this] {
+        const TDraw3D& e = *draw3d_;
+        const PictureAxes axes{{e.I1, e.I2, e.J1, e.J2, e.K1, e.K2}, Image->font()};
+        ::savePictureAs(this, Image->Picture(), drawingTexts_,
+                        axesInPicturesAction_->isChecked() ? &axes : nullptr);
+    });
 }
 
 void ViewWindow::copyPicture() {
@@ -323,5 +330,6 @@ void ViewWindow::contextMenuEvent(QContextMenuEvent* event) {
     menu.addAction(forwardAction_);
     menu.addSeparator();
     menu.addAction(axesAction_);
+    menu.addAction(axesInPicturesAction_);
     menu.exec(event->globalPos());
 }

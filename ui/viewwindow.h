@@ -74,6 +74,9 @@ class ViewWindow : public QWidget {
     void setFieldTexts(std::function<ParameterTexts()> texts) { fieldTexts_ = std::move(texts); }
     // "Show Axes": the tripod of the projection last drawn over the picture, off at start-up.
     QAction* showAxesAction() const { return axesAction_; }
+    // "Axes in Saved Pictures": Save Picture As writes the tripod into the picture too; off at
+    // start-up, so that a saved picture is the canvas.
+    QAction* axesInPicturesAction() const { return axesInPicturesAction_; }
     // "Turn By..." and "Axonometry...": the dialogs for exact angles.
     QAction* turnByAction() const { return turnByAction_; }
     QAction* axonometryAction() const { return axonometryAction_; }
@@ -147,6 +150,7 @@ class ViewWindow : public QWidget {
     QAction* backAction_;
     QAction* forwardAction_;
     QAction* axesAction_;
+    QAction* axesInPicturesAction_;
     QAction* turnByAction_;
     QAction* axonometryAction_;
     QAction* firstAngleAction_;
