@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -18,6 +19,10 @@ ProjectionTexts Texts(const ParameterTexts& texts) {
     for (std::size_t i = 0; i < fields.size(); ++i)
         out[i] = texts[fields[i]].c_str();
     return out;
+}
+
+void PrintTo(const AxonometryPreset& p, std::ostream* os) {
+    *os << p.key;
 }
 
 class AxonometryPresets : public testing::TestWithParam<AxonometryPreset> {};
@@ -115,6 +120,10 @@ struct ConventionCase {
     Convention convention;
     std::array<double, 3> towardViewer;
 };
+
+void PrintTo(const ConventionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MultiView : public testing::TestWithParam<ConventionCase> {};
 
