@@ -4,6 +4,7 @@
 #include "draw3d.h"
 #include "headlessplatform.h"
 #include "parameters.h"
+#include "views.h"
 
 #include <benchmark/benchmark.h>
 
@@ -105,5 +106,17 @@ void BM_StoreDefaultTexts(benchmark::State& state) {
 BENCHMARK(BM_StoreDefaultTexts);
 
 } // namespace
+
+// The check a zoom in makes before it writes the window: the whole drawing again, off
+// screen, then a scan for a drawn pixel; at the default window (the scan stops at once)
+// and at a blank one (the scan reads the whole canvas).
+void BM_DrawsOnCanvas(benchmark::State& state) {
+    ParameterTexts texts = DefaultParameterTexts();
+    if (state.range(0) == 1) texts = DefaultTextsWith({{"x1", "20"}, {"x2", "30"}});
+    const ParameterValues values = ConvertParameters(texts);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DrawsOnCanvas(values, kCanvasWidth, kCanvasHeight));
+}
+BENCHMARK(BM_DrawsOnCanvas)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,11 +1,13 @@
 #include "views.h"
 
+#include "headlessplatform.h"
 #include "numbertext.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace {
@@ -215,14 +217,110 @@ bool WindowMapHolds(const Projection& p, const PlaneWindow& w, int width, int he
     return true;
 }
 
+namespace {
+
+bool SameKey(std::string_view a, std::string_view b) {
+    return std::ranges::equal(
+        a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+} // namespace
+
 const StandardView* FindStandardView(std::string_view key) {
-    const auto same = [](std::string_view a, std::string_view b) {
-        return std::ranges::equal(
-            a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-    };
     for (const StandardView& view : kStandardViews)
-        if (same(key, view.key)) return &view;
+        if (SameKey(key, view.key)) return &view;
     return nullptr;
+}
+
+const char* ConventionKey(Convention convention) {
+    return convention == Convention::FirstAngle ? "first-angle" : "third-angle";
+}
+
+std::optional<Convention> FindConvention(std::string_view key) {
+    for (const Convention c : {Convention::FirstAngle, Convention::ThirdAngle})
+        if (SameKey(key, ConventionKey(c))) return c;
+    return std::nullopt;
+}
+
+const ProjectionTexts& ViewTexts(const StandardView& view, Convention convention) {
+    return convention == Convention::ThirdAngle && view.thirdAngle[0] ? view.thirdAngle : view.texts;
+}
+
+Projection AxonometricProjection(const Axonometry& a) {
+    const Ext alpha = Radians(a.alpha), beta = Radians(a.beta);
+    const auto scaled = [](double scale, Ext component) { return static_cast<double>(scale * component); };
+    return {scaled(a.sx, -std::cos(alpha)),
+            scaled(a.sx, -std::sin(alpha)),
+            scaled(a.sy, std::cos(beta)),
+            scaled(a.sy, -std::sin(beta)),
+            0,
+            a.sz};
+}
+
+std::optional<std::array<double, 3>> OrthographicScales(double alpha, double beta) {
+    if (!(alpha >= 0 && alpha <= 90 && beta >= 0 && beta <= 90)) return std::nullopt;
+    // The rows of an orthographic projection are orthonormal: with the axes' directions d and
+    // squared scales A, B, C, A dx dx' + B dy dy' + C dz dz' = I, three equations for three
+    // unknowns, solved by hand.
+    const Ext a = Radians(alpha), b = Radians(beta);
+    const Ext denominator = std::sin(a + b);
+    const Ext A = std::sin(b) / (std::cos(a) * denominator);
+    const Ext B = std::sin(a) / (std::cos(b) * denominator);
+    const Ext C = 1 - A * std::sin(a) * std::sin(a) - B * std::sin(b) * std::sin(b);
+    // A scale that rounds below zero by a hair is an axis seen end-on (the side and top views).
+    constexpr Ext kSlack = 1e-15L;
+    for (const Ext square : {A, B, C})
+        if (!std::isfinite(square) || square < -kSlack) return std::nullopt;
+    const auto root = [](Ext square) { return static_cast<double>(std::sqrt(std::max<Ext>(square, 0))); };
+    return std::array<double, 3>{root(A), root(B), root(C)};
+}
+
+std::string AxonometryText(double value) {
+    const double rounded = std::round(value * 1e6) / 1e6;
+    if (rounded == 0) return "0"; // never "-0"
+    char buffer[320];
+    std::string text(buffer,
+                     std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, 6).ptr);
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+void AxonometryTexts(ParameterTexts& texts, const Axonometry& axonometry) {
+    const Projection p = AxonometricProjection(axonometry);
+    const double values[] = {p.i1, p.i2, p.j1, p.j2, p.k1, p.k2};
+    for (std::size_t i = 0; i < kProjectionFields.size(); ++i)
+        texts[kProjectionFields[i]] = AxonometryText(values[i]);
+}
+
+bool DrawsOnCanvas(const ParameterValues& values, int width, int height) {
+    // A full drawing on a canvas of its own: the rules that leave a line out are the
+    // rasterizer's, and only it knows them. About as long as the drawing itself (0.85 ms of
+    // CPU on BM_DrawsOnCanvas against 0.84 ms on BM_DefaultDrawing), once a notch in.
+    const auto drawing = std::make_unique<HeadlessDrawing>();
+    TDraw3D& draw3d = drawing->draw3d;
+    draw3d.SetCanvasSize(width, height);
+    StoreParameters(draw3d, values);
+    try {
+        draw3d.DrawSurface();
+    } catch (const std::exception&) {
+        return true;
+    }
+    const Bitmap& canvas = drawing->Canvas();
+    for (int y = 0; y < canvas.Height(); ++y) {
+        const std::uint8_t* row = canvas.ScanLine(y);
+        for (int x = 0; x < 3 * canvas.Width(); ++x)
+            if (row[x] != 255) return true;
+    }
+    return false;
+}
+
+double TorusPixelSize(const Projection& p, const PlaneWindow& w, int width, int height) {
+    const PlaneExtent extent = TorusExtent(p);
+    const double columns = 2 * extent.halfWidth * width / std::abs(w.x2 - w.x1);
+    const double rows = 2 * extent.halfHeight * height / std::abs(w.y2 - w.y1);
+    return std::max(columns, rows);
 }
 
 namespace {
@@ -231,9 +329,10 @@ double FieldValue(const ParameterTexts& texts, int field) {
     return ConvertEntry(texts[field], kParameterFields[field].label);
 }
 
-void WriteView(ParameterTexts& texts, const StandardView& view) {
+void WriteView(ParameterTexts& texts, const StandardView& view, Convention convention) {
+    const ProjectionTexts& viewTexts = ViewTexts(view, convention);
     for (std::size_t i = 0; i < kProjectionFields.size(); ++i)
-        texts[kProjectionFields[i]] = view.texts[i];
+        texts[kProjectionFields[i]] = viewTexts[i];
 }
 
 } // namespace
@@ -285,13 +384,14 @@ bool FitTexts(ParameterTexts& texts, const Projection& p, const PlaneWindow& cur
     return true;
 }
 
-void ApplyView(ParameterTexts& texts, const StandardView& view, int width, int height) {
-    WriteView(texts, view);
+void ApplyView(ParameterTexts& texts, const StandardView& view, int width, int height,
+               Convention convention) {
+    WriteView(texts, view, convention);
     FitTexts(texts, width, height);
 }
 
 void ApplyView(ParameterTexts& texts, const StandardView& view, const PlaneWindow& current, int width,
-               int height) {
-    WriteView(texts, view);
+               int height, Convention convention) {
+    WriteView(texts, view, convention);
     FitTexts(texts, ProjectionOf(texts), current, width, height);
 }

@@ -57,10 +57,25 @@ std::optional<PlaneWindow> FittedWindow(const Projection& p, const PlaneWindow& 
 // pixel well inside the signed 32-bit range, so that a drawing cannot fail in the window map.
 bool WindowMapHolds(const Projection& p, const PlaneWindow& window, int width, int height);
 
+// How the views of one object lie around its front view (ISO 128-30). The view from above
+// is the same picture in both, y to the right as in Front and x toward the front view's
+// viewer pointing down; it lies below Front in first angle and above it in third angle.
+// Side is the view placed right of Front: the view from the left in first angle, from the
+// right in third angle.
+enum class Convention { FirstAngle, ThirdAngle };
+// "first-angle", "third-angle": for --convention and the program's options.
+const char* ConventionKey(Convention convention);
+// The convention with this key, case-blind; nullopt when there is none.
+std::optional<Convention> FindConvention(std::string_view key);
+
+using ProjectionTexts = std::array<const char*, kGroupFields<FieldGroup::Projection>.size()>;
+
 struct StandardView {
-    const char* key;   // "isometric", for --view and the program's options
-    const char* title; // "Isometric", for menus
-    std::array<const char*, kGroupFields<FieldGroup::Projection>.size()> texts; // i1, i2, j1, j2, k1, k2
+    const char* key;       // "isometric", for --view and the program's options
+    const char* title;     // "Isometric", for menus
+    ProjectionTexts texts; // i1, i2, j1, j2, k1, k2 (in first angle)
+    // Where third angle shows another view under the same name; all null when it does not.
+    ProjectionTexts thirdAngle{};
 };
 // Isometric, dimetric, cavalier, cabinet, planometric, front, top, side: the menu and --view
 // list them in this order.
@@ -71,11 +86,43 @@ inline constexpr auto kStandardViews = std::to_array<StandardView>({
     {"cabinet", "Cabinet", {"-0.353553", "-0.353553", "1", "0", "0", "1"}},
     {"planometric", "Planometric", {"-0.866025", "-0.5", "0.5", "-0.866025", "0", "1"}},
     {"front", "Front", {"0", "0", "1", "0", "0", "1"}},
-    {"top", "Top", {"1", "0", "0", "1", "0", "0"}},
-    {"side", "Side", {"-1", "0", "0", "0", "0", "1"}},
+    {"top", "Top", {"0", "-1", "1", "0", "0", "0"}},
+    {"side", "Side", {"1", "0", "0", "0", "0", "1"}, {"-1", "0", "0", "0", "0", "1"}},
 });
 // The view with this key, case-blind; nullptr when there is none.
 const StandardView* FindStandardView(std::string_view key);
+// The six projection texts of the view under the convention.
+const ProjectionTexts& ViewTexts(const StandardView& view, Convention convention);
+
+// An axonometry as it is taught: the x axis drawn alpha degrees below the horizontal to the
+// left, the y axis beta degrees below it to the right, z straight up, each at its scale:
+// i' = sx (-cos alpha, -sin alpha), j' = sy (cos beta, -sin beta), k' = (0, sz).
+struct Axonometry {
+    double alpha, beta;
+    double sx = 1, sy = 1, sz = 1;
+};
+Projection AxonometricProjection(const Axonometry& axonometry);
+// The scales (sx, sy, sz) of the orthographic projection that draws the axes at these angles,
+// its true reduction: sqrt(2/3) = 0.816 on each axis for 30, 30. nullopt when no orthographic
+// projection does (an angle outside 0..90, or alpha + beta of 90 or more with both nonzero).
+std::optional<std::array<double, 3>> OrthographicScales(double alpha, double beta);
+
+// The standard axonometries at their drawing scales (ISO 5456-3): isometric 30, 30 at 1, 1, 1;
+// dimetric 42, 7 at 0.5, 1, 1; the oblique ones with an axis along the horizontal. Each one
+// gives its standard view's texts exactly.
+struct AxonometryPreset {
+    const char* key; // the standard view's key
+    Axonometry axonometry;
+};
+inline constexpr AxonometryPreset kAxonometryPresets[] = {
+    {"isometric", {30, 30, 1, 1, 1}}, {"dimetric", {42, 7, 0.5, 1, 1}},   {"cavalier", {45, 0, 1, 1, 1}},
+    {"cabinet", {45, 0, 0.5, 1, 1}},  {"planometric", {30, 60, 1, 1, 1}},
+};
+// An axonometry's value as a field holds it: six decimals, as the standard views are written,
+// trailing zeros dropped, never "-0".
+std::string AxonometryText(double value);
+// Writes the six projection texts of the axonometry.
+void AxonometryTexts(ParameterTexts& texts, const Axonometry& axonometry);
 
 // The text level, shared by the program and the renderer. Values are read as the panel
 // reads them (ConvertEntry with the field's label): a field that is not a number throws
@@ -94,7 +141,16 @@ bool FitTexts(ParameterTexts& texts, int width, int height);
 // The same from the projection and window the texts hold, already converted.
 bool FitTexts(ParameterTexts& texts, const Projection& p, const PlaneWindow& current, int width, int height);
 // Writes the view's six projection texts, then FitTexts.
-void ApplyView(ParameterTexts& texts, const StandardView& view, int width, int height);
+void ApplyView(ParameterTexts& texts, const StandardView& view, int width, int height,
+               Convention convention = Convention::FirstAngle);
 // The same from the window the texts hold, already converted.
 void ApplyView(ParameterTexts& texts, const StandardView& view, const PlaneWindow& current, int width,
-               int height);
+               int height, Convention convention = Convention::FirstAngle);
+
+// Whether the drawing of these values on a width x height canvas leaves a pixel drawn: zooming
+// in further than that shows a blank canvas, since lines that leave the canvas are not drawn.
+// A drawing that stops with an error counts as drawn, so that Start can report it.
+bool DrawsOnCanvas(const ParameterValues& values, int width, int height);
+// The larger side, in pixels, of the box around the torus drawn in the window on a canvas of
+// width x height pixels.
+double TorusPixelSize(const Projection& p, const PlaneWindow& window, int width, int height);

@@ -34,6 +34,50 @@ void Fit(ParameterTexts& texts) {
             "--fit: the torus has no extent that the window fields can hold with this projection");
 }
 
+// The typed axonometry: ALPHA,BETA then SX,SY,SZ or "orthographic"; each number as a field
+// reads it.
+Axonometry AxonometryOf(const char* value) {
+    const std::string typed = value;
+    const std::string refusal = "--axonometry: " + QuotedText(typed) +
+                                " is not ALPHA,BETA[,SX,SY,SZ] or ALPHA,BETA,orthographic (angles from 0 "
+                                "to 90 degrees, scales above 0 up to 100)";
+    std::vector<std::string> parts{{}};
+    for (const char c : typed) {
+        if (c == ',')
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    const bool orthographic = parts.size() == 3 && parts[2] == "orthographic";
+    if (parts.size() != 2 && parts.size() != 5 && !orthographic) throw UsageError(refusal);
+    const auto number = [&](const std::string& text, double low, double high, bool lowIncluded) {
+        std::optional<long double> read;
+        try {
+            read = ParseDecimal(text);
+        } catch (const MathError&) { // beyond the extended range
+        }
+        if (!read || !(lowIncluded ? *read >= low : *read > low) || !(*read <= high))
+            throw UsageError(refusal);
+        return static_cast<double>(*read);
+    };
+    Axonometry axonometry{number(parts[0], 0, 90, true), number(parts[1], 0, 90, true)};
+    if (orthographic) {
+        const std::optional<std::array<double, 3>> scales =
+            OrthographicScales(axonometry.alpha, axonometry.beta);
+        if (!scales)
+            throw UsageError("--axonometry: no orthographic projection draws the axes at " + parts[0] +
+                             " and " + parts[1] + " degrees (both from 0 to 90, adding up to less than 90)");
+        axonometry.sx = (*scales)[0];
+        axonometry.sy = (*scales)[1];
+        axonometry.sz = (*scales)[2];
+    } else if (parts.size() == 5) {
+        axonometry.sx = number(parts[2], 0, 100, false);
+        axonometry.sy = number(parts[3], 0, 100, false);
+        axonometry.sz = number(parts[4], 0, 100, false);
+    }
+    return axonometry;
+}
+
 } // namespace
 
 void AddValueOptions(std::vector<option>& table, int firstCode) {
@@ -41,9 +85,16 @@ void AddValueOptions(std::vector<option>& table, int firstCode) {
         table.push_back({kParameterFields[i].key, required_argument, nullptr, firstCode + i});
     table.push_back({"view", required_argument, nullptr, firstCode + kViewOptionIndex});
     table.push_back({"fit", no_argument, nullptr, firstCode + kFitOptionIndex});
+    table.push_back({"axonometry", required_argument, nullptr, firstCode + kAxonometryOptionIndex});
+    table.push_back({"convention", required_argument, nullptr, firstCode + kConventionOptionIndex});
 }
 
 void ApplyValueOption(ParameterTexts& texts, int index, const char* value) {
+    ValueOptionState state;
+    ApplyValueOption(texts, index, value, state);
+}
+
+void ApplyValueOption(ParameterTexts& texts, int index, const char* value, ValueOptionState& state) {
     if (index < kParameterCount) {
         texts[index] = value;
         return;
@@ -54,12 +105,29 @@ void ApplyValueOption(ParameterTexts& texts, int index, const char* value) {
         texts = std::move(fitted);
         return;
     }
+    if (index == kConventionOptionIndex) {
+        const std::optional<Convention> convention = FindConvention(value);
+        if (!convention)
+            throw UsageError("unknown convention " + QuotedText(value) + " (" +
+                             ConventionKey(Convention::FirstAngle) + ", " +
+                             ConventionKey(Convention::ThirdAngle) + ")");
+        state.convention = *convention;
+        return;
+    }
+    if (index == kAxonometryOptionIndex) {
+        const Axonometry axonometry = AxonometryOf(value);
+        ParameterTexts turned = texts; // unchanged when the fit fails
+        AxonometryTexts(turned, axonometry);
+        Fit(turned);
+        texts = std::move(turned);
+        return;
+    }
     const StandardView* view = FindStandardView(value);
     if (!view) throw UsageError("unknown view " + QuotedText(value) + " (" + ViewNames() + ")");
     // The view's projection replaces the typed one; the window is read for its orientation.
     // Every standard view fits.
     const ParameterValues values = CheckedValues(texts, {FieldGroup::Window});
-    ApplyView(texts, *view, WindowOf(values), kCanvasWidth, kCanvasHeight);
+    ApplyView(texts, *view, WindowOf(values), kCanvasWidth, kCanvasHeight, state.convention);
 }
 
 ParameterValues ConvertValues(const ParameterTexts& texts) {
@@ -141,6 +209,18 @@ std::string ValueOptionsHelp() {
   --fi1 TEXT --fi2 TEXT --psi1 TEXT --psi2 TEXT                 the parameter bounds
   --view NAME         a standard view: its six projection texts, then --fit
   --fit               a window that shows the whole torus with equal scales
+  --axonometry ALPHA,BETA[,SX,SY,SZ]
+                      the x axis drawn ALPHA degrees below the horizontal to the
+                      left, y BETA degrees below it to the right, z up, at scales
+                      SX, SY, SZ (default 1: the axonometric drawing), then --fit;
+                      ALPHA,BETA,orthographic takes the projection's true
+                      reduction (0.816 for 30,30, the isometric projection)
+  --convention first-angle|third-angle
+                      how Front, Top and Side lie on one sheet (ISO 128-30):
+                      Top is the view from above, y to the right as in Front;
+                      Side is the view from the left in first angle (the
+                      default), from the right in third angle; for the --view
+                      options after it
 These apply in the order given: "--view isometric --x1=-6" moves the fitted
 window's left edge, "--i1 -1 --fit" fits the changed projection. The views
 (any letter case):

@@ -1,13 +1,15 @@
 #pragma once
 
 // The options that set field texts, shared by the renderer and the program: --i1 ... --psi2 TEXT,
-// --view NAME (the six projection texts of a standard view, then Fit), --fit; applied in the
-// order given, so that "--view isometric --fit" and "--view dimetric --x1=-6" do what they say.
+// --view NAME (the six projection texts of a standard view, then Fit), --fit, --axonometry
+// (angles and scales, then Fit), --convention (which Side --view means); applied in the order
+// given, so that "--view isometric --fit" and "--view dimetric --x1=-6" do what they say.
 
 #include "imagefile.h"
 
 #include "parameters.h"
 #include "usageerror.h"
+#include "views.h"
 
 #include <getopt.h>
 
@@ -15,10 +17,12 @@
 #include <string_view>
 #include <vector>
 
-// The fourteen fields (in reading order), then --view, then --fit.
-inline constexpr int kValueOptionCount = kParameterCount + 2;
+// The fourteen fields (in reading order), then --view, --fit, --axonometry and --convention.
+inline constexpr int kValueOptionCount = kParameterCount + 4;
 inline constexpr int kViewOptionIndex = kParameterCount;
 inline constexpr int kFitOptionIndex = kParameterCount + 1;
+inline constexpr int kAxonometryOptionIndex = kParameterCount + 2;
+inline constexpr int kConventionOptionIndex = kParameterCount + 3;
 
 // Appends the value options to a getopt_long table (before its terminating entry); their
 // codes are firstCode .. firstCode + kValueOptionCount - 1, in the order of the indices above.
@@ -30,6 +34,15 @@ void AddValueOptions(std::vector<option>& table, int firstCode);
 // or a torus that cannot be fitted, is a ValueError worded as for a bad value ("--x1: "a" is
 // not a number"). On an error the texts are unchanged.
 void ApplyValueOption(ParameterTexts& texts, int index, const char* value);
+
+// What an option leaves for those after it: --convention decides which view --view side is.
+struct ValueOptionState {
+    Convention convention = Convention::FirstAngle;
+};
+// The same in a run of options that share state. --axonometry ALPHA,BETA[,SX,SY,SZ] (or
+// ALPHA,BETA,orthographic for the true reduction) writes the six projection texts, then fits;
+// a value it cannot read is a UsageError. --convention first-angle|third-angle sets the state.
+void ApplyValueOption(ParameterTexts& texts, int index, const char* value, ValueOptionState& state);
 
 // -h/--help (code 'h') and --version (code versionCode), which both programs answer at once:
 // appended to a getopt_long table.

@@ -85,6 +85,7 @@ struct Given {
     bool turntableOption = false;
     std::optional<ImageFormat> format;
     TurntableSettings turntable;
+    ValueOptionState values; // --convention, for the --view options after it
 };
 
 // Refuses on a --views line what is for the whole run.
@@ -136,7 +137,7 @@ bool ReadOption(int code, const char* value, RenderOptions& options, Given& give
             throw UsageError("unknown format " + QuotedText(value) + " (" + FormatNames() + ")");
         break;
     default:
-        ApplyValueOption(options.texts, code - kFirstValueOption, value);
+        ApplyValueOption(options.texts, code - kFirstValueOption, value, given.values);
         given.pictureOption = true;
     }
     return true;

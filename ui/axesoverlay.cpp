@@ -1,12 +1,15 @@
 #include "axesoverlay.h"
 
 #include <QFontMetrics>
+#include <QObject>
 #include <QPainter>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -20,8 +23,19 @@ QString fixed(double value, int decimals) {
     return QString::number(rounded, 'f', decimals);
 }
 
+// Readings within this many degrees of the picture's axes (they show as 0.0 or 90.0) are
+// named by the axis alone.
+constexpr double kAlongAxisDegrees = 0.05;
+
 QString angleText(const AxisReading& reading) {
-    return fixed(reading.angle, 1) + QChar(u'\u00B0');
+    if (reading.scale == 0) return QObject::tr("end-on");
+    const QString side = reading.side < 0 ? QObject::tr("left") : QObject::tr("right");
+    const double angle = std::abs(reading.angle);
+    if (reading.side == 0 || angle >= 90 - kAlongAxisDegrees)
+        return reading.angle < 0 ? QObject::tr("up") : QObject::tr("down");
+    if (angle < kAlongAxisDegrees) return side;
+    const QString degrees = fixed(angle, 1) + QChar(u'\u00B0');
+    return reading.angle < 0 ? QObject::tr("%1 above, %2").arg(degrees, side) : degrees + ' ' + side;
 }
 
 QString scaleText(const AxisReading& reading) {
@@ -42,7 +56,7 @@ Legend legendFor(const QFontMetrics& metrics, const Projection& projection) {
     Legend legend{};
     // At least as wide as the widest readings at unit scales, so that the box keeps its
     // size while the model turns.
-    legend.angleWidth = metrics.horizontalAdvance(QStringLiteral("-90.0\u00B0"));
+    legend.angleWidth = metrics.horizontalAdvance(QStringLiteral("90.0\u00B0 right"));
     legend.scaleWidth = metrics.horizontalAdvance(QStringLiteral("0.000"));
     for (int a = 0; a < 3; ++a) {
         legend.readings[a] = readAxis(u[a], v[a]);
@@ -72,68 +86,225 @@ Layout layoutFor(const QFontMetrics& metrics, const Projection& projection) {
 
 AxisReading readAxis(double u, double v) {
     const double scale = std::hypot(u, v);
-    if (scale == 0) return {0, 0};
-    return {std::atan2(-v, std::abs(u)) * 180 / std::numbers::pi, scale};
+    if (scale == 0) return {0, 0, 0};
+    return {std::atan2(-v, std::abs(u)) * 180 / std::numbers::pi, scale, u < 0 ? -1 : u > 0 ? 1 : 0};
 }
 
 QString axisReadingText(const AxisReading& reading) {
     return angleText(reading) + QStringLiteral("  ") + scaleText(reading);
 }
 
-QRect axesOverlayRect(const QFont& font, const QRect& visible, const Projection& projection) {
-    const Layout layout = layoutFor(QFontMetrics(font), projection);
-    const int width = 4 * layout.padding + layout.tripod + layout.legend.width();
-    const int height = 2 * layout.padding + std::max(layout.tripod, 3 * layout.lineHeight);
-    const int margin = layout.padding;
-    return QRect(visible.left() + margin, visible.bottom() - margin - height + 1, width, height);
+namespace {
+
+// How many pixels of the canvas inside the rectangle are not white.
+int drawnPixels(const Bitmap& canvas, const QRect& rect) {
+    const QRect area = rect & QRect(0, 0, canvas.Width(), canvas.Height());
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const std::uint8_t* row = canvas.ScanLine(y);
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += row[3 * x] != 255 || row[3 * x + 1] != 255 || row[3 * x + 2] != 255;
+    }
+    return count;
 }
 
-void paintAxesOverlay(QPainter& painter, const QRect& visible, const Projection& projection) {
+} // namespace
+
+AxesPlacement axesOverlayPlacement(const QFont& font, const QRect& visible, const Projection& projection,
+                                   const Bitmap* canvas) {
+    const Layout layout = layoutFor(QFontMetrics(font), projection);
+    const int height = 2 * layout.padding + std::max(layout.tripod, 3 * layout.lineHeight);
+    const QSize tripod(2 * layout.padding + layout.tripod, height);
+    const QSize legend(2 * layout.padding + layout.legend.width(), height);
+    const int margin = layout.padding;
+    // A box of this size in corner c: bottom-left, bottom-right, top-left, top-right.
+    const auto inCorner = [&](QSize size, int c) {
+        const int x = c % 2 == 0 ? visible.left() + margin : visible.right() - margin - size.width() + 1;
+        const int y = c < 2 ? visible.bottom() - margin - height + 1 : visible.top() + margin;
+        return QRect(QPoint(x, y), size);
+    };
+    std::vector<AxesPlacement> candidates;
+    for (int c = 0; c < 4; ++c) { // the tripod and its legend side by side
+        const QRect both = inCorner(QSize(tripod.width() + legend.width(), height), c);
+        candidates.push_back(
+            {QRect(both.topLeft(), tripod), QRect(both.topLeft() + QPoint(tripod.width(), 0), legend)});
+    }
+    if (!canvas) return candidates[0];
+    // Apart, in two corners, when no corner is free for both (a fitted top view).
+    for (int t = 0; t < 4; ++t)
+        for (int l = 0; l < 4; ++l)
+            if (t != l) candidates.push_back({inCorner(tripod, t), inCorner(legend, l)});
+    // The boxes go where they hide the least of the picture, together on a tie.
+    const AxesPlacement* best = nullptr;
+    int fewest = 0;
+    for (const AxesPlacement& p : candidates) {
+        const int covered = drawnPixels(*canvas, p.tripod) + drawnPixels(*canvas, p.legend);
+        if (!best || covered < fewest) {
+            fewest = covered;
+            best = &p;
+        }
+    }
+    return *best;
+}
+
+QRect axesOverlayRect(const QFont& font, const QRect& visible, const Projection& projection,
+                      const Bitmap* canvas) {
+    const AxesPlacement placement = axesOverlayPlacement(font, visible, projection, canvas);
+    return placement.tripod | placement.legend;
+}
+
+namespace {
+
+// The tripod as shapes, so that the screen and a saved SVG drawing show the same.
+struct AxesShapes {
+    struct Line {
+        QPointF from, to;
+    };
+    struct Ring {
+        QPointF centre;
+        double radius;
+    };
+    struct Label {
+        QRectF rect;
+        Qt::Alignment alignment;
+        QString text;
+    };
+    std::vector<QRect> frames;
+    std::vector<Line> lines;
+    std::vector<Ring> rings;
+    std::vector<Label> labels;
+};
+
+// Nothing for an all-zero projection (nothing drawn yet).
+AxesShapes axesShapes(const QFont& font, const QRect& visible, const Projection& projection,
+                      const Bitmap* canvas) {
     const double u[3] = {projection.i1, projection.j1, projection.k1};
     const double v[3] = {projection.i2, projection.j2, projection.k2};
     double longest = 0;
     for (int a = 0; a < 3; ++a)
         longest = std::max(longest, readAxis(u[a], v[a]).scale);
-    if (!(longest > 0) || !std::isfinite(longest)) return;
+    if (!(longest > 0) || !std::isfinite(longest)) return {};
 
-    const QFontMetrics metrics(painter.font());
+    const QFontMetrics metrics(font);
     const Layout layout = layoutFor(metrics, projection);
-    const QRect box = axesOverlayRect(painter.font(), visible, projection);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(128, 128, 128));
-    painter.setBrush(QColor(255, 255, 255, 230));
-    painter.drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
+    const AxesPlacement placement = axesOverlayPlacement(font, visible, projection, canvas);
+    AxesShapes shapes;
+    if (placement.tripod.topRight() + QPoint(1, 0) == placement.legend.topLeft())
+        shapes.frames = {placement.tripod | placement.legend};
+    else
+        shapes.frames = {placement.tripod, placement.legend};
 
     // The longest image reaches 70 % of the tripod's half side; the others in proportion.
+    const QRect& box = placement.tripod;
     const QPointF centre(box.left() + layout.padding + layout.tripod / 2.0, box.center().y() + 0.5);
     const double unit = 0.7 * (layout.tripod / 2.0) / longest;
     const double labelReach = 0.9 * (layout.tripod / 2.0);
-    painter.setBrush(Qt::NoBrush);
     for (int a = 0; a < 3; ++a) {
         const QPointF image(u[a] * unit, -v[a] * unit); // screen rows grow downward
-        painter.setPen(QPen(Qt::black, 1.5));
-        painter.drawLine(centre, centre + image);
-        // The name beyond the tip; an axis seen end-on keeps its name at the centre.
+        shapes.lines.push_back({centre, centre + image});
+        // The name beyond the tip; an axis seen end-on is a ring at the centre, its name
+        // beside it rather than over the other axes' origin.
         const double length = std::hypot(image.x(), image.y());
-        const QPointF at = length > 0 ? centre + image * (labelReach / length) : centre;
+        QPointF at = centre + image * (labelReach / std::max(length, 1e-300));
+        if (length == 0) {
+            const double ring = layout.lineHeight / 5.0;
+            shapes.rings.push_back({centre, ring});
+            at = centre +
+                 QPointF(-ring - metrics.horizontalAdvance(kAxisNames[a]), ring + metrics.height() / 2.0);
+        }
         QRectF label(0, 0, metrics.horizontalAdvance(kAxisNames[a]) + 2, metrics.height());
         label.moveCenter(at);
-        painter.drawText(label, Qt::AlignCenter, QString(kAxisNames[a]));
+        shapes.labels.push_back({label, Qt::AlignCenter, QString(kAxisNames[a])});
     }
 
     const Legend& legend = layout.legend;
-    const int left = box.left() + 3 * layout.padding + layout.tripod;
-    int top = box.center().y() - 3 * layout.lineHeight / 2;
+    const int left = placement.legend.left() + layout.padding;
+    int top = placement.legend.center().y() - 3 * layout.lineHeight / 2;
     for (int a = 0; a < 3; ++a, top += layout.lineHeight) {
         const auto cell = [&](int offset, int width) {
-            return QRect(left + offset, top, width, layout.lineHeight);
+            return QRectF(left + offset, top, width, layout.lineHeight);
         };
-        painter.drawText(cell(0, legend.nameWidth), Qt::AlignLeft | Qt::AlignVCenter, QString(kAxisNames[a]));
-        painter.drawText(cell(legend.nameWidth + legend.gap, legend.angleWidth),
-                         Qt::AlignRight | Qt::AlignVCenter, angleText(legend.readings[a]));
-        painter.drawText(cell(legend.nameWidth + 2 * legend.gap + legend.angleWidth, legend.scaleWidth),
-                         Qt::AlignRight | Qt::AlignVCenter, scaleText(legend.readings[a]));
+        shapes.labels.push_back(
+            {cell(0, legend.nameWidth), Qt::AlignLeft | Qt::AlignVCenter, QString(kAxisNames[a])});
+        shapes.labels.push_back({cell(legend.nameWidth + legend.gap, legend.angleWidth),
+                                 Qt::AlignRight | Qt::AlignVCenter, angleText(legend.readings[a])});
+        shapes.labels.push_back(
+            {cell(legend.nameWidth + 2 * legend.gap + legend.angleWidth, legend.scaleWidth),
+             Qt::AlignRight | Qt::AlignVCenter, scaleText(legend.readings[a])});
     }
+    return shapes;
+}
+
+const QColor kFrameColour(128, 128, 128);
+const QColor kBoxFill(255, 255, 255, 230);
+constexpr double kAxisWidth = 1.5;
+
+QString svgNumber(double value) {
+    return QString::number(value, 'f', 2);
+}
+
+QString svgEscaped(const QString& text) {
+    return text.toHtmlEscaped();
+}
+
+} // namespace
+
+void paintAxesOverlay(QPainter& painter, const QRect& visible, const Projection& projection,
+                      const Bitmap* canvas) {
+    const AxesShapes shapes = axesShapes(painter.font(), visible, projection, canvas);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(kFrameColour);
+    painter.setBrush(kBoxFill);
+    for (const QRect& frame : shapes.frames)
+        painter.drawRect(QRectF(frame).adjusted(0.5, 0.5, -0.5, -0.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::black, kAxisWidth));
+    for (const AxesShapes::Line& line : shapes.lines)
+        painter.drawLine(line.from, line.to);
+    for (const AxesShapes::Ring& ring : shapes.rings)
+        painter.drawEllipse(ring.centre, ring.radius, ring.radius);
+    for (const AxesShapes::Label& label : shapes.labels)
+        painter.drawText(label.rect, label.alignment, label.text);
     painter.restore();
+}
+
+std::string axesOverlaySvg(const QFont& font, const QRect& visible, const Projection& projection,
+                           const Bitmap* canvas) {
+    const AxesShapes shapes = axesShapes(font, visible, projection, canvas);
+    if (shapes.lines.empty()) return {};
+    const QFontMetricsF metrics(font);
+    QString out = QStringLiteral("<g class=\"axes\" font-family=\"%1\" font-size=\"%2\">\n")
+                      .arg(svgEscaped(font.family()),
+                           svgNumber(font.pixelSize() > 0 ? font.pixelSize() : metrics.height()));
+    for (const QRect& frame : shapes.frames)
+        out += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"#ffffff\" "
+                              "fill-opacity=\"%5\" stroke=\"%6\"/>\n")
+                   .arg(svgNumber(frame.x() + 0.5), svgNumber(frame.y() + 0.5), svgNumber(frame.width() - 1),
+                        svgNumber(frame.height() - 1), svgNumber(kBoxFill.alphaF()), kFrameColour.name());
+    for (const AxesShapes::Line& line : shapes.lines)
+        out += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"#000000\" "
+                              "stroke-width=\"%5\"/>\n")
+                   .arg(svgNumber(line.from.x()), svgNumber(line.from.y()), svgNumber(line.to.x()),
+                        svgNumber(line.to.y()), svgNumber(kAxisWidth));
+    for (const AxesShapes::Ring& ring : shapes.rings)
+        out += QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"%3\" fill=\"none\" stroke=\"#000000\" "
+                              "stroke-width=\"%4\"/>\n")
+                   .arg(svgNumber(ring.centre.x()), svgNumber(ring.centre.y()), svgNumber(ring.radius),
+                        svgNumber(kAxisWidth));
+    // Baselines where the painter puts them: the text's box centred vertically in the cell.
+    const double baseline = (metrics.ascent() - metrics.descent()) / 2;
+    for (const AxesShapes::Label& label : shapes.labels) {
+        const bool right = label.alignment & Qt::AlignRight;
+        const bool centred = label.alignment & Qt::AlignHCenter;
+        const double x = right ? label.rect.right() : centred ? label.rect.center().x() : label.rect.left();
+        out += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"%3\">%4</text>\n")
+                   .arg(svgNumber(x), svgNumber(label.rect.center().y() + baseline),
+                        right     ? QStringLiteral("end")
+                        : centred ? QStringLiteral("middle")
+                                  : QStringLiteral("start"),
+                        svgEscaped(label.text));
+    }
+    out += QStringLiteral("</g>\n");
+    return out.toStdString();
 }

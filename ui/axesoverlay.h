@@ -4,10 +4,13 @@
 // unit vectors under the projection last drawn, with the numbers a teacher reads off
 // an axonometry. It is painted on screen only; the canvas never holds it.
 
+#include "bitmap.h"
 #include "viewnavigation.h"
 
 #include <QRect>
 #include <QString>
+
+#include <string>
 
 class QFont;
 class QPainter;
@@ -19,14 +22,32 @@ struct AxisReading {
     double angle = 0;
     // The image's length: the axis's scale.
     double scale = 0;
+    // Which way the image points across the picture: -1 left, 1 right, 0 straight up or down.
+    int side = 0;
 };
 AxisReading readAxis(double u, double v);
-// "30.0°  1.000": the angle with one decimal and the scale with three, never "-0.0".
+// "30.0° left  1.000": the angle below the horizontal with one decimal and its side ("30.0°
+// above, right" above it; "left", "up", "down" along the picture's axes; "end-on" for an axis
+// seen end-on), then the scale with three decimals; never "-0.0".
 QString axisReadingText(const AxisReading& reading);
 
-// Where the tripod of the projection goes when drawn with font inside visible (image
-// coordinates): its bottom-left corner, with a small margin.
-QRect axesOverlayRect(const QFont& font, const QRect& visible, const Projection& projection);
+// Where the tripod and its legend go when drawn with font inside visible (image coordinates,
+// which are the canvas's): side by side in the corner, with a small margin, where they cover
+// the fewest drawn pixels of the canvas, bottom-left first on a tie and without a canvas; in
+// two corners when that covers fewer.
+struct AxesPlacement {
+    QRect tripod, legend;
+};
+AxesPlacement axesOverlayPlacement(const QFont& font, const QRect& visible, const Projection& projection,
+                                   const Bitmap* canvas = nullptr);
+// The rectangle around both boxes.
+QRect axesOverlayRect(const QFont& font, const QRect& visible, const Projection& projection,
+                      const Bitmap* canvas = nullptr);
 // Paints the tripod of the projection at axesOverlayRect(painter's font, ...). An
 // all-zero projection (nothing drawn yet) shows nothing.
-void paintAxesOverlay(QPainter& painter, const QRect& visible, const Projection& projection);
+void paintAxesOverlay(QPainter& painter, const QRect& visible, const Projection& projection,
+                      const Bitmap* canvas = nullptr);
+// The same tripod as SVG elements (one group, the texts in font's family), for a saved
+// drawing; empty for an all-zero projection.
+std::string axesOverlaySvg(const QFont& font, const QRect& visible, const Projection& projection,
+                           const Bitmap* canvas = nullptr);

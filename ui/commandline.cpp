@@ -96,6 +96,7 @@ ProgramOptions parseCommandLine(const std::vector<std::string_view>& args) {
 
     ProgramOptions options;
     ParameterTexts texts = DefaultParameterTexts();
+    ValueOptionState state;
     opterr = 0; // the messages are ours, with the usage line
     optind = 0; // a full restart: tests parse many command lines in one process
     for (int code; (code = getopt_long(argc, argv.data(), ":h", table.data(), nullptr)) != -1;) {
@@ -110,8 +111,12 @@ ProgramOptions parseCommandLine(const std::vector<std::string_view>& args) {
         case '?':
             ThrowOptionError(code, argv[optind - 1], optopt, table);
         default:
-            ApplyValueOption(texts, code - kFirstValueOption, optarg);
-            options.texts = texts;
+            ApplyValueOption(texts, code - kFirstValueOption, optarg, state);
+            // The convention alone draws nothing: it is the View menu's choice.
+            if (code - kFirstValueOption == kConventionOptionIndex)
+                options.convention = state.convention;
+            else
+                options.texts = texts;
         }
     }
     if (optind < argc) throw UsageError("unexpected argument " + QuotedText(argv[optind]));
@@ -134,18 +139,31 @@ std::string programHelp() {
   Start, or Return in a field   draw the picture of the fourteen values
   drag with the left button     turn (across) and tilt (up, down) the model
   arrow keys, Shift+arrows      turn and tilt by 15 or 1 degrees (writes i', j', k')
-  wheel, + and -, middle drag   zoom and move the window (writes x and y)
+  wheel, + and -, middle drag   zoom and move the window (writes x and y); zooming
+                                stops, with a line in the view saying why, where no
+                                line of the torus would be left or where it would be
+                                under 8 pixels wide
   1 to 8                        standard views: isometric, dimetric, cavalier,
-                                cabinet, planometric, front, top, side
+                                cabinet, planometric, front, top, side (Top and
+                                Side as the View menu's convention lays them out)
   F or Shift+F, Home            fit the window to the torus, reset to the start view
+  T, X                          Turn By: a typed turn and tilt in degrees;
+                                Axonometry: the angles of the x and y axes to the
+                                horizontal and the three scales (a preset, or the
+                                true reduction of the projection)
+  A                             Show Axes: the tripod in a free corner of the view
   Alt+Left, Alt+Right           back and forward, a step per drag, burst of keys,
                                 menu action or Start (in the view also Ctrl+Z,
                                 Ctrl+Shift+Z)
   right button on the picture   Save Picture As (Ctrl+S),
                                 Save Turntable As (Ctrl+Shift+S),
                                 Copy Picture (Ctrl+C), Copy View as Command
-                                (Ctrl+Shift+C), Copy Fields as Command, View, Fit,
-                                Reset View, Back, Forward, Show Axes
+                                (Ctrl+Shift+C), Copy Fields as Command, View (with
+                                the choice of first-angle projection or third-angle
+                                projection), Turn By, Axonometry, Fit, Reset View,
+                                Back, Forward, Show Axes, Axes in Saved Pictures
+                                (the tripod written into Save Picture As's PNG, BMP,
+                                PPM or SVG; off at start)
 
 Options, as torusplot-render takes them: given any, the fields start with the texts
 they give and the view is drawn at once.
@@ -172,6 +190,7 @@ CommandLine readCommandLine(int argc, char* argv[]) {
     try {
         const ProgramOptions options = parseCommandLine({argv + 1, argv + argc});
         line.texts = options.texts;
+        line.convention = options.convention;
         if (options.action == ProgramAction::Help) line.exitStatus = WriteOut(programHelp()) ? 0 : 3;
         if (options.action == ProgramAction::Version)
             line.exitStatus = WriteOut(VersionLine(kProgramName)) ? 0 : 3;

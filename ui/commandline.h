@@ -6,6 +6,7 @@
 // left to QApplication, and anything else is refused as the renderer refuses it.
 
 #include "parameters.h"
+#include "views.h"
 
 #include <getopt.h>
 
@@ -20,6 +21,8 @@ struct ProgramOptions {
     // The start-up texts after the value options, applied in the order given; nullopt when
     // none was given.
     std::optional<ParameterTexts> texts;
+    // --convention: the View menu's choice at start; nullopt when not given.
+    std::optional<Convention> convention;
 };
 
 // Parses the arguments after the program's name, skipping Qt's options with their values.
@@ -40,5 +43,6 @@ std::string programUsageLine();
 struct CommandLine {
     std::optional<int> exitStatus;
     std::optional<ParameterTexts> texts;
+    std::optional<Convention> convention;
 };
 CommandLine readCommandLine(int argc, char* argv[]);

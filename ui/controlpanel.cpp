@@ -265,8 +265,13 @@ void TControl_Panel::connectViewGestures() {
             [navigator](double turn, double tilt) { runGuarded([&] { navigator->turn(turn, tilt); }); });
     connect(view, &ViewWindow::zoomRequested, this,
             [navigator](double factor) { runGuarded([&] { navigator->zoomCentre(factor); }); });
-    connect(view, &ViewWindow::standardViewChosen, this,
-            [navigator](int index) { runGuarded([&] { navigator->applyView(kStandardViews[index]); }); });
+    connect(view, &ViewWindow::standardViewChosen, this, [navigator, view](int index) {
+        runGuarded([&] { navigator->applyView(kStandardViews[index], view->convention()); });
+    });
+    connect(view, &ViewWindow::axonometryChosen, this, [navigator](const Axonometry& axonometry) {
+        runGuarded([&] { navigator->applyAxonometry(axonometry); });
+    });
+    navigator->setStatusReport([view](const QString& why) { view->showStatus(why); });
     connect(view, &ViewWindow::copyCommandRequested, this,
             [this] { runGuarded([this] { copyViewAsCommand(); }); });
     connect(view, &ViewWindow::copyFieldsCommandRequested, this,

@@ -16,6 +16,7 @@ int main(int argc, char* argv[]) {
     displayReport.reset();
     app.setWindowIcon(programIcon());
     TControl_Panel Control_Panel(line.texts);
+    if (line.convention) Control_Panel.Draw3D->setConvention(*line.convention);
     app.exec();
     return 0;
 }

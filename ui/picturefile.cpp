@@ -1,5 +1,6 @@
 #include "picturefile.h"
 
+#include "axesoverlay.h"
 #include "canvassvg.h"
 
 #include <QClipboard>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPainter>
 
 #include <memory>
 
@@ -88,20 +90,35 @@ std::optional<PictureTarget> askPictureFile(QWidget* parent) {
 }
 
 void savePicture(const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts,
-                 const PictureTarget& target) {
+                 const PictureTarget& target, const PictureAxes* axes) {
     const std::string path = QFile::encodeName(target.path).toStdString();
-    if (target.format == ImageFormat::Svg)
-        WriteBytes(path, CanvasSvg(canvas, lastTexts));
-    else
+    const QRect whole(0, 0, canvas.Width(), canvas.Height());
+    if (target.format == ImageFormat::Svg) {
+        std::string svg = CanvasSvg(canvas, lastTexts);
+        if (axes)
+            svg.insert(svg.rfind("</svg>"), axesOverlaySvg(axes->font, whole, axes->projection, &canvas));
+        WriteBytes(path, svg);
+    } else if (axes) {
+        Bitmap withAxes = canvas;
+        QImage image(withAxes.Bits(), withAxes.Width(), withAxes.Height(), withAxes.BytesPerLine(),
+                     QImage::Format_BGR888);
+        QPainter painter(&image);
+        painter.setFont(axes->font);
+        paintAxesOverlay(painter, whole, axes->projection, &canvas);
+        painter.end();
+        WriteImage(withAxes, path, target.format);
+    } else {
         WriteImage(canvas, path, target.format);
+    }
     // Only a folder that took a picture: one that refused it (or /proc, whose files the
     // dialog would read to show their types) is no place to open the next dialog in.
     lastFolder = QFileInfo(target.path).absolutePath();
 }
 
-void savePictureAs(QWidget* parent, const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts) {
+void savePictureAs(QWidget* parent, const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts,
+                   const PictureAxes* axes) {
     if (const std::optional<PictureTarget> target = askPictureFile(parent))
-        savePicture(canvas, lastTexts, *target);
+        savePicture(canvas, lastTexts, *target, axes);
 }
 
 void copyPicture(const Bitmap& canvas) {

@@ -6,7 +6,9 @@
 #include "bitmap.h"
 #include "imagefile.h"
 #include "parameters.h"
+#include "views.h"
 
+#include <QFont>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -45,10 +47,17 @@ std::optional<PictureTarget> askPictureFile(QWidget* parent);
 // Writes the picture as the canvas shows it now and, once it is written, remembers its folder
 // for the next dialog. A failure throws (the writer's ImageWriteError, or CanvasSvg's error (canvassvg.h)),
 // leaves no file behind and remembers nothing.
+// axes, when given, is the Show Axes tripod written into the picture (over the canvas's
+// pixels, or as a group at the end of the SVG drawing).
+struct PictureAxes {
+    Projection projection;
+    QFont font;
+};
 void savePicture(const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts,
-                 const PictureTarget& target);
+                 const PictureTarget& target, const PictureAxes* axes = nullptr);
 // askPictureFile, then savePicture.
-void savePictureAs(QWidget* parent, const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts);
+void savePictureAs(QWidget* parent, const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts,
+                   const PictureAxes* axes = nullptr);
 
 // Puts the canvas on the clipboard as an image.
 void copyPicture(const Bitmap& canvas);

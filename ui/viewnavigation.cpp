@@ -204,7 +204,20 @@ void ViewNavigator::zoomAbout(QPointF point, double factor) {
     const PlaneWindow window = WindowOf(start.values);
     if (window.x1 == window.x2 || window.y1 == window.y2) return;
     ParameterTexts texts = start.texts;
-    if (setWindow(texts, zoomed(window, point, canvas_, factor)) && show(start, texts)) continueBurst();
+    const auto stop = [this](const QString& why) {
+        if (report_) report_(why);
+    };
+    if (!setWindow(texts, zoomed(window, point, canvas_, factor)))
+        return stop(QObject::tr("Zoom stops here: the x and y fields cannot hold a smaller window."));
+    const ConvertedTexts shown = ConvertChanges(start, texts);
+    if (factor > 1 && !DrawsOnCanvas(shown.values, canvas_.width(), canvas_.height()))
+        return stop(
+            QObject::tr("Zoom stops here: closer in, no line of the torus would be left on the canvas."));
+    if (factor < 1 && TorusPixelSize(ProjectionOf(shown.values), WindowOf(shown.values), canvas_.width(),
+                                     canvas_.height()) < kSmallestTorusPixels)
+        return stop(QObject::tr("Zoom stops here: further out, the torus would be less than %1 pixels wide.")
+                        .arg(kSmallestTorusPixels));
+    if (show(start, texts)) continueBurst();
 }
 
 void ViewNavigator::turn(double turnDegrees, double tiltDegrees) {
@@ -219,11 +232,21 @@ void ViewNavigator::turn(double turnDegrees, double tiltDegrees) {
     continueBurst();
 }
 
-void ViewNavigator::applyView(const StandardView& view) {
+void ViewNavigator::applyView(const StandardView& view, Convention convention) {
     const ConvertedTexts start = numberTexts();
     commit();
     ParameterTexts texts = start.texts;
-    ApplyView(texts, view, WindowOf(start.values), canvas_.width(), canvas_.height());
+    ApplyView(texts, view, WindowOf(start.values), canvas_.width(), canvas_.height(), convention);
+    if (show(start, texts)) commit();
+}
+
+void ViewNavigator::applyAxonometry(const Axonometry& axonometry) {
+    const ConvertedTexts start = numberTexts();
+    commit();
+    ParameterTexts texts = start.texts;
+    AxonometryTexts(texts, axonometry);
+    const ConvertedTexts turned = ConvertChanges(start, texts);
+    FitTexts(texts, ProjectionOf(turned.values), WindowOf(turned.values), canvas_.width(), canvas_.height());
     if (show(start, texts)) commit();
 }
 

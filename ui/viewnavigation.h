@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QSize>
+#include <QString>
 #include <QTimer>
 #include <Qt>
 
@@ -23,6 +24,8 @@ class QLineEdit;
 
 // The window shrinks by this factor per wheel notch (120 units of angle delta).
 inline constexpr double kZoomPerNotch = 1.25;
+// Zooming out stops before the torus would be smaller than this on the canvas, in pixels.
+inline constexpr double kSmallestTorusPixels = 8;
 
 // The window shrunk by factor about the plane point shown at canvas pixel point.
 PlaneWindow zoomed(const PlaneWindow& window, QPointF point, QSize canvas, double factor);
@@ -117,7 +120,12 @@ class ViewNavigator {
     // About the centre of the canvas; factor > 1 zooms in.
     void zoomCentre(double factor);
     void turn(double turnDegrees, double tiltDegrees);
-    void applyView(const StandardView& view);
+    void applyView(const StandardView& view, Convention convention = Convention::FirstAngle);
+    // The axonometry's six projection texts, then a fit.
+    void applyAxonometry(const Axonometry& axonometry);
+    // Where a zoom says why it stops: at the last window that still shows a line of the torus
+    // going in, at a torus a few pixels wide going out.
+    void setStatusReport(std::function<void(const QString&)> report) { report_ = std::move(report); }
     void fit();
     // The start view's projection and window texts; the bounds stay as they are.
     void reset();
@@ -161,6 +169,7 @@ class ViewNavigator {
     QSize canvas_;
     std::function<void(const ConvertedTexts*)> draw_;
     std::function<void()> historyChanged_;
+    std::function<void(const QString&)> report_;
     ViewHistory history_;
     ParameterTexts startView_ = DefaultParameterTexts();
     // What the last gesture showed, while it is no entry yet.

@@ -1,5 +1,6 @@
 #include "viewwindow.h"
 
+#include "angledialogs.h"
 #include "axesoverlay.h"
 #include "errorreport.h"
 #include "picturefile.h"
@@ -7,13 +8,16 @@
 #include "views.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QWheelEvent>
 
 ViewWindow::ViewWindow() {
@@ -67,7 +71,40 @@ ViewWindow::ViewWindow() {
     connect(forwardAction_, &QAction::triggered, this, &ViewWindow::forwardRequested);
     setHistorySteps(false, false);
 
-    axesAction_ = new QAction(tr("Show Axes"), this);
+    turnByAction_ = addWindowAction(tr("Turn By\u2026"), {QKeySequence(Qt::Key_T)});
+    connect(turnByAction_, &QAction::triggered, this, [this] {
+        if (const std::optional<TurnAngles> angles = askTurnAngles(this))
+            emit turnRequested(angles->turn, angles->tilt);
+    });
+    axonometryAction_ = addWindowAction(tr("Axonometry\u2026"), {QKeySequence(Qt::Key_X)});
+    connect(axonometryAction_, &QAction::triggered, this, [this] {
+        if (const std::optional<Axonometry> axonometry = askAxonometry(this))
+            emit axonometryChosen(*axonometry);
+    });
+    // ISO 128-30's two arrangements; which view Side is, and where Top lies, follow the choice.
+    auto* conventions = new QActionGroup(this);
+    firstAngleAction_ = conventions->addAction(tr("First-Angle Projection"));
+    thirdAngleAction_ = conventions->addAction(tr("Third-Angle Projection"));
+    for (QAction* action : conventions->actions())
+        action->setCheckable(true);
+    firstAngleAction_->setChecked(true);
+
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("Status"));
+    status_->setTextFormat(Qt::PlainText);
+    status_->setAutoFillBackground(true);
+    status_->setMargin(3);
+    status_->setWordWrap(true);
+    status_->setMaximumWidth(kCanvasWidth - 8);
+    status_->hide();
+    statusTimer_ = new QTimer(this);
+    statusTimer_->setSingleShot(true);
+    statusTimer_->setInterval(4000);
+    connect(statusTimer_, &QTimer::timeout, status_, &QLabel::hide);
+
+    axesInPicturesAction_ = new QAction(tr("Axes in Saved Pictures"), this);
+    axesInPicturesAction_->setCheckable(true);
+    axesAction_ = addWindowAction(tr("Show Axes"), {QKeySequence(Qt::Key_A)});
     axesAction_->setCheckable(true);
     connect(axesAction_, &QAction::toggled, this, [this](bool shown) {
         if (!shown) {
@@ -77,9 +114,40 @@ ViewWindow::ViewWindow() {
         // The plot state holds the projection as last read for a drawing.
         Image->setOverlay([this](QPainter& painter, const QRect& visible) {
             const TDraw3D& e = *draw3d_;
-            paintAxesOverlay(painter, visible, {e.I1, e.I2, e.J1, e.J2, e.K1, e.K2});
+            paintAxesOverlay(painter, visible, {e.I1, e.I2, e.J1, e.J2, e.K1, e.K2}, &Image->Picture());
         });
     });
+}
+
+Convention ViewWindow::convention() const {
+    return thirdAngleAction_->isChecked() ? Convention::ThirdAngle : Convention::FirstAngle;
+}
+
+void ViewWindow::setConvention(Convention convention) {
+    conventionAction(convention)->setChecked(true);
+}
+
+QAction* ViewWindow::conventionAction(Convention convention) const {
+    return convention == Convention::ThirdAngle ? thirdAngleAction_ : firstAngleAction_;
+}
+
+void ViewWindow::showStatus(const QString& text) {
+    if (text.isEmpty()) {
+        status_->hide();
+        statusTimer_->stop();
+        return;
+    }
+    // Across the bottom of the canvas, where the picture's margin usually is.
+    status_->setText(text);
+    status_->adjustSize();
+    status_->move(4, kCanvasHeight - status_->height() - 4);
+    status_->show();
+    status_->raise();
+    statusTimer_->start();
+}
+
+QString ViewWindow::statusText() const {
+    return status_->isVisible() ? status_->text() : QString();
 }
 
 QAction* ViewWindow::addWindowAction(const QString& text, const QList<QKeySequence>& keys) {
@@ -100,6 +168,7 @@ ViewWindow::~ViewWindow() {
 }
 
 void ViewWindow::runDrawing() {
+    showStatus({}); // a new picture: what stopped the last gesture no longer holds
     ++drawingDepth_;
     const auto leave = qScopeGuard([this] {
         --drawingDepth_;
@@ -112,6 +181,7 @@ void ViewWindow::runDrawing() {
 }
 
 void ViewWindow::runDrawingWhole() {
+    showStatus({});
     ++drawingDepth_;
     Image->setHeld(true);
     events_.setHeld(true);
@@ -153,7 +223,12 @@ void ViewWindow::changeEvent(QEvent* event) {
 }
 
 void ViewWindow::savePictureAs() {
-    runGuarded([this] { ::savePictureAs(this, Image->Picture(), drawingTexts_); });
+    runGuarded([this] {
+        const TDraw3D& e = *draw3d_;
+        const PictureAxes axes{{e.I1, e.I2, e.J1, e.J2, e.K1, e.K2}, Image->font()};
+        ::savePictureAs(this, Image->Picture(), drawingTexts_,
+                        axesInPicturesAction_->isChecked() ? &axes : nullptr);
+    });
 }
 
 void ViewWindow::copyPicture() {
@@ -254,6 +329,11 @@ void ViewWindow::contextMenuEvent(QContextMenuEvent* event) {
     menu.addSeparator();
     QMenu* views = menu.addMenu(tr("View"));
     views->addActions(standardViewActions_);
+    views->addSeparator();
+    views->addAction(firstAngleAction_);
+    views->addAction(thirdAngleAction_);
+    menu.addAction(turnByAction_);
+    menu.addAction(axonometryAction_);
     menu.addAction(fitAction_);
     menu.addAction(resetAction_);
     menu.addSeparator();
@@ -261,5 +341,6 @@ void ViewWindow::contextMenuEvent(QContextMenuEvent* event) {
     menu.addAction(forwardAction_);
     menu.addSeparator();
     menu.addAction(axesAction_);
+    menu.addAction(axesInPicturesAction_);
     menu.exec(event->globalPos());
 }

@@ -8,6 +8,7 @@
 #include "parameters.h"
 #include "qtplatform.h"
 #include "turntablefile.h"
+#include "views.h"
 
 #include <QKeySequence>
 #include <QList>
@@ -21,6 +22,8 @@
 #include <optional>
 
 class QAction;
+class QLabel;
+class QTimer;
 
 // + and - zoom about the centre by this factor, as a wheel notch does about the pointer.
 inline constexpr double kKeyZoom = 1.25;
@@ -75,6 +78,20 @@ class ViewWindow : public QWidget {
     void setHistorySteps(bool back, bool forward);
     // "Show Axes": the tripod of the projection last drawn over the picture, off at start-up.
     QAction* showAxesAction() const { return axesAction_; }
+    // "Axes in Saved Pictures": Save Picture As writes the tripod into the picture too; off at
+    // start-up, so that a saved picture is the canvas.
+    QAction* axesInPicturesAction() const { return axesInPicturesAction_; }
+    // "Turn By..." and "Axonometry...": the dialogs for exact angles.
+    QAction* turnByAction() const { return turnByAction_; }
+    QAction* axonometryAction() const { return axonometryAction_; }
+    // The View menu's multi-view convention, which Top and Side follow; first angle at start.
+    Convention convention() const;
+    void setConvention(Convention convention);
+    QAction* conventionAction(Convention convention) const;
+    // A line over the bottom of the view telling why a gesture did nothing; it goes after a
+    // few seconds or with the next drawing. Empty hides it.
+    void showStatus(const QString& text);
+    QString statusText() const;
 
     QtPanel* Panel;
     QtImage* Image;
@@ -97,6 +114,8 @@ class ViewWindow : public QWidget {
     void copyFieldsCommandRequested();
     // The menu's views (an index into kStandardViews), Fit, Reset View, Back and Forward.
     void standardViewChosen(int index);
+    // "Axonometry...": the angles and scales chosen.
+    void axonometryChosen(const Axonometry& axonometry);
     void fitRequested();
     void resetRequested();
     void backRequested();
@@ -138,4 +157,11 @@ class ViewWindow : public QWidget {
     QAction* backAction_;
     QAction* forwardAction_;
     QAction* axesAction_;
+    QAction* axesInPicturesAction_;
+    QAction* turnByAction_;
+    QAction* axonometryAction_;
+    QAction* firstAngleAction_;
+    QAction* thirdAngleAction_;
+    QLabel* status_;
+    QTimer* statusTimer_;
 };

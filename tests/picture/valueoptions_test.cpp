@@ -12,15 +12,17 @@ namespace {
 
 constexpr int kFirstCode = 300;
 
-TEST(ValueOptions, TableNamesEveryFieldThenViewAndFit) {
+TEST(ValueOptions, TableNamesEveryFieldThenViewFitAxonometryAndConvention) {
     std::vector<option> table{{"output", required_argument, nullptr, 'o'}};
     AddValueOptions(table, kFirstCode);
     ASSERT_EQ(table.size(), 1u + kValueOptionCount);
     for (int i = 0; i < kValueOptionCount; ++i) {
         const option& o = table[1 + i];
-        const std::string expected = i < kParameterCount     ? kParameterFields[i].key
-                                     : i == kViewOptionIndex ? "view"
-                                                             : "fit";
+        const std::string expected = i < kParameterCount           ? kParameterFields[i].key
+                                     : i == kViewOptionIndex       ? "view"
+                                     : i == kFitOptionIndex        ? "fit"
+                                     : i == kAxonometryOptionIndex ? "axonometry"
+                                                                   : "convention";
         EXPECT_EQ(o.name, expected);
         EXPECT_EQ(o.val, kFirstCode + i) << expected;
         EXPECT_EQ(o.has_arg, i == kFitOptionIndex ? no_argument : required_argument) << expected;
@@ -55,6 +57,51 @@ TEST(ValueOptions, ViewWritesTheProjectionAndFitsTheWindow) {
         ASSERT_TRUE(FitTexts(refitted, kCanvasWidth, kCanvasHeight));
         EXPECT_EQ(refitted, texts) << view.key << ": the window is not the fitted one";
     }
+}
+
+// An axonometry writes the texts its angles and scales give, then fits, as a view does: the
+// standard ones typed as angles are their views.
+TEST(ValueOptions, AxonometryWritesTheProjectionAndFits) {
+    const struct {
+        const char* value;
+        const char* view; // the standard view it is, or nullptr
+        std::array<const char*, 6> texts;
+    } cases[] = {
+        {"30,30", "isometric", {}},
+        {"30,30,1,1,1", "isometric", {}},
+        {"42,7,0.5,1,1", "dimetric", {}},
+        {"45,0,0.5,1,1", "cabinet", {}},
+        {"30,30,orthographic", nullptr, {"-0.707107", "-0.408248", "0.707107", "-0.408248", "0", "0.816497"}},
+        {"30,30,0.8,0.8,0.8", nullptr, {"-0.69282", "-0.4", "0.69282", "-0.4", "0", "0.8"}},
+    };
+    for (const auto& c : cases) {
+        ParameterTexts texts = DefaultParameterTexts();
+        ApplyValueOption(texts, kAxonometryOptionIndex, c.value);
+        ParameterTexts expected = DefaultParameterTexts();
+        if (c.view)
+            ApplyValueOption(expected, kViewOptionIndex, c.view);
+        else {
+            for (int i = 0; i < 6; ++i)
+                expected[i] = c.texts[i];
+            ASSERT_TRUE(FitTexts(expected, kCanvasWidth, kCanvasHeight));
+        }
+        EXPECT_EQ(texts, expected) << c.value;
+    }
+}
+
+// --convention decides which view --view side writes, for the options after it only.
+TEST(ValueOptions, ConventionChoosesTheSideViewOfTheViewsAfterIt) {
+    const auto sideTexts = [](std::initializer_list<const char*> conventions) {
+        ParameterTexts texts = DefaultParameterTexts();
+        ValueOptionState state;
+        for (const char* convention : conventions)
+            ApplyValueOption(texts, kConventionOptionIndex, convention, state);
+        ApplyValueOption(texts, kViewOptionIndex, "side", state);
+        return std::string(texts[0]); // i1: x to the right from the left, to the left from the right
+    };
+    EXPECT_EQ(sideTexts({}), "1");
+    EXPECT_EQ(sideTexts({"third-angle"}), "-1");
+    EXPECT_EQ(sideTexts({"THIRD-ANGLE", "first-angle"}), "1");
 }
 
 TEST(ValueOptions, FitKeepsTheProjectionAndTheWindowsOrientation) {
@@ -137,6 +184,54 @@ const RefusalCase kRefusalCases[] = {
      "top",
      false,
      "--x2: \"five\" is not a number"},
+    {"AxonometryOneAngle",
+     {},
+     kAxonometryOptionIndex,
+     "30",
+     true,
+     "--axonometry: \"30\" is not ALPHA,BETA[,SX,SY,SZ] or ALPHA,BETA,orthographic (angles from 0 to 90 "
+     "degrees, scales above 0 up to 100)"},
+    {"AxonometryFourValues",
+     {},
+     kAxonometryOptionIndex,
+     "30,30,1,1",
+     true,
+     "--axonometry: \"30,30,1,1\" is not ALPHA,BETA[,SX,SY,SZ] or ALPHA,BETA,orthographic (angles from 0 to "
+     "90 degrees, scales above 0 up to 100)"},
+    {"AxonometryAngleBeyondRange",
+     {},
+     kAxonometryOptionIndex,
+     "30,95",
+     true,
+     "--axonometry: \"30,95\" is not ALPHA,BETA[,SX,SY,SZ] or ALPHA,BETA,orthographic (angles from 0 to 90 "
+     "degrees, scales above 0 up to 100)"},
+    {"AxonometryScaleZero",
+     {},
+     kAxonometryOptionIndex,
+     "30,30,1,0,1",
+     true,
+     "--axonometry: \"30,30,1,0,1\" is not ALPHA,BETA[,SX,SY,SZ] or ALPHA,BETA,orthographic (angles from 0 "
+     "to 90 degrees, scales above 0 up to 100)"},
+    {"AxonometryNoOrthographic",
+     {},
+     kAxonometryOptionIndex,
+     "45,50,orthographic",
+     true,
+     "--axonometry: no orthographic projection draws the axes at 45 and 50 degrees (both from 0 to 90, "
+     "adding "
+     "up to less than 90)"},
+    {"AxonometryWindowNotANumber",
+     {{"x1", "left"}},
+     kAxonometryOptionIndex,
+     "30,30",
+     false,
+     "--x1: \"left\" is not a number"},
+    {"UnknownConvention",
+     {},
+     kConventionOptionIndex,
+     "european",
+     true,
+     "unknown convention \"european\" (first-angle, third-angle)"},
     {"FitWithoutExtent",
      {{"i1", "0"}, {"i2", "0"}, {"j1", "0"}, {"j2", "0"}, {"k1", "0"}, {"k2", "0"}},
      kFitOptionIndex,
@@ -161,6 +256,8 @@ TEST(ValueOptions, HelpListsEveryOptionAndView) {
         EXPECT_NE(help.find(std::string("--") + field.key + " TEXT"), std::string::npos) << field.key;
     EXPECT_NE(help.find("--view NAME"), std::string::npos);
     EXPECT_NE(help.find("--fit"), std::string::npos);
+    EXPECT_NE(help.find("--axonometry ALPHA,BETA[,SX,SY,SZ]"), std::string::npos);
+    EXPECT_NE(help.find("--convention first-angle|third-angle"), std::string::npos);
     for (const StandardView& view : kStandardViews)
         EXPECT_NE(help.find(view.key), std::string::npos) << view.key;
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 #include <optional>
 
@@ -231,6 +233,26 @@ const OrderCase kOrderCases[] = {
          Set(t, "psi2", "3");
      }},
     {"LastViewWins", {"--view", "top", "--view", "side"}, [](auto& t) { View(t, "side"); }},
+    {"ConventionThenSide",
+     {"--convention", "third-angle", "--view", "side"},
+     [](auto& t) {
+         ApplyView(t, *FindStandardView("side"), kCanvasWidth, kCanvasHeight, Convention::ThirdAngle);
+     }},
+    {"SideThenConvention",
+     {"--view", "side", "--convention", "third-angle"},
+     [](auto& t) { View(t, "side"); }},
+    {"AxonometryIsTheIsometricView",
+     {"--axonometry", "30,30", "--x1=-6"},
+     [](auto& t) {
+         View(t, "isometric");
+         Set(t, "x1", "-6");
+     }},
+    {"AxonometryOrthographic",
+     {"--axonometry=30,30,orthographic"},
+     [](auto& t) {
+         AxonometryTexts(t, {30, 30, std::sqrt(2.0 / 3), std::sqrt(2.0 / 3), std::sqrt(2.0 / 3)});
+         Fit(t);
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(, RenderOptionsOrder, testing::ValuesIn(kOrderCases),

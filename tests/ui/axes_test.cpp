@@ -1,5 +1,6 @@
 #include "axesoverlay.h"
 #include "uitest.h"
+#include "views.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,17 +20,19 @@ struct ReadingCase {
 
 // The axes of the standard axonometries, and the edges of the definition.
 constexpr ReadingCase kReadings[] = {
-    {"IsometricX", -0.866025, -0.5, "30.0\u00B0  1.000"},
-    {"IsometricY", 0.866025, -0.5, "30.0\u00B0  1.000"},
-    {"DimetricX", -0.371572, -0.334565, "42.0\u00B0  0.500"},
-    {"DimetricY", 0.992546, -0.121869, "7.0\u00B0  1.000"},
-    {"CabinetX", -0.353553, -0.353553, "45.0\u00B0  0.500"},
-    {"PlanometricY", 0.5, -0.866025, "60.0\u00B0  1.000"},
-    {"UpwardZ", 0, 1, "-90.0\u00B0  1.000"},
-    {"DownwardLong", 0, -2.5, "90.0\u00B0  2.500"},
-    {"RisingLeft", -1, 1, "-45.0\u00B0  1.414"},
-    {"HairAboveHorizontal", 1, 1e-9, "0.0\u00B0  1.000"},
-    {"SeenEndOn", 0, 0, "0.0\u00B0  0.000"},
+    {"IsometricX", -0.866025, -0.5, "30.0\u00B0 left  1.000"},
+    {"IsometricY", 0.866025, -0.5, "30.0\u00B0 right  1.000"},
+    {"DimetricX", -0.371572, -0.334565, "42.0\u00B0 left  0.500"},
+    {"DimetricY", 0.992546, -0.121869, "7.0\u00B0 right  1.000"},
+    {"CabinetX", -0.353553, -0.353553, "45.0\u00B0 left  0.500"},
+    {"PlanometricY", 0.5, -0.866025, "60.0\u00B0 right  1.000"},
+    {"UpwardZ", 0, 1, "up  1.000"},
+    {"DownwardLong", 0, -2.5, "down  2.500"},
+    {"RisingLeft", -1, 1, "45.0\u00B0 above, left  1.414"},
+    {"HairAboveHorizontal", 1, 1e-9, "right  1.000"},
+    {"SideViewX", -1, 0, "left  1.000"},
+    {"HairOffVertical", 1e-9, 1, "up  1.000"},
+    {"SeenEndOn", 0, 0, "end-on  0.000"},
 };
 
 class AxisReadingText : public testing::TestWithParam<ReadingCase> {};
@@ -52,7 +55,7 @@ QImage viewScreen(ViewWindow& view) {
 QRect tripodOnScreen(ViewWindow& view) {
     const TDraw3D& e = view.draw3d();
     const QRect inImage = axesOverlayRect(view.Image->font(), view.Image->visibleRegion().boundingRect(),
-                                          {e.I1, e.I2, e.J1, e.J2, e.K1, e.K2});
+                                          {e.I1, e.I2, e.J1, e.J2, e.K1, e.K2}, &view.Image->Picture());
     const QRect logical = inImage.translated(view.Image->mapTo(&view, QPoint(0, 0)));
     const qreal ratio = view.devicePixelRatioF();
     return QRect(logical.topLeft() * ratio, logical.size() * ratio);
@@ -97,8 +100,9 @@ TEST(ShowAxes, PaintsTheTripodOverTheCornerOnly) {
     EXPECT_FALSE(changed.isEmpty());
     EXPECT_TRUE(corner.contains(changed)) << "changed " << changed.x() << "," << changed.y() << " "
                                           << changed.width() << "x" << changed.height();
-    EXPECT_LT(corner.left(), 20 * view.devicePixelRatioF());
-    EXPECT_GT(corner.bottom(), withAxes.height() - 20 * view.devicePixelRatioF());
+    const double near = 20 * view.devicePixelRatioF();
+    EXPECT_TRUE(corner.left() < near || corner.right() > withAxes.width() - near);
+    EXPECT_TRUE(corner.top() < near || corner.bottom() > withAxes.height() - near);
     EXPECT_EQ(program.canvasCopy(), canvas);
 
     view.copyPicture();
@@ -135,6 +139,38 @@ TEST(ShowAxes, FollowsTheProjectionOfEachDrawing) {
 
     const QRect corner = tripodOnScreen(view);
     EXPECT_NE(cavalier.copy(corner), isometric.copy(corner));
+}
+
+int drawnPixelsIn(const Bitmap& canvas, const QRect& rect) {
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            count += canvas.ScanLine(y)[3 * x] != 255 || canvas.ScanLine(y)[3 * x + 1] != 255;
+    return count;
+}
+
+// The views where the box covered the torus in its fixed corner: fitted, each leaves a corner
+// free, and the box goes there.
+TEST(ShowAxes, StandsClearOfTheFittedTorus) {
+    StartedProgram program;
+    ASSERT_TRUE(program.exposed);
+    ViewWindow& view = *program.view();
+    triggerShowAxes(view);
+    for (const char* key : {"isometric", "cavalier", "planometric", "top", "side"}) {
+        SCOPED_TRACE(key);
+        const int index = static_cast<int>(FindStandardView(key) - kStandardViews.data());
+        view.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+        QTest::keyClick(&view, Qt::Key(Qt::Key_1 + index));
+        QCoreApplication::processEvents();
+        const TDraw3D& e = view.draw3d();
+        const AxesPlacement boxes =
+            axesOverlayPlacement(view.Image->font(), view.Image->visibleRegion().boundingRect(),
+                                 {e.I1, e.I2, e.J1, e.J2, e.K1, e.K2}, &view.Image->Picture());
+        for (const QRect& box : {boxes.tripod, boxes.legend})
+            EXPECT_EQ(drawnPixelsIn(program.canvas(), box & QRect(0, 0, 600, 500)), 0)
+                << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+    }
 }
 
 // Before the first drawing there is no projection to read: the white canvas stays white.

@@ -241,30 +241,68 @@ TEST(Navigation, WheelZoomsAboutThePointerAndMiddleDragMovesTheWindow) {
     EXPECT_EQ(program.fieldTexts().mid(0, 6), (QStringList{"-0.5", "-0.5", "1", "0", "0", "1"}));
 }
 
-// Zooming in stops, silently, at the last window the drawing can map and the fields
-// can hold; zooming out at the fields' range.
-TEST(Navigation, ZoomStopsBeforeAWindowTheDrawingCannotTake) {
+bool canvasHasLines(const StartedProgram& program) {
+    const Bitmap& canvas = program.canvas();
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < 3 * canvas.Width(); ++x)
+            if (canvas.ScanLine(y)[x] != 255) return true;
+    return false;
+}
+
+// A pixel the picture shown draws, nearest the canvas's centre along its middle row or column.
+std::optional<QPoint> drawnPixel(const StartedProgram& program) {
+    const Bitmap& canvas = program.canvas();
+    for (int d = 0; d < 250; ++d)
+        for (const QPoint p :
+             {QPoint(300 + d, 250), QPoint(300 - d, 250), QPoint(300, 250 + d), QPoint(300, 250 - d)})
+            if (canvas.ScanLine(p.y())[3 * p.x()] != 255) return p;
+    return std::nullopt;
+}
+
+// Zooming in stops at the last window that still shows a line of the torus, wherever the
+// pointer is (on a line, in the hole), and zooming out where the torus is a few pixels wide;
+// the view says why in its status line, without a box.
+TEST(Navigation, ZoomStopsWhereThePictureStopsBeingUsefulAndSaysWhy) {
     StartedProgram program;
     ASSERT_TRUE(program.exposed);
     RecordedReports reports;
-    QStringList before;
-    for (int notch = 0; notch < 70; ++notch) {
-        before = program.fieldTexts();
-        wheel(program, {300, 250}, 120);
+    wheel(program, {300, 250}, 120);
+    const std::optional<QPoint> onLine = drawnPixel(program);
+    ASSERT_TRUE(onLine);
+    for (const QPoint at : {*onLine, QPoint(300, 250)}) {
+        SCOPED_TRACE(at.x());
+        key(program, Qt::Key_Home);
+        QStringList before;
+        int notches = 0;
+        for (; notches < 70 && before != program.fieldTexts(); ++notches) {
+            before = program.fieldTexts();
+            wheel(program, at, 120);
+        }
+        EXPECT_LT(notches, 40); // long before the fields' precision ends it
+        EXPECT_EQ(program.fieldTexts(), before);
+        EXPECT_TRUE(program.view()->statusText().startsWith("Zoom stops here: closer in, no line"))
+            << program.view()->statusText().toStdString();
+        EXPECT_TRUE(canvasHasLines(program));
+        expectPictureOfTheFields(program);
+        key(program, Qt::Key_Plus);
+        EXPECT_EQ(program.fieldTexts(), before);
     }
-    EXPECT_EQ(program.fieldTexts(), before); // the last notches found the limit
-    key(program, Qt::Key_Plus);
-    EXPECT_EQ(program.fieldTexts(), before);
     EXPECT_EQ(program.progress.count % 201, 0); // every drawing ran to its end
-    EXPECT_TRUE(reports.reports.empty());
-    expectPictureOfTheFields(program);
 
-    for (int notch = 0; notch < 500; ++notch)
+    for (int notch = 0; notch < 100; ++notch)
         wheel(program, {0, 0}, -120);
-    EXPECT_TRUE(reports.reports.empty());
-    const PlaneWindow out = WindowOf(fieldsOf(program));
-    EXPECT_GT(out.x2 - out.x1, 1e30);
+    EXPECT_EQ(program.view()->statusText(),
+              "Zoom stops here: further out, the torus would be less than 8 pixels wide.");
+    const ParameterTexts out = fieldsOf(program);
+    const double size = TorusPixelSize(ProjectionOf(out), WindowOf(out), 600, 500);
+    EXPECT_GE(size, kSmallestTorusPixels);
+    EXPECT_LT(size, kSmallestTorusPixels * kZoomPerNotch);
+    EXPECT_TRUE(canvasHasLines(program));
     expectPictureOfTheFields(program);
+    // The next picture drawn takes the line away.
+    key(program, Qt::Key_Home);
+    EXPECT_EQ(program.view()->statusText(), "");
+    EXPECT_TRUE(reports.reports.empty());
 }
 
 struct KeyCase {

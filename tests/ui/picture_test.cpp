@@ -1,3 +1,4 @@
+#include "axesoverlay.h"
 #include "commandline.h"
 #include "picturefile.h"
 #include "svgdrawing.h"
@@ -342,13 +343,16 @@ TEST(PictureMenu, OffersThePictureViewAndAxesItemsInOrderWithTheirKeys) {
     QContextMenuEvent event(QContextMenuEvent::Mouse, {300, 250}, image->mapToGlobal(QPoint(300, 250)));
     QApplication::sendEvent(image, &event);
     EXPECT_TRUE(menu.seen);
-    EXPECT_EQ(items, (QStringList{QString::fromUtf8("Save Picture As\u2026\tCtrl+S"),
-                                  QString::fromUtf8("Save Turntable As\u2026\tCtrl+Shift+S"),
-                                  "Copy Picture\tCtrl+C", "Copy View as Command\tCtrl+Shift+C",
-                                  "Copy Fields as Command\t", "\t", "View\t", "Fit\tF", "Reset View\tHome",
-                                  "\t", "Back\tAlt+Left", "Forward\tAlt+Right", "\t", "Show Axes\t"}));
+    EXPECT_EQ(items,
+              (QStringList{QString::fromUtf8("Save Picture As\u2026\tCtrl+S"),
+                           QString::fromUtf8("Save Turntable As\u2026\tCtrl+Shift+S"), "Copy Picture\tCtrl+C",
+                           "Copy View as Command\tCtrl+Shift+C", "Copy Fields as Command\t", "\t", "View\t",
+                           QString::fromUtf8("Turn By\u2026\tT"), QString::fromUtf8("Axonometry\u2026\tX"),
+                           "Fit\tF", "Reset View\tHome", "\t", "Back\tAlt+Left", "Forward\tAlt+Right", "\t",
+                           "Show Axes\tA", "Axes in Saved Pictures\t"}));
     EXPECT_EQ(views, (QStringList{"Isometric\t1", "Dimetric\t2", "Cavalier\t3", "Cabinet\t4",
-                                  "Planometric\t5", "Front\t6", "Top\t7", "Side\t8"}));
+                                  "Planometric\t5", "Front\t6", "Top\t7", "Side\t8", "\t",
+                                  "First-Angle Projection\t", "Third-Angle Projection\t"}));
 }
 
 // The help's menu list is written beside the menu: every item, in the menu's order, each key
@@ -383,6 +387,47 @@ TEST(PictureMenu, IsListedWholeByTheProgramsHelp) {
     QContextMenuEvent event(QContextMenuEvent::Mouse, {300, 250}, image->mapToGlobal(QPoint(300, 250)));
     QApplication::sendEvent(image, &event);
     EXPECT_TRUE(menu.seen);
+}
+
+// "Axes in Saved Pictures" writes the tripod into the saved picture, over the canvas inside
+// its boxes only; in an SVG drawing as one group added to the drawing the renderer writes.
+TEST(SavePictureWithAxes, AddsTheTripodAndNothingElse) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ProgramWithPicture program;
+    ASSERT_TRUE(program.active);
+    ViewWindow& view = *program.view();
+    EXPECT_FALSE(view.axesInPicturesAction()->isChecked());
+    const QByteArray plainSvg = saveSvg(view, dir.path(), QStringLiteral("plain.svg"));
+    ASSERT_FALSE(plainSvg.isEmpty());
+    view.axesInPicturesAction()->trigger();
+
+    WhenOpen<QFileDialog> dialog([&](QFileDialog* d) { answer(d, dir.filePath("axes.png"), {}); });
+    view.savePictureAs();
+    ASSERT_TRUE(dialog.seen);
+    const QImage written(dir.filePath("axes.png"));
+    const QImage canvas = canvasImage(program.canvas());
+    ASSERT_EQ(written.size(), canvas.size());
+    const TDraw3D& e = view.draw3d();
+    const Projection projection{e.I1, e.I2, e.J1, e.J2, e.K1, e.K2};
+    const AxesPlacement boxes =
+        axesOverlayPlacement(view.Image->font(), QRect(0, 0, 600, 500), projection, &program.canvas());
+    int changed = 0;
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 600; ++x) {
+            if (written.pixel(x, y) == canvas.pixel(x, y)) continue;
+            ++changed;
+            ASSERT_TRUE(boxes.tripod.contains(x, y) || boxes.legend.contains(x, y)) << x << "," << y;
+        }
+    EXPECT_GT(changed, 100);
+
+    const QByteArray axesSvg = saveSvg(view, dir.path(), QStringLiteral("axes.svg"));
+    const qsizetype group = axesSvg.indexOf("<g class=\"axes\"");
+    ASSERT_GE(group, 0);
+    const qsizetype groupEnd = axesSvg.indexOf("</g>\n", group) + 5;
+    EXPECT_EQ(axesSvg.left(group) + axesSvg.mid(groupEnd), plainSvg);
+    const QByteArray reading = axisReadingText(readAxis(e.I1, e.I2)).section("  ", 0, 0).toUtf8();
+    EXPECT_TRUE(axesSvg.mid(group, groupEnd - group).contains(">" + reading + "<")) << reading.toStdString();
 }
 
 } // namespace

@@ -1,0 +1,24 @@
+#pragma once
+
+// Exact angles typed instead of dragged: "Turn By..." turns and tilts the model by degrees,
+// "Axonometry..." sets the projection from the angles of the x and y axes to the horizontal
+// and the three scales, as an axonometry is set up on paper.
+
+#include "views.h"
+
+#include <optional>
+
+class QWidget;
+
+// Degrees about the model's z axis, then of tilt (as the arrow keys turn it).
+struct TurnAngles {
+    double turn = 0, tilt = 0;
+};
+
+// Asks for a turn and a tilt; nullopt when cancelled. A text that is not a number is reported
+// in the dialog, which stays open.
+std::optional<TurnAngles> askTurnAngles(QWidget* parent);
+
+// Asks for an axonometry, from a preset or typed, at its drawing scales or reduced to the true
+// orthographic projection; nullopt when cancelled.
+std::optional<Axonometry> askAxonometry(QWidget* parent);
