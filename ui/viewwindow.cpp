@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -29,6 +30,17 @@ ViewWindow::ViewWindow() {
     Image = new QtImage(Panel);
     Image->setObjectName(QStringLiteral("Image"));
     draw3d_ = std::make_unique<TDraw3D>(*Panel, *Image, events_);
+
+    // Over the canvas, not in it: a saved picture stays the canvas.
+    hint_ = new QLabel(tr("Press Start, or drag to turn"), Image);
+    hint_->setObjectName(QStringLiteral("Hint"));
+    hint_->setAlignment(Qt::AlignCenter);
+    hint_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette grey = hint_->palette();
+    grey.setColor(QPalette::WindowText, Qt::darkGray);
+    hint_->setPalette(grey);
+    const int hintHeight = hint_->sizeHint().height();
+    hint_->setGeometry(0, (kCanvasHeight - hintHeight) / 2, kCanvasWidth, hintHeight);
 
     // Key presses reach the window itself (it has no focusable child): the menu's keys,
     // the arrows, + and -.
@@ -75,6 +87,17 @@ ViewWindow::ViewWindow() {
             paintAxesOverlay(painter, visible, {e.I1, e.I2, e.J1, e.J2, e.K1, e.K2});
         });
     });
+
+    // The panel, once its window has been closed, has no other way back.
+    showPanelAction_ =
+        addWindowAction(tr("Show Control Panel"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)});
+    connect(showPanelAction_, &QAction::triggered, this, [this] {
+        if (!companion_) return;
+        companionHidden_ = false;
+        companion_->showNormal();
+        companion_->raise();
+        companion_->activateWindow();
+    });
 }
 
 QAction* ViewWindow::addWindowAction(const QString& text, const QList<QKeySequence>& keys) {
@@ -90,6 +113,7 @@ ViewWindow::~ViewWindow() {
 }
 
 void ViewWindow::runDrawing() {
+    hint_->hide();
     ++drawingDepth_;
     const auto leave = qScopeGuard([this] {
         --drawingDepth_;
@@ -102,6 +126,7 @@ void ViewWindow::runDrawing() {
 }
 
 void ViewWindow::runDrawingWhole() {
+    hint_->hide();
     ++drawingDepth_;
     Image->setHeld(true);
     events_.setHeld(true);
@@ -118,10 +143,22 @@ void ViewWindow::endIfRequested() {
     if (endRequested_ && drawingDepth_ == 0 && !turntable_) QCoreApplication::exit(0);
 }
 
+bool ViewWindow::mayLeave(QWidget* asking) {
+    if (!turntable_) return true;
+    if (!askLeaveDuringSave(asking ? asking : this)) return false;
+    // The save may have ended while the question was open: then there is nothing to cancel.
+    if (turntable_) {
+        delete turntable_; // cancelled, and what it wrote removed
+        turntableAction_->setEnabled(true);
+    }
+    return true;
+}
+
 void ViewWindow::closeEvent(QCloseEvent* event) {
     // The window stays on screen until the program ends: a drawing in progress goes on
     // to its end with the panel live.
     event->ignore();
+    if (!endRequested_ && !mayLeave()) return;
     endRequested_ = true;
     endIfRequested();
 }
@@ -142,8 +179,15 @@ void ViewWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
+QWidget* ViewWindow::dialogParent() {
+    // A shortcut pressed in the panel opens its dialog over the panel, and the focus goes
+    // back there when it closes.
+    if (companion_ && companion_->isActiveWindow()) return companion_;
+    return this;
+}
+
 void ViewWindow::savePictureAs() {
-    runGuarded([this] { ::savePictureAs(this, Image->Picture(), drawingTexts_); });
+    runGuarded([this] { ::savePictureAs(dialogParent(), Image->Picture(), drawingTexts_); });
 }
 
 void ViewWindow::copyPicture() {
@@ -155,10 +199,11 @@ void ViewWindow::saveTurntableAs() {
     runGuarded([this] {
         // Fields that cannot be drawn are reported as Start reports them, before any dialog.
         ConvertParameters(fieldTexts_());
-        const std::optional<TurntableSettings> settings = askTurntableSettings(this, turntableSettings_);
+        const std::optional<TurntableSettings> settings =
+            askTurntableSettings(dialogParent(), turntableSettings_);
         if (!settings) return;
         turntableSettings_ = *settings;
-        const QString path = askTurntableFile(this, settings->frames);
+        const QString path = askTurntableFile(dialogParent(), settings->frames);
         if (path.isEmpty()) return;
         // The texts as shown now: edits during the save belong to the next one.
         turntable_ = new TurntableSave(this, fieldTexts_(), *settings, path);
@@ -250,5 +295,6 @@ void ViewWindow::contextMenuEvent(QContextMenuEvent* event) {
     menu.addAction(forwardAction_);
     menu.addSeparator();
     menu.addAction(axesAction_);
+    menu.addAction(showPanelAction_);
     menu.exec(event->globalPos());
 }

@@ -21,6 +21,7 @@
 #include <optional>
 
 class QAction;
+class QLabel;
 
 // + and - zoom about the centre by this factor, as a wheel notch does about the pointer.
 inline constexpr double kKeyZoom = 1.25;
@@ -51,8 +52,17 @@ class ViewWindow : public QWidget {
     bool closing() const { return endRequested_; }
 
     // A window that is hidden while this one is minimised and shown again when it is
-    // restored; a window the user has closed meanwhile stays hidden.
+    // restored; a window the user has closed meanwhile stays hidden until "Show Control
+    // Panel" shows it again.
     void setCompanion(QWidget* companion) { companion_ = companion; }
+    QAction* showPanelAction() const { return showPanelAction_; }
+
+    // Whether the program may end now: during a turntable save, asks over asking (this
+    // window when null) whether to cancel it and leave, and if so cancels it (its files
+    // removed as Cancel removes them).
+    bool mayLeave(QWidget* asking = nullptr);
+    // The line over the empty view that says how to begin; hidden by the first drawing.
+    QLabel* hint() const { return hint_; }
 
     // The texts a drawing is about to draw, read into the plot state: Save Picture As draws
     // them again for its SVG drawing of the canvas.
@@ -108,6 +118,7 @@ class ViewWindow : public QWidget {
 
   private:
     QAction* addWindowAction(const QString& text, const QList<QKeySequence>& keys);
+    QWidget* dialogParent();
 
     QtEventPump events_;
     std::unique_ptr<TDraw3D> draw3d_;
@@ -131,4 +142,6 @@ class ViewWindow : public QWidget {
     QAction* backAction_;
     QAction* forwardAction_;
     QAction* axesAction_;
+    QAction* showPanelAction_;
+    QLabel* hint_;
 };
