@@ -139,12 +139,15 @@ std::string programHelp() {
                                 cabinet, planometric, front, top, side
   F, Home                       fit the window to the torus, reset the view
   Alt+Left, Alt+Right           back and forward through the views drawn
-                                (in the view also Ctrl+Z, Ctrl+Shift+Z)
+                                (also Ctrl+Z, Ctrl+Shift+Z outside the fields)
   right button on the picture   Save Picture As (Ctrl+S),
                                 Save Turntable As (Ctrl+Shift+S),
                                 Copy Picture (Ctrl+C), Copy View as Command
                                 (Ctrl+Shift+C), View, Fit, Reset View, Back,
-                                Forward, Show Axes
+                                Forward, Show Axes,
+                                Show Control Panel (Ctrl+Shift+P)
+  in the control panel          the keys with Ctrl or Alt work as in the view;
+                                a field keeps its own (Ctrl+C, Ctrl+Z, ...)
 
 Options, as torusplot-render takes them: given any, the fields start with the texts
 they give and the view is drawn at once.

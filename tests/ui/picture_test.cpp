@@ -346,7 +346,8 @@ TEST(PictureMenu, OffersThePictureViewAndAxesItemsInOrderWithTheirKeys) {
               (QStringList{QString::fromUtf8("Save Picture As\u2026\tCtrl+S"),
                            QString::fromUtf8("Save Turntable As\u2026\tCtrl+Shift+S"), "Copy Picture\tCtrl+C",
                            "Copy View as Command\tCtrl+Shift+C", "\t", "View\t", "Fit\tF", "Reset View\tHome",
-                           "\t", "Back\tAlt+Left", "Forward\tAlt+Right", "\t", "Show Axes\t"}));
+                           "\t", "Back\tAlt+Left", "Forward\tAlt+Right", "\t", "Show Axes\t",
+                           "Show Control Panel\tCtrl+Shift+P"}));
     EXPECT_EQ(views, (QStringList{"Isometric\t1", "Dimetric\t2", "Cavalier\t3", "Cabinet\t4",
                                   "Planometric\t5", "Front\t6", "Top\t7", "Side\t8"}));
 }
