@@ -363,6 +363,7 @@ TEST(SaveTurntableLive, PanelAndViewWorkDuringTheSave) {
         if (k != 1) return;
         ranOnGui = onGuiThreadAndWait([&] {
             const int steps = program.progress.count;
+            QTest::keyClick(program.panel->EditX1, Qt::Key_End); // the field shows "-5" from its start
             QTest::keyClicks(program.panel->EditX1, "0");
             program.clickStart();
             drewDuringSave =
