@@ -55,14 +55,11 @@ class ViewWindow : public QWidget {
     // restored; a window the user has closed meanwhile stays hidden until "Show Control
     // Panel" shows it again.
     void setCompanion(QWidget* companion) { companion_ = companion; }
-    QAction* showPanelAction() const { return showPanelAction_; }
 
     // Whether the program may end now: during a turntable save, asks over asking (this
     // window when null) whether to cancel it and leave, and if so cancels it (its files
     // removed as Cancel removes them).
     bool mayLeave(QWidget* asking = nullptr);
-    // The line over the empty view that says how to begin; hidden by the first drawing.
-    QLabel* hint() const { return hint_; }
 
     // The texts a drawing is about to draw, read into the plot state: Save Picture As draws
     // them again for its SVG drawing of the canvas.
@@ -143,5 +140,5 @@ class ViewWindow : public QWidget {
     QAction* forwardAction_;
     QAction* axesAction_;
     QAction* showPanelAction_;
-    QLabel* hint_;
+    QLabel* hint_; // how to begin, over the empty view; hidden by the first drawing
 };
