@@ -482,6 +482,17 @@ struct WriterStoppedAfterFrameOne {
     TurntableWriter previous;
 };
 
+// Waits for the progress dialog, which shows half a second into a save and takes the
+// activation from a question open then; asked afterwards, the question is the active window.
+void untilProgressShows(const ProgramInView& program) {
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const TurntableSave* save = program.view()->turntableSave();
+            return save && save->progressDialog()->isVisible();
+        },
+        5000));
+}
+
 // Answers the question about leaving with the button of that text.
 struct LeaveAnswer {
     explicit LeaveAnswer(const QString& button)
@@ -511,7 +522,10 @@ TEST(LeaveDuringSave, CancelAndLeaveEndsWithNoFrameLeft) {
     ProgramInView program;
     ASSERT_TRUE(program.active);
     LeaveAnswer answer("Cancel and leave");
-    WriterStoppedAfterFrameOne writer([&] { program.view()->close(); });
+    WriterStoppedAfterFrameOne writer([&] {
+        untilProgressShows(program);
+        program.view()->close();
+    });
     TurntableAnswers answers({20, 5, 0, 40}, dir.filePath("frame"), kNumberedPng);
     QTimer::singleShot(0, program.view(), [&] { program.view()->saveTurntableAction()->trigger(); });
 
@@ -533,8 +547,10 @@ TEST(LeaveDuringSaveDeathTest, ExitAsksAndCancelAndLeaveEndsWithNoFrameLeft) {
             QTemporaryDir dir;
             ProgramInView program;
             LeaveAnswer answer("Cancel and leave");
-            WriterStoppedAfterFrameOne writer(
-                [&] { QTest::mouseClick(program.panel->Exit_Button, Qt::LeftButton); });
+            WriterStoppedAfterFrameOne writer([&] {
+                untilProgressShows(program);
+                QTest::mouseClick(program.panel->Exit_Button, Qt::LeftButton);
+            });
             TurntableAnswers answers({20, 5, 0, 40}, dir.filePath("frame"), kNumberedPng);
             leavingFolder = dir.path();
             setProgramEnd([] {
@@ -559,7 +575,11 @@ TEST(LeaveDuringSave, KeepSavingWritesEveryFrame) {
     const ParameterTexts texts = program.panel->fieldTexts();
     LeaveAnswer answer("Keep saving");
     WriterWithHook hook([&](int k) {
-        if (k == 1) onGuiThreadAndWait([&] { program.view()->close(); });
+        if (k != 1) return;
+        onGuiThreadAndWait([&] {
+            untilProgressShows(program);
+            program.view()->close();
+        });
     });
     TurntableAnswers answers(kSmallTurntable, dir.filePath("turn.gif"), kGif);
     program.view()->saveTurntableAction()->trigger();
