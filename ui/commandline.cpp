@@ -153,8 +153,8 @@ std::string programHelp() {
                                 true reduction of the projection)
   A                             Show Axes: the tripod in a free corner of the view
   Alt+Left, Alt+Right           back and forward, a step per drag, burst of keys,
-                                menu action or Start (in the view also Ctrl+Z,
-                                Ctrl+Shift+Z)
+                                menu action or Start (also Ctrl+Z, Ctrl+Shift+Z
+                                outside the fields)
   right button on the picture   Save Picture As (Ctrl+S),
                                 Save Turntable As (Ctrl+Shift+S),
                                 Copy Picture (Ctrl+C), Copy View as Command
@@ -163,7 +163,10 @@ std::string programHelp() {
                                 projection), Turn By, Axonometry, Fit, Reset View,
                                 Back, Forward, Show Axes, Axes in Saved Pictures
                                 (the tripod written into Save Picture As's PNG, BMP,
-                                PPM or SVG; off at start)
+                                PPM or SVG; off at start),
+                                Show Control Panel (Ctrl+Shift+P)
+  in the control panel          the keys with Ctrl or Alt work as in the view;
+                                a field keeps its own (Ctrl+C, Ctrl+Z, ...)
 
 Options, as torusplot-render takes them: given any, the fields start with the texts
 they give and the view is drawn at once.

@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -50,9 +51,26 @@ class ReturnClicksButton : public QObject {
     }
 };
 
-// A text wider than its field is shown whole as the field's tooltip; one that fits
-// has none.
-void showWholeTextAsToolTip(QLineEdit& edit) {
+// What each field holds, in the order of kParameterFields: the field's tooltip.
+constexpr const char* kFieldDescriptions[kParameterCount] = {
+    "x-coordinate of the image of the unit vector along the model's x axis",
+    "y-coordinate of the image of the unit vector along the model's x axis",
+    "x-coordinate of the image of the unit vector along the model's y axis",
+    "y-coordinate of the image of the unit vector along the model's y axis",
+    "x-coordinate of the image of the unit vector along the model's z axis",
+    "y-coordinate of the image of the unit vector along the model's z axis",
+    "x at the left edge of the view",
+    "x at the right edge of the view",
+    "y at the bottom edge of the view",
+    "y at the top edge of the view",
+    "first angle fi about the torus's axis, in radians: the dark red curves are those of constant fi",
+    "last angle fi about the torus's axis, in radians",
+    "first angle psi about the tube's centre line, in radians: the green curves are those of constant psi",
+    "last angle psi about the tube's centre line, in radians",
+};
+
+// Whether the field shows its whole text, or scrolls it.
+bool textFits(QLineEdit& edit) {
     QStyleOptionFrame option;
     option.initFrom(&edit);
     option.lineWidth =
@@ -65,8 +83,16 @@ void showWholeTextAsToolTip(QLineEdit& edit) {
                            ->subElementRect(QStyle::SE_LineEditContents, &option, &edit)
                            .marginsRemoved(edit.textMargins());
     const int needed = qRound(QFontMetricsF(edit.font()).horizontalAdvance(edit.text())) + 1;
-    const bool fits = needed <= room.width() - 2 * 2;
-    edit.setToolTip(fits ? QString() : edit.text());
+    return needed <= room.width() - 2 * 2;
+}
+
+// Keys that never edit a field: with Ctrl, Alt or Meta, or a function key. Only these of
+// the view's shortcuts work in the panel too; digits, F, Home, + and - stay the fields'.
+bool editsNoField(const QKeySequence& key) {
+    if (key.isEmpty()) return false;
+    const QKeyCombination combination = key[0];
+    return (combination.keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ||
+           (combination.key() >= Qt::Key_F1 && combination.key() <= Qt::Key_F35);
 }
 
 } // namespace
@@ -74,11 +100,15 @@ void showWholeTextAsToolTip(QLineEdit& edit) {
 TControl_Panel::TControl_Panel(const std::optional<ParameterTexts>& texts) {
     setUpWindow();
     createControls();
+    describeFields();
     fillFields(texts);
     chainFocus();
     connectButtons();
     runGuarded([this] { SetDrawCaption(this); });
-    if (Draw3D) connectViewGestures();
+    if (Draw3D) {
+        connectViewGestures();
+        shareViewShortcuts();
+    }
     showActive();
     // A view asked for on the command line is shown as a gesture's is, whole: the user asked
     // to see it, not to watch it grow. Queued, so that it comes once the windows are up and
@@ -98,8 +128,11 @@ void TControl_Panel::setUpWindow() {
     labelFont_.setStretch(QFont::Condensed);
     // Unshaped: "fi =" keeps the dot on its i instead of becoming the fi ligature.
     labelFont_.setStyleStrategy(QFont::PreferNoShaping);
-    // Only the view window's closing ends the program.
+    // Only the view window's closing ends the program; the panel's hides it, and the view's
+    // "Show Control Panel" brings it back.
     setAttribute(Qt::WA_QuitOnClose, false);
+    // Larger is allowed, smaller would hide controls.
+    setMinimumSize(kPanelClient);
 }
 
 void TControl_Panel::createControls() {
@@ -130,6 +163,22 @@ void TControl_Panel::createControls() {
     EditPsi2 = addEdit("EditPsi2", {371, 59, 39, 21});
     StaticText2 = addLabel("StaticText2", {293, 33}, QStringLiteral("fi ="));
     StaticText3 = addLabel("StaticText3", {286, 59}, QStringLiteral("psi="));
+}
+
+void TControl_Panel::describeFields() {
+    const auto edits = parameterEdits();
+    for (int i = 0; i < kParameterCount; ++i) {
+        QLineEdit* edit = edits[i];
+        const QString description = QString::fromUtf8(kFieldDescriptions[i]);
+        edit->setToolTip(description);
+        connect(edit, &QLineEdit::textChanged, edit, [edit, description] {
+            // A text wider than its field is shown whole below what the field holds.
+            edit->setToolTip(textFits(*edit) ? description : description + '\n' + edit->text());
+            // Written by the program (start-up, a gesture, Back): the field shows the start of
+            // the text, with its sign, instead of its end.
+            if (!edit->isModified()) edit->setCursorPosition(0);
+        });
+    }
 }
 
 void TControl_Panel::fillFields(const std::optional<ParameterTexts>& texts) {
@@ -171,6 +220,7 @@ void TControl_Panel::showActive() {
     // Shown after the view window, as the active window.
     resize(kPanelClient);
     moveOuter(*this, kPanelOuterTopLeft);
+    keepTitleBarClear(*this, *Draw3D);
     Start_Button->setFocus();
     show();
     // Qt draws the focus frame only once the keyboard has moved the focus, and showing
@@ -208,6 +258,7 @@ void TControl_Panel::Plocha(QObject* /*Sender*/) {
 }
 
 void TControl_Panel::Exit(QObject* /*Sender*/) {
+    if (!Draw3D->mayLeave(this)) return; // the user keeps the turntable saving
     Draw3D->hide();
     endProgramNow();
 }
@@ -215,7 +266,8 @@ void TControl_Panel::Exit(QObject* /*Sender*/) {
 void TControl_Panel::SetDrawCaption(QObject* /*Sender*/) {
     Draw3D = std::make_unique<ViewWindow>();
     Draw3D->setCompanion(this);
-    Draw3D->resize(kCanvasWidth, kCanvasHeight); // the client area
+    // The client area, fixed: the canvas does not grow or shrink with the window.
+    Draw3D->setFixedSize(kCanvasWidth, kCanvasHeight);
     moveOuter(*Draw3D, kViewOuterTopLeft);
     Draw3D->setWindowTitle(QStringLiteral("Parametric Surface"));
     Draw3D->setFieldTexts([this] { return fieldTexts(); });
@@ -285,18 +337,14 @@ void TControl_Panel::connectViewGestures() {
     connect(view, &ViewWindow::backRequested, this, [navigator] { runGuarded([&] { navigator->back(); }); });
     connect(view, &ViewWindow::forwardRequested, this,
             [navigator] { runGuarded([&] { navigator->forward(); }); });
+}
 
-    // Back and forward from the panel too; Ctrl+Z stays the fields' own undo here.
-    const std::pair<QKeyCombination, void (ViewNavigator::*)()> steps[] = {
-        {Qt::ALT | Qt::Key_Left, &ViewNavigator::back}, {Qt::ALT | Qt::Key_Right, &ViewNavigator::forward}};
-    for (const auto& [key, step] : steps) {
-        auto* action = new QAction(this);
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-        connect(action, &QAction::triggered, this,
-                [navigator, step] { runGuarded([&] { (navigator->*step)(); }); });
-    }
+void TControl_Panel::shareViewShortcuts() {
+    // In a field, the field's own keys come first (Qt asks it): Ctrl+C copies its text and
+    // Ctrl+Z undoes its edit; elsewhere in the panel they are the view's.
+    for (QAction* action : Draw3D->actions())
+        if (!action->shortcuts().isEmpty() && std::ranges::all_of(action->shortcuts(), editsNoField))
+            addAction(action);
 }
 
 ParameterTexts TControl_Panel::fieldTexts() const {
@@ -347,6 +395,5 @@ QLineEdit* TControl_Panel::addEdit(const char* name, const QRect& place) {
     edit->setObjectName(QString::fromLatin1(name));
     edit->setGeometry(place);
     edit->setMaxLength(std::numeric_limits<int>::max()); // any text, any length
-    connect(edit, &QLineEdit::textChanged, edit, [edit] { showWholeTextAsToolTip(*edit); });
     return edit;
 }

@@ -30,8 +30,9 @@ class TControl_Panel : public QWidget {
     // Start: reads the fields into the plot state and draws. Re-entered from inside a
     // drawing when Start is clicked there.
     void Plocha(QObject* Sender);
-    // Hides the view window and ends the program at once; never returns.
-    [[noreturn]] void Exit(QObject* Sender);
+    // Hides the view window and ends the program at once. During a turntable save it asks
+    // first, and returns when the user keeps the save.
+    void Exit(QObject* Sender);
     // Creation handler: creates and sets up the view window Draw3D.
     void SetDrawCaption(QObject* Sender);
     // Converts the fourteen texts in reading order and stores them into the plot state;
@@ -96,10 +97,12 @@ class TControl_Panel : public QWidget {
     // The constructor's phases, in order.
     void setUpWindow();
     void createControls();
+    void describeFields();
     void fillFields(const std::optional<ParameterTexts>& texts);
     void chainFocus();
     void connectButtons();
     void connectViewGestures();
+    void shareViewShortcuts();
     void showActive();
 
     // The end of ReadParameters for texts already converted.

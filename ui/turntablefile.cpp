@@ -12,10 +12,11 @@
 #include <QFormLayout>
 #include <QLocale>
 #include <QMessageBox>
-#include <QProgressBar>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -23,9 +24,12 @@ namespace {
 const QString kGifFilter = QStringLiteral("Animated GIF (*.gif)");
 const QString kNumberedPattern = QStringLiteral("-%03d");
 
+// The pattern stands in the description: as the filter's pattern it would match no file, and
+// the frames that exist would be hidden from the list.
 QString numberedFilter(const ImageFormatInfo& info) {
     const QString name = QLatin1String(info.name);
-    return QStringLiteral("Numbered %1 frames (frame%2.%3)").arg(name.toUpper(), kNumberedPattern, name);
+    return QStringLiteral("Numbered %1 frames, frame%2.%3 (*.%3)")
+        .arg(name.toUpper(), kNumberedPattern, name);
 }
 
 // The format of a numbered filter; nullptr for the GIF's.
@@ -149,6 +153,20 @@ QString askTurntableFile(QWidget* parent, int frames) {
     return path;
 }
 
+bool askLeaveDuringSave(QWidget* parent) {
+    QMessageBox box(QMessageBox::Question, QMessageBox::tr("Save Turntable"),
+                    QMessageBox::tr("A turntable is being saved. Leaving cancels it and removes "
+                                    "the frames written so far."),
+                    QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("LeaveDuringSave"));
+    QPushButton* leave = box.addButton(QMessageBox::tr("Cancel and leave"), QMessageBox::DestructiveRole);
+    QPushButton* keep = box.addButton(QMessageBox::tr("Keep saving"), QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == leave;
+}
+
 TurntableWriter setTurntableWriter(TurntableWriter writer) {
     TurntableWriter previous = std::move(currentWriter());
     currentWriter() = std::move(writer);
@@ -157,13 +175,13 @@ TurntableWriter setTurntableWriter(TurntableWriter writer) {
 
 TurntableSave::TurntableSave(QWidget* parent, const ParameterTexts& texts, const TurntableSettings& settings,
                              const QString& path)
-    : QObject(parent), progress_(new QProgressDialog(parent)) {
+    : QObject(parent), progress_(new QProgressDialog(parent)), path_(path), frames_(settings.frames) {
     progress_->setObjectName(QStringLiteral("TurntableProgress"));
     progress_->setWindowTitle(tr("Save Turntable"));
-    progress_->setLabelText(tr("Saving %1\u2026").arg(QFileInfo(path).fileName()));
-    auto* bar = new QProgressBar(progress_);
-    bar->setFormat(tr("%v of %m frames"));
-    progress_->setBar(bar);
+    // Wide enough for the title beside a window manager's buttons.
+    progress_->setMinimumWidth(progress_->fontMetrics().horizontalAdvance(progress_->windowTitle()) * 3 +
+                               200);
+    showProgress(0);
     // Not modal: the panel and the view go on working while the frames are written.
     progress_->setWindowModality(Qt::NonModal);
     progress_->setAutoReset(false);
@@ -211,7 +229,19 @@ TurntableSave::~TurntableSave() {
 }
 
 void TurntableSave::frameDone(int done) {
-    if (!cancelled_) progress_->setValue(done);
+    if (cancelled_) return;
+    showProgress(done);
+    progress_->setValue(done);
+}
+
+// "Saving turntable.gif: frame 17 of 72", naming the frame being written: for numbered
+// frames its own file rather than the pattern.
+void TurntableSave::showProgress(int done) {
+    const int frame = std::min(done, frames_ - 1); // from 0
+    QString name = QFileInfo(path_).fileName();
+    if (const std::optional<NumberedName> numbered = ParseNumberedName(QFile::encodeName(name).toStdString()))
+        name = QFile::decodeName(QByteArray::fromStdString(numbered->Name(frame)));
+    progress_->setLabelText(tr("Saving %1: frame %2 of %3").arg(name).arg(frame + 1).arg(frames_));
 }
 
 void TurntableSave::end(const QString& error) {

@@ -38,6 +38,10 @@ QString turntablePath(const QString& typed, const QString& nameFilter);
 // replace them. Empty when the user gives up.
 QString askTurntableFile(QWidget* parent, int frames);
 
+// Asked when the program is to end during a save: true for "Cancel and leave", false for
+// "Keep saving" (and for Escape).
+bool askLeaveDuringSave(QWidget* parent);
+
 // The writer the saves run: the renderer's SaveTurntable. Tests put their own in front of
 // it (to act at a chosen frame); returns the previous one. An empty function restores it.
 using TurntableWriter = std::function<TurntableResult(
@@ -68,9 +72,12 @@ class TurntableSave : public QObject {
 
   private:
     void frameDone(int done);
+    void showProgress(int done);
     void end(const QString& error);
 
     QProgressDialog* progress_;
+    QString path_;
+    int frames_;
     std::atomic<bool> cancelled_ = false;
     std::thread worker_;
 };

@@ -34,6 +34,17 @@ ViewWindow::ViewWindow() {
     Image->setObjectName(QStringLiteral("Image"));
     draw3d_ = std::make_unique<TDraw3D>(*Panel, *Image, events_);
 
+    // Over the canvas, not in it: a saved picture stays the canvas.
+    hint_ = new QLabel(tr("Press Start, or drag to turn"), Image);
+    hint_->setObjectName(QStringLiteral("Hint"));
+    hint_->setAlignment(Qt::AlignCenter);
+    hint_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette grey = hint_->palette();
+    grey.setColor(QPalette::WindowText, Qt::darkGray);
+    hint_->setPalette(grey);
+    const int hintHeight = hint_->sizeHint().height();
+    hint_->setGeometry(0, (kCanvasHeight - hintHeight) / 2, kCanvasWidth, hintHeight);
+
     // Key presses reach the window itself (it has no focusable child): the menu's keys,
     // the arrows, + and -.
     setFocusPolicy(Qt::ClickFocus);
@@ -117,6 +128,17 @@ ViewWindow::ViewWindow() {
             paintAxesOverlay(painter, visible, {e.I1, e.I2, e.J1, e.J2, e.K1, e.K2}, &Image->Picture());
         });
     });
+
+    // The panel, once its window has been closed, has no other way back.
+    showPanelAction_ =
+        addWindowAction(tr("Show Control Panel"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)});
+    connect(showPanelAction_, &QAction::triggered, this, [this] {
+        if (!companion_) return;
+        companionHidden_ = false;
+        companion_->showNormal();
+        companion_->raise();
+        companion_->activateWindow();
+    });
 }
 
 Convention ViewWindow::convention() const {
@@ -169,6 +191,7 @@ ViewWindow::~ViewWindow() {
 
 void ViewWindow::runDrawing() {
     showStatus({}); // a new picture: what stopped the last gesture no longer holds
+    hint_->hide();
     ++drawingDepth_;
     const auto leave = qScopeGuard([this] {
         --drawingDepth_;
@@ -182,6 +205,7 @@ void ViewWindow::runDrawing() {
 
 void ViewWindow::runDrawingWhole() {
     showStatus({});
+    hint_->hide();
     ++drawingDepth_;
     Image->setHeld(true);
     events_.setHeld(true);
@@ -198,10 +222,22 @@ void ViewWindow::endIfRequested() {
     if (endRequested_ && drawingDepth_ == 0 && !turntable_) QCoreApplication::exit(0);
 }
 
+bool ViewWindow::mayLeave(QWidget* asking) {
+    if (!turntable_) return true;
+    if (!askLeaveDuringSave(asking ? asking : this)) return false;
+    // The save may have ended while the question was open: then there is nothing to cancel.
+    if (turntable_) {
+        delete turntable_; // cancelled, and what it wrote removed
+        turntableAction_->setEnabled(true);
+    }
+    return true;
+}
+
 void ViewWindow::closeEvent(QCloseEvent* event) {
     // The window stays on screen until the program ends: a drawing in progress goes on
     // to its end with the panel live.
     event->ignore();
+    if (!endRequested_ && !mayLeave()) return;
     endRequested_ = true;
     endIfRequested();
 }
@@ -222,11 +258,18 @@ void ViewWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
+QWidget* ViewWindow::dialogParent() {
+    // A shortcut pressed in the panel opens its dialog over the panel, and the focus goes
+    // back there when it closes.
+    if (companion_ && companion_->isActiveWindow()) return companion_;
+    return this;
+}
+
 void ViewWindow::savePictureAs() {
     runGuarded([this] {
         const TDraw3D& e = *draw3d_;
         const PictureAxes axes{{e.I1, e.I2, e.J1, e.J2, e.K1, e.K2}, Image->font()};
-        ::savePictureAs(this, Image->Picture(), drawingTexts_,
+        ::savePictureAs(dialogParent(), Image->Picture(), drawingTexts_,
                         axesInPicturesAction_->isChecked() ? &axes : nullptr);
     });
 }
@@ -240,10 +283,11 @@ void ViewWindow::saveTurntableAs() {
     runGuarded([this] {
         // Fields that cannot be drawn are reported as Start reports them, before any dialog.
         ConvertParameters(fieldTexts_());
-        const std::optional<TurntableSettings> settings = askTurntableSettings(this, turntableSettings_);
+        const std::optional<TurntableSettings> settings =
+            askTurntableSettings(dialogParent(), turntableSettings_);
         if (!settings) return;
         turntableSettings_ = *settings;
-        const QString path = askTurntableFile(this, settings->frames);
+        const QString path = askTurntableFile(dialogParent(), settings->frames);
         if (path.isEmpty()) return;
         // The texts as shown now: edits during the save belong to the next one.
         turntable_ = new TurntableSave(this, fieldTexts_(), *settings, path);
@@ -342,5 +386,6 @@ void ViewWindow::contextMenuEvent(QContextMenuEvent* event) {
     menu.addSeparator();
     menu.addAction(axesAction_);
     menu.addAction(axesInPicturesAction_);
+    menu.addAction(showPanelAction_);
     menu.exec(event->globalPos());
 }

@@ -54,8 +54,14 @@ class ViewWindow : public QWidget {
     bool closing() const { return endRequested_; }
 
     // A window that is hidden while this one is minimised and shown again when it is
-    // restored; a window the user has closed meanwhile stays hidden.
+    // restored; a window the user has closed meanwhile stays hidden until "Show Control
+    // Panel" shows it again.
     void setCompanion(QWidget* companion) { companion_ = companion; }
+
+    // Whether the program may end now: during a turntable save, asks over asking (this
+    // window when null) whether to cancel it and leave, and if so cancels it (its files
+    // removed as Cancel removes them).
+    bool mayLeave(QWidget* asking = nullptr);
 
     // The texts a drawing is about to draw, read into the plot state: Save Picture As draws
     // them again for its SVG drawing of the canvas.
@@ -133,6 +139,7 @@ class ViewWindow : public QWidget {
 
   private:
     QAction* addWindowAction(const QString& text, const QList<QKeySequence>& keys);
+    QWidget* dialogParent();
 
     QtEventPump events_;
     std::unique_ptr<TDraw3D> draw3d_;
@@ -164,4 +171,6 @@ class ViewWindow : public QWidget {
     QAction* thirdAngleAction_;
     QLabel* status_;
     QTimer* statusTimer_;
+    QAction* showPanelAction_;
+    QLabel* hint_; // how to begin, over the empty view; hidden by the first drawing
 };

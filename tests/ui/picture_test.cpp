@@ -1,3 +1,4 @@
+#include "../manpage.h"
 #include "axesoverlay.h"
 #include "commandline.h"
 #include "picturefile.h"
@@ -349,7 +350,7 @@ TEST(PictureMenu, OffersThePictureViewAndAxesItemsInOrderWithTheirKeys) {
                            "Copy View as Command\tCtrl+Shift+C", "Copy Fields as Command\t", "\t", "View\t",
                            QString::fromUtf8("Turn By\u2026\tT"), QString::fromUtf8("Axonometry\u2026\tX"),
                            "Fit\tF", "Reset View\tHome", "\t", "Back\tAlt+Left", "Forward\tAlt+Right", "\t",
-                           "Show Axes\tA", "Axes in Saved Pictures\t"}));
+                           "Show Axes\tA", "Axes in Saved Pictures\t", "Show Control Panel\tCtrl+Shift+P"}));
     EXPECT_EQ(views, (QStringList{"Isometric\t1", "Dimetric\t2", "Cavalier\t3", "Cabinet\t4",
                                   "Planometric\t5", "Front\t6", "Top\t7", "Side\t8", "\t",
                                   "First-Angle Projection\t", "Third-Angle Projection\t"}));
@@ -428,6 +429,51 @@ TEST(SavePictureWithAxes, AddsTheTripodAndNothingElse) {
     EXPECT_EQ(axesSvg.left(group) + axesSvg.mid(groupEnd), plainSvg);
     const QByteArray reading = axisReadingText(readAxis(e.I1, e.I2)).section("  ", 0, 0).toUtf8();
     EXPECT_TRUE(axesSvg.mid(group, groupEnd - group).contains(">" + reading + "<")) << reading.toStdString();
+}
+
+// The part of a text from the heading to the next heading of the same kind.
+QString section(const QString& text, const QString& heading, const QString& nextHeading) {
+    const qsizetype start = text.indexOf(heading);
+    if (start < 0) return {};
+    const qsizetype end = text.indexOf(nextHeading, start + heading.size());
+    return text.mid(start, end < 0 ? -1 : end - start);
+}
+
+// The README's mouse-and-keyboard tables and the manual page's section of that name name
+// every menu item with each of its keys.
+TEST(PictureMenu, IsListedWholeByTheReadmeAndTheManualPage) {
+    ProgramWithPicture program;
+    ASSERT_TRUE(program.active);
+    const QString readme =
+        section(QString::fromStdString(ReadManPage(PROJECT_README)), "### Mouse and keyboard", "\n#");
+    const QString page =
+        section(QString::fromStdString(ReadManPage(PROGRAM_MAN_PAGE)), ".SH MOUSE AND KEYBOARD", ".SH ")
+            .remove(QStringLiteral("\\"));
+    ASSERT_FALSE(readme.isEmpty());
+    ASSERT_FALSE(page.isEmpty());
+    WhenOpen<QMenu> menu([&](QMenu* m) {
+        const auto named = [&](const QString& name) {
+            EXPECT_TRUE(readme.contains(name)) << name.toStdString() << " is not in the README";
+            EXPECT_TRUE(page.contains(name)) << name.toStdString() << " is not in the manual page";
+        };
+        for (QAction* action : m->actions()) {
+            if (action->isSeparator()) continue;
+            named(action->text().remove(QChar(0x2026)));
+            // The views' digits are given as a range ("1 to 8").
+            if (action->menu())
+                for (QAction* view : action->menu()->actions())
+                    named(view->text());
+            for (const QKeySequence& key : action->shortcuts()) {
+                EXPECT_TRUE(readme.contains(key.toString())) << key.toString().toStdString() << " (README)";
+                EXPECT_TRUE(page.contains(key.toString())) << key.toString().toStdString() << " (manual)";
+            }
+        }
+        m->close();
+    });
+    QWidget* image = program.view()->Image;
+    QContextMenuEvent event(QContextMenuEvent::Mouse, {300, 250}, image->mapToGlobal(QPoint(300, 250)));
+    QApplication::sendEvent(image, &event);
+    EXPECT_TRUE(menu.seen);
 }
 
 } // namespace

@@ -115,21 +115,26 @@ constexpr ToolTipCase kToolTips[] = {
 
 class FieldToolTip : public testing::TestWithParam<ToolTipCase> {};
 
-// Typed or written, a text wider than its field becomes its tooltip; a text that fits
-// clears it again.
+// The whole text the tooltip shows below the field's description; empty when it shows none.
+QString wholeTextInToolTip(const QLineEdit& edit) {
+    return edit.toolTip().section(QLatin1Char('\n'), 1);
+}
+
+// Typed or written, a text wider than its field is shown whole in its tooltip; a text that
+// fits takes it out again.
 TEST_P(FieldToolTip, ShowsTheWholeTextOnlyWhenItDoesNotFit) {
     const ToolTipCase& c = GetParam();
     StartedProgram program;
     for (QLineEdit* edit : program.panel->parameterEdits())
-        EXPECT_EQ(edit->toolTip(), QString()) << "at start-up, " << edit->objectName().toStdString();
+        EXPECT_FALSE(edit->toolTip().contains('\n')) << "at start-up, " << edit->objectName().toStdString();
     QLineEdit* edit = program.panel->EditI1;
     edit->selectAll();
     QTest::keyClicks(edit, QString::fromUtf8(c.text));
     if (c.text[0] == '\0') QTest::keyClick(edit, Qt::Key_Delete);
     ASSERT_EQ(edit->text(), QString::fromUtf8(c.text));
-    EXPECT_EQ(edit->toolTip(), c.shown ? QString::fromUtf8(c.text) : QString());
+    EXPECT_EQ(wholeTextInToolTip(*edit), c.shown ? QString::fromUtf8(c.text) : QString());
     edit->setText(QStringLiteral("1"));
-    EXPECT_EQ(edit->toolTip(), QString());
+    EXPECT_EQ(wholeTextInToolTip(*edit), QString());
 }
 
 // Whether the field scrolls its text: shown with the cursor at the start and at the end,
@@ -151,7 +156,7 @@ TEST(FieldToolTipEdge, AppearsExactlyWhereTheFieldScrolls) {
     for (qsizetype length = 1; length <= digits.size(); ++length) {
         edit.setText(digits.left(length));
         const bool scrolled = scrolls(edit);
-        EXPECT_EQ(!edit.toolTip().isEmpty(), scrolled) << edit.text().toStdString();
+        EXPECT_EQ(!wholeTextInToolTip(edit).isEmpty(), scrolled) << edit.text().toStdString();
         if (scrolled && firstScrolling < 0) firstScrolling = length;
     }
     EXPECT_GT(firstScrolling, 3); // both kinds of text were seen

@@ -2,22 +2,28 @@
 #include "turntablefile.h"
 #include "uitest.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QListView>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <semaphore>
+#include <thread>
 
 namespace {
 
@@ -170,8 +176,8 @@ TEST_P(TurntablePath, CompletesTheTypedNameForTheFilter) {
 }
 
 constexpr const char* kGif = "Animated GIF (*.gif)";
-constexpr const char* kNumberedPng = "Numbered PNG frames (frame-%03d.png)";
-constexpr const char* kNumberedBmp = "Numbered BMP frames (frame-%03d.bmp)";
+constexpr const char* kNumberedPng = "Numbered PNG frames, frame-%03d.png (*.png)";
+constexpr const char* kNumberedBmp = "Numbered BMP frames, frame-%03d.bmp (*.bmp)";
 
 INSTANTIATE_TEST_SUITE_P(
     , TurntablePath,
@@ -210,8 +216,43 @@ TEST(TurntableSettingsDialog, WritesAndReadsDegreesWithAPoint) {
 
 TEST(TurntableFilters, OfferTheGifFirstThenNumberedFramesOfEachFormat) {
     EXPECT_EQ(turntableNameFilters(),
-              (QStringList{kGif, kNumberedPng, kNumberedBmp, "Numbered PPM frames (frame-%03d.ppm)",
-                           "Numbered SVG frames (frame-%03d.svg)"}));
+              (QStringList{kGif, kNumberedPng, kNumberedBmp, "Numbered PPM frames, frame-%03d.ppm (*.ppm)",
+                           "Numbered SVG frames, frame-%03d.svg (*.svg)"}));
+}
+
+// The names the file dialog lists in its folder, as far as it has read it.
+QStringList listedNames(QFileDialog* dialog) {
+    QStringList names;
+    auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    if (!list || !list->model()) return names;
+    const QAbstractItemModel& model = *list->model();
+    for (int row = 0; row < model.rowCount(list->rootIndex()); ++row)
+        names << model.index(row, 0, list->rootIndex()).data().toString();
+    return names;
+}
+
+// Under a numbered filter the dialog lists the frames that exist, of its format only.
+TEST(TurntableFileDialog, ListsTheNumberedFramesThatExist) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"frame-000.png", "frame-001.png", "other.bmp"}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QStringList listed;
+    WhenOpen<QFileDialog> file([&](QFileDialog* d) {
+        d->setDirectory(dir.path());
+        auto* types = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; types && i < types->count() && types->currentText() != kNumberedPng; ++i)
+            QTest::keyClick(types, Qt::Key_Down);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return listedNames(d).size() >= 2; }, 5000));
+        listed = listedNames(d);
+        d->reject();
+    });
+    EXPECT_EQ(askTurntableFile(nullptr, 2), QString());
+    ASSERT_TRUE(file.seen);
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"frame-000.png", "frame-001.png"}));
 }
 
 struct SaveCase {
@@ -322,6 +363,7 @@ TEST(SaveTurntableLive, PanelAndViewWorkDuringTheSave) {
         if (k != 1) return;
         ranOnGui = onGuiThreadAndWait([&] {
             const int steps = program.progress.count;
+            QTest::keyClick(program.panel->EditX1, Qt::Key_End); // the field shows "-5" from its start
             QTest::keyClicks(program.panel->EditX1, "0");
             program.clickStart();
             drewDuringSave =
@@ -390,6 +432,163 @@ TEST(SaveTurntableFields, ThatAreNoNumberAreReportedBeforeAnyDialog) {
     EXPECT_FALSE(program.saving());
     ASSERT_EQ(reports.reports.size(), 1u);
     EXPECT_EQ(reports.reports[0].text.toStdString(), ReportText(expected));
+}
+
+// The progress dialog names the frame being written and counts it, "frame 3 of 6".
+TEST(SaveTurntableProgress, SaysWhichFrameOfHowMany) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ProgramInView program;
+    ASSERT_TRUE(program.active);
+    QString label;
+    std::atomic<bool> ranOnGui = false;
+    WriterWithHook hook([&](int k) {
+        if (k != 2) return;
+        // After the progress of frames 0 and 1, which the worker queued before.
+        ranOnGui = onGuiThreadAndWait(
+            [&] { label = program.view()->turntableSave()->progressDialog()->labelText(); });
+    });
+    TurntableAnswers answers({6, 5, 0, 40}, dir.filePath("frame"), kNumberedPng);
+    program.view()->saveTurntableAction()->trigger();
+    ASSERT_TRUE(answers.seen());
+    ASSERT_TRUE(waitFor([&] { return !program.saving(); }));
+    EXPECT_TRUE(ranOnGui);
+    EXPECT_EQ(label, "Saving frame-002.png: frame 3 of 6");
+}
+
+// ---------------------------------------------------------------- leaving during a save
+
+// The real writer, stopped after frame 1 until the save is cancelled (or 10 s have passed):
+// leave() runs on the GUI thread meanwhile, so the question comes while frames are left.
+struct WriterStoppedAfterFrameOne {
+    explicit WriterStoppedAfterFrameOne(std::function<void()> leave) {
+        previous = setTurntableWriter([leave](const ParameterTexts& texts, const TurntableSettings& s,
+                                              const std::string& path, ImageFormat format,
+                                              const TurntableCallbacks& callbacks) {
+            TurntableCallbacks hooked = callbacks;
+            hooked.progress = [&](int k) {
+                if (k != 1) return callbacks.progress(k);
+                postToEventQueue(leave);
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                bool goOn = true;
+                while ((goOn = callbacks.progress(k)) && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                return goOn;
+            };
+            return ::SaveTurntable(texts, s, path, format, hooked);
+        });
+    }
+    ~WriterStoppedAfterFrameOne() { setTurntableWriter(previous); }
+    TurntableWriter previous;
+};
+
+// Waits for the progress dialog, which shows half a second into a save and takes the
+// activation from a question open then; asked afterwards, the question is the active window.
+void untilProgressShows(const ProgramInView& program) {
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const TurntableSave* save = program.view()->turntableSave();
+            return save && save->progressDialog()->isVisible();
+        },
+        5000));
+}
+
+// Answers the question about leaving with the button of that text.
+struct LeaveAnswer {
+    explicit LeaveAnswer(const QString& button)
+        : box([this, button](QMessageBox* b) {
+              question = b->text();
+              for (QAbstractButton* choice : b->buttons())
+                  if (choice->text() == button) choice->click();
+          }) {}
+    WhenOpen<QMessageBox> box;
+    QString question;
+};
+
+// Runs the event loop as the program's main does; a safety exit ends it with 99.
+int runEventLoop() {
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    safety.start(20000);
+    return QApplication::exec();
+}
+
+// Closing the view during a save asks; "Cancel and leave" cancels the save, which leaves no
+// frame, and the program ends.
+TEST(LeaveDuringSave, CancelAndLeaveEndsWithNoFrameLeft) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ProgramInView program;
+    ASSERT_TRUE(program.active);
+    LeaveAnswer answer("Cancel and leave");
+    WriterStoppedAfterFrameOne writer([&] {
+        untilProgressShows(program);
+        program.view()->close();
+    });
+    TurntableAnswers answers({20, 5, 0, 40}, dir.filePath("frame"), kNumberedPng);
+    QTimer::singleShot(0, program.view(), [&] { program.view()->saveTurntableAction()->trigger(); });
+
+    EXPECT_EQ(runEventLoop(), 0);
+    EXPECT_TRUE(answers.seen());
+    EXPECT_TRUE(answer.box.seen);
+    EXPECT_FALSE(program.saving());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{});
+}
+
+// Exit ends the process at once: the case runs in a child, which notes at its end what is left
+// in its folder.
+QString leavingFolder;
+
+TEST(LeaveDuringSaveDeathTest, ExitAsksAndCancelAndLeaveEndsWithNoFrameLeft) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QTemporaryDir dir;
+            ProgramInView program;
+            LeaveAnswer answer("Cancel and leave");
+            WriterStoppedAfterFrameOne writer([&] {
+                untilProgressShows(program);
+                QTest::mouseClick(program.panel->Exit_Button, Qt::LeftButton);
+            });
+            TurntableAnswers answers({20, 5, 0, 40}, dir.filePath("frame"), kNumberedPng);
+            leavingFolder = dir.path();
+            setProgramEnd([] {
+                QDir folder(leavingFolder);
+                std::fprintf(stderr, "end, files: [%s]\n",
+                             qPrintable(folder.entryList(QDir::Files | QDir::Hidden).join(' ')));
+                folder.removeRecursively(); // the child ends without destructors
+            });
+            program.view()->saveTurntableAction()->trigger();
+            waitFor([] { return false; }, 15000);
+            std::fprintf(stderr, "still running\n");
+        },
+        testing::ExitedWithCode(0), "end, files: \\[\\]\n$");
+}
+
+// "Keep saving" leaves the program running and the save goes on to its end.
+TEST(LeaveDuringSave, KeepSavingWritesEveryFrame) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ProgramInView program;
+    ASSERT_TRUE(program.active);
+    const ParameterTexts texts = program.panel->fieldTexts();
+    LeaveAnswer answer("Keep saving");
+    WriterWithHook hook([&](int k) {
+        if (k != 1) return;
+        onGuiThreadAndWait([&] {
+            untilProgressShows(program);
+            program.view()->close();
+        });
+    });
+    TurntableAnswers answers(kSmallTurntable, dir.filePath("turn.gif"), kGif);
+    program.view()->saveTurntableAction()->trigger();
+    ASSERT_TRUE(answers.seen());
+    ASSERT_TRUE(waitFor([&] { return !program.saving(); }));
+    EXPECT_TRUE(answer.box.seen);
+    EXPECT_FALSE(program.view()->closing());
+    EXPECT_TRUE(program.view()->isVisible());
+    expectFramesOfTexts(dir.filePath("turn.gif"), texts, kSmallTurntable);
 }
 
 } // namespace
