@@ -58,7 +58,7 @@ int RenderTurntable(const RenderOptions& options) {
     };
     try {
         SaveTurntable(options.texts, *options.turntable, options.output, options.format, callbacks,
-                      FieldNames::RendererOptions);
+                      FieldNames::RendererOptions, options.style);
     } catch (const NumberFormatError& e) {
         Report(e.what()); // a frame's turned projection beyond what a field holds
         return BadInput;
@@ -91,7 +91,7 @@ int RunRenderer(const std::vector<std::string_view>& args) {
     if (options.turntable) return RenderTurntable(options);
 
     // The view as the program sets it up at start-up, then one Start.
-    const DrawnPicture picture(values, options.stats, options.format == ImageFormat::Svg);
+    const DrawnPicture picture(values, options.stats, options.format == ImageFormat::Svg, options.style);
     int status = Complete;
     if (picture.Error()) {
         // The partial picture is what the window would show: it is still written.

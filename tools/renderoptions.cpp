@@ -25,6 +25,9 @@ enum OptionCode {
     kTiltOption,
     kDelayOption,
     kViewsOption,
+    kOutlineOption,
+    kHiddenOption,
+    kClipOption,
     kFirstValueOption
 };
 
@@ -110,6 +113,21 @@ bool ReadOption(int code, const char* value, RenderOptions& options, Given& give
     case kStatsOption:
         options.stats = true;
         break;
+    case kOutlineOption:
+        options.style.outline = true;
+        given.pictureOption = true;
+        break;
+    case kHiddenOption: {
+        const std::optional<HiddenLines> hidden = HiddenLinesNamed(value);
+        if (!hidden) throw UsageError("--hidden: " + QuotedText(value) + " is not show, dashed or hide");
+        options.style.hidden = *hidden;
+        given.pictureOption = true;
+        break;
+    }
+    case kClipOption:
+        options.style.clip = true;
+        given.pictureOption = true;
+        break;
     case kViewsOption:
         options.views = value;
         given.views = true;
@@ -181,6 +199,9 @@ std::vector<option> RenderOptionTable() {
     table.push_back({"output", required_argument, nullptr, 'o'});
     table.push_back({"format", required_argument, nullptr, kFormatOption});
     table.push_back({"stats", no_argument, nullptr, kStatsOption});
+    table.push_back({"outline", no_argument, nullptr, kOutlineOption});
+    table.push_back({"hidden", required_argument, nullptr, kHiddenOption});
+    table.push_back({"clip", no_argument, nullptr, kClipOption});
     table.push_back({"frames", required_argument, nullptr, kFramesOption});
     table.push_back({"turn", required_argument, nullptr, kTurnOption});
     table.push_back({"tilt", required_argument, nullptr, kTiltOption});
@@ -232,6 +253,11 @@ std::string HelpText() {
                       - for standard output (then --format is needed)
   --format FORMAT     )" +
             FormatNames() + R"(, whatever the extension
+  --outline           draw the torus's outline: black, twice as wide
+  --hidden STYLE      the parts the torus hides: show (as the wire frame,
+                      the default), dashed, or hide
+  --clip              draw the part on the canvas of a line with an end off it
+                      (without it such a line is left out)
   --stats             print a summary of the drawing as one JSON object
                       (a turntable: one a frame, a line each, with its fields)
   --views FILE        draw many pictures: each line of FILE (- for standard
