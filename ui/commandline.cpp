@@ -140,6 +140,9 @@ std::string programHelp() {
   F, Home                       fit the window to the torus, reset the view
   Alt+Left, Alt+Right           back and forward through the views drawn
                                 (in the view also Ctrl+Z, Ctrl+Shift+Z)
+  O, H                          outline on or off; hidden lines: show, dashed,
+                                hide in turn (the View menu also has clip at
+                                the edge: lines with an end off the picture)
   right button on the picture   Save Picture As (Ctrl+S),
                                 Save Turntable As (Ctrl+Shift+S),
                                 Copy Picture (Ctrl+C), Copy View as Command

@@ -188,7 +188,8 @@ std::array<QLineEdit*, kParameterCount> TControl_Panel::parameterEdits() const {
 }
 
 void TControl_Panel::copyViewAsCommand() {
-    QGuiApplication::clipboard()->setText(QString::fromStdString(RenderCommand(fieldTexts())));
+    QGuiApplication::clipboard()->setText(
+        QString::fromStdString(RenderCommand(fieldTexts(), Draw3D->draw3d().Style)));
 }
 
 void TControl_Panel::Plocha(QObject* /*Sender*/) {
@@ -260,9 +261,11 @@ void TControl_Panel::connectViewGestures() {
     connect(view, &ViewWindow::fitRequested, this, [navigator] { runGuarded([&] { navigator->fit(); }); });
     connect(view, &ViewWindow::resetRequested, this,
             [navigator] { runGuarded([&] { navigator->reset(); }); });
-    connect(view, &ViewWindow::backRequested, this, [navigator] { runGuarded([&] { navigator->back(); }); });
+    connect(view, &ViewWindow::backRequested, this, [this] { stepThroughHistory(&ViewNavigator::back); });
     connect(view, &ViewWindow::forwardRequested, this,
-            [navigator] { runGuarded([&] { navigator->forward(); }); });
+            [this] { stepThroughHistory(&ViewNavigator::forward); });
+    // A change of the outline, hidden lines or clipping draws the fields' view again in it.
+    connect(view, &ViewWindow::drawStyleChanged, this, [this] { drawWhole(nullptr); });
 
     // Back and forward from the panel too; Ctrl+Z stays the fields' own undo here.
     const std::pair<QKeyCombination, void (ViewNavigator::*)()> steps[] = {
@@ -272,9 +275,19 @@ void TControl_Panel::connectViewGestures() {
         action->setShortcut(key);
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
-        connect(action, &QAction::triggered, this,
-                [navigator, step] { runGuarded([&] { (navigator->*step)(); }); });
+        connect(action, &QAction::triggered, this, [this, step] { stepThroughHistory(step); });
     }
+}
+
+void TControl_Panel::stepThroughHistory(void (ViewNavigator::*step)()) {
+    runGuarded([&] {
+        // The entry's style first, so that the step draws the view as it was drawn.
+        ViewHistory& history = navigator_->history();
+        const std::optional<DrawStyle> style =
+            step == &ViewNavigator::back ? history.styleBack() : history.styleForward();
+        if (style) Draw3D->setDrawStyle(*style);
+        (navigator_.get()->*step)();
+    });
 }
 
 ParameterTexts TControl_Panel::fieldTexts() const {
@@ -294,7 +307,7 @@ void TControl_Panel::storeConverted(const ConvertedTexts& converted) {
 
 void TControl_Panel::keepDrawingTexts(const ParameterTexts& texts) {
     Draw3D->setDrawingTexts(texts);
-    if (navigator_) navigator_->history().record(texts);
+    if (navigator_) navigator_->history().record(texts, Draw3D->draw3d().Style);
 }
 
 QPushButton* TControl_Panel::addButton(const char* name, const QRect& place, const QString& caption) {

@@ -96,6 +96,8 @@ class TControl_Panel : public QWidget {
     void chainFocus();
     void connectButtons();
     void connectViewGestures();
+    // Back or Forward (a ViewNavigator member), with the style the entry was drawn in.
+    void stepThroughHistory(void (ViewNavigator::*step)());
     void showActive();
 
     // The end of ReadParameters for texts already converted.

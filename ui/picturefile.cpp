@@ -88,10 +88,10 @@ std::optional<PictureTarget> askPictureFile(QWidget* parent) {
 }
 
 void savePicture(const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts,
-                 const PictureTarget& target) {
+                 const PictureTarget& target, const DrawStyle& style) {
     const std::string path = QFile::encodeName(target.path).toStdString();
     if (target.format == ImageFormat::Svg)
-        WriteBytes(path, CanvasSvg(canvas, lastTexts));
+        WriteBytes(path, CanvasSvg(canvas, lastTexts, style));
     else
         WriteImage(canvas, path, target.format);
     // Only a folder that took a picture: one that refused it (or /proc, whose files the
@@ -99,9 +99,10 @@ void savePicture(const Bitmap& canvas, const std::optional<ParameterTexts>& last
     lastFolder = QFileInfo(target.path).absolutePath();
 }
 
-void savePictureAs(QWidget* parent, const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts) {
+void savePictureAs(QWidget* parent, const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts,
+                   const DrawStyle& style) {
     if (const std::optional<PictureTarget> target = askPictureFile(parent))
-        savePicture(canvas, lastTexts, *target);
+        savePicture(canvas, lastTexts, *target, style);
 }
 
 void copyPicture(const Bitmap& canvas) {

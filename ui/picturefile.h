@@ -4,6 +4,7 @@
 // as torusplot-render, or to the clipboard.
 
 #include "bitmap.h"
+#include "drawstyle.h"
 #include "imagefile.h"
 #include "parameters.h"
 
@@ -46,9 +47,10 @@ std::optional<PictureTarget> askPictureFile(QWidget* parent);
 // for the next dialog. A failure throws (the writer's ImageWriteError, or CanvasSvg's error (canvassvg.h)),
 // leaves no file behind and remembers nothing.
 void savePicture(const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts,
-                 const PictureTarget& target);
+                 const PictureTarget& target, const DrawStyle& style = {});
 // askPictureFile, then savePicture.
-void savePictureAs(QWidget* parent, const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts);
+void savePictureAs(QWidget* parent, const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts,
+                   const DrawStyle& style = {});
 
 // Puts the canvas on the clipboard as an image.
 void copyPicture(const Bitmap& canvas);

@@ -37,14 +37,29 @@ ParameterTexts textsOf(const std::array<QLineEdit*, kParameterCount>& fields) {
 
 // ---------------------------------------------------------------- history
 
-void ViewHistory::record(const ParameterTexts& texts) {
+void ViewHistory::record(const ParameterTexts& texts, const DrawStyle& style) {
     if (!entries_.empty()) {
-        if (entries_[current_] == texts) return;
+        if (entries_[current_] == texts && styles_[current_] == style) return;
         entries_.resize(current_ + 1); // what lay ahead is gone
+        styles_.resize(current_ + 1);
     }
     entries_.push_back(texts);
-    if (entries_.size() > kCapacity) entries_.erase(entries_.begin());
+    styles_.push_back(style);
+    if (entries_.size() > kCapacity) {
+        entries_.erase(entries_.begin());
+        styles_.erase(styles_.begin());
+    }
     current_ = entries_.size() - 1;
+}
+
+std::optional<DrawStyle> ViewHistory::styleBack() const {
+    if (entries_.empty() || current_ == 0) return std::nullopt;
+    return styles_[current_ - 1];
+}
+
+std::optional<DrawStyle> ViewHistory::styleForward() const {
+    if (current_ + 1 >= entries_.size()) return std::nullopt;
+    return styles_[current_ + 1];
 }
 
 std::optional<ParameterTexts> ViewHistory::back() {

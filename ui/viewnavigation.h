@@ -4,6 +4,7 @@
 // picture on screen always stays the one that the fields shown produce, so a view
 // found by hand can be typed, kept and drawn again exactly.
 
+#include "drawstyle.h"
 #include "parameters.h"
 #include "views.h"
 
@@ -31,11 +32,15 @@ PlaneWindow panned(const PlaneWindow& window, QPoint drag, QSize canvas);
 // The texts of the panel's edit boxes, given in reading order.
 ParameterTexts textsOf(const std::array<QLineEdit*, kParameterCount>& fields);
 
-// The texts of past drawings, oldest first, each differing from the one before it; a
-// cursor marks the one shown. Recording after a step back drops the ones ahead.
+// The texts of past drawings, oldest first, each with the style it was drawn in and differing
+// from the one before it; a cursor marks the one shown. Recording after a step back drops
+// the ones ahead.
 class ViewHistory {
   public:
-    void record(const ParameterTexts& texts);
+    void record(const ParameterTexts& texts, const DrawStyle& style = {});
+    // The style of the entry that back() or forward() would move to; nullopt at that end.
+    std::optional<DrawStyle> styleBack() const;
+    std::optional<DrawStyle> styleForward() const;
     // The neighbouring set, the cursor moved onto it; nullopt at either end.
     std::optional<ParameterTexts> back();
     std::optional<ParameterTexts> forward();
@@ -46,7 +51,8 @@ class ViewHistory {
 
   private:
     std::vector<ParameterTexts> entries_;
-    std::size_t current_ = 0; // meaningful when entries_ is not empty
+    std::vector<DrawStyle> styles_; // beside entries_, one for one
+    std::size_t current_ = 0;       // meaningful when entries_ is not empty
 };
 
 // Reads the panel's fields once per gesture, writes the new texts and draws them

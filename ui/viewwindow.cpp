@@ -7,6 +7,7 @@
 #include "views.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -62,6 +63,8 @@ ViewWindow::ViewWindow() {
     connect(backAction_, &QAction::triggered, this, &ViewWindow::backRequested);
     connect(forwardAction_, &QAction::triggered, this, &ViewWindow::forwardRequested);
 
+    addStyleActions();
+
     axesAction_ = new QAction(tr("Show Axes"), this);
     axesAction_->setCheckable(true);
     connect(axesAction_, &QAction::toggled, this, [this](bool shown) {
@@ -83,6 +86,54 @@ QAction* ViewWindow::addWindowAction(const QString& text, const QList<QKeySequen
     action->setShortcutContext(Qt::WindowShortcut);
     addAction(action);
     return action;
+}
+
+void ViewWindow::addStyleActions() {
+    outlineAction_ = addWindowAction(tr("Outline"), {QKeySequence(Qt::Key_O)});
+    outlineAction_->setCheckable(true);
+    connect(outlineAction_, &QAction::triggered, this, [this](bool on) {
+        DrawStyle style = draw3d_->Style;
+        style.outline = on;
+        chooseStyle(style);
+    });
+    auto* group = new QActionGroup(this);
+    const QString titles[] = {tr("Show"), tr("Dashed"), tr("Hide")};
+    for (int k = 0; k < 3; ++k) {
+        QAction* action = group->addAction(titles[k]);
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, k] {
+            DrawStyle style = draw3d_->Style;
+            style.hidden = static_cast<HiddenLines>(k);
+            chooseStyle(style);
+        });
+        hiddenActions_ << action;
+    }
+    hiddenActions_[0]->setChecked(true);
+    cycleHiddenAction_ = addWindowAction(tr("Next Hidden Lines"), {QKeySequence(Qt::Key_H)});
+    connect(cycleHiddenAction_, &QAction::triggered, this, [this] {
+        DrawStyle style = draw3d_->Style;
+        style.hidden = static_cast<HiddenLines>((static_cast<int>(style.hidden) + 1) % 3);
+        chooseStyle(style);
+    });
+    clipAction_ = addWindowAction(tr("Clip at the Edge"), {});
+    clipAction_->setCheckable(true);
+    connect(clipAction_, &QAction::triggered, this, [this](bool on) {
+        DrawStyle style = draw3d_->Style;
+        style.clip = on;
+        chooseStyle(style);
+    });
+}
+
+void ViewWindow::setDrawStyle(const DrawStyle& style) {
+    draw3d_->Style = style;
+    outlineAction_->setChecked(style.outline);
+    hiddenActions_[static_cast<int>(style.hidden)]->setChecked(true);
+    clipAction_->setChecked(style.clip);
+}
+
+void ViewWindow::chooseStyle(const DrawStyle& style) {
+    setDrawStyle(style);
+    emit drawStyleChanged();
 }
 
 ViewWindow::~ViewWindow() {
@@ -143,7 +194,7 @@ void ViewWindow::changeEvent(QEvent* event) {
 }
 
 void ViewWindow::savePictureAs() {
-    runGuarded([this] { ::savePictureAs(this, Image->Picture(), drawingTexts_); });
+    runGuarded([this] { ::savePictureAs(this, Image->Picture(), drawingTexts_, draw3d_->Style); });
 }
 
 void ViewWindow::copyPicture() {
@@ -161,7 +212,7 @@ void ViewWindow::saveTurntableAs() {
         const QString path = askTurntableFile(this, settings->frames);
         if (path.isEmpty()) return;
         // The texts as shown now: edits during the save belong to the next one.
-        turntable_ = new TurntableSave(this, fieldTexts_(), *settings, path);
+        turntable_ = new TurntableSave(this, fieldTexts_(), *settings, path, draw3d_->Style);
         turntableAction_->setEnabled(false);
         connect(turntable_, &TurntableSave::finished, this, [this] {
             turntable_->deleteLater();
@@ -243,6 +294,11 @@ void ViewWindow::contextMenuEvent(QContextMenuEvent* event) {
     menu.addSeparator();
     QMenu* views = menu.addMenu(tr("View"));
     views->addActions(standardViewActions_);
+    views->addSeparator();
+    views->addAction(outlineAction_);
+    QMenu* hidden = views->addMenu(tr("Hidden Lines"));
+    hidden->addActions(hiddenActions_);
+    views->addAction(clipAction_);
     menu.addAction(fitAction_);
     menu.addAction(resetAction_);
     menu.addSeparator();

@@ -71,6 +71,14 @@ class ViewWindow : public QWidget {
     void setFieldTexts(std::function<ParameterTexts()> texts) { fieldTexts_ = std::move(texts); }
     // "Show Axes": the tripod of the projection last drawn over the picture, off at start-up.
     QAction* showAxesAction() const { return axesAction_; }
+    // The View menu's Outline (O), Hidden Lines (Show, Dashed, Hide; H cycles) and Clip at
+    // the Edge: they set the engine's style and ask for the view to be drawn again.
+    QAction* outlineAction() const { return outlineAction_; }
+    QAction* hiddenLinesAction(HiddenLines hidden) const { return hiddenActions_[static_cast<int>(hidden)]; }
+    QAction* cycleHiddenAction() const { return cycleHiddenAction_; }
+    QAction* clipAction() const { return clipAction_; }
+    // Sets the style for the next drawing, the menu's marks with it; draws nothing.
+    void setDrawStyle(const DrawStyle& style);
 
     QtPanel* Panel;
     QtImage* Image;
@@ -91,6 +99,8 @@ class ViewWindow : public QWidget {
     void copyCommandRequested();
     // The menu's views (an index into kStandardViews), Fit, Reset View, Back and Forward.
     void standardViewChosen(int index);
+    // An item of the menu changed the style (draw3d().Style): the view is to be drawn in it.
+    void drawStyleChanged();
     void fitRequested();
     void resetRequested();
     void backRequested();
@@ -108,6 +118,8 @@ class ViewWindow : public QWidget {
 
   private:
     QAction* addWindowAction(const QString& text, const QList<QKeySequence>& keys);
+    void addStyleActions();
+    void chooseStyle(const DrawStyle& style);
 
     QtEventPump events_;
     std::unique_ptr<TDraw3D> draw3d_;
@@ -131,4 +143,8 @@ class ViewWindow : public QWidget {
     QAction* backAction_;
     QAction* forwardAction_;
     QAction* axesAction_;
+    QAction* outlineAction_;
+    QList<QAction*> hiddenActions_; // Show, Dashed, Hide, in HiddenLines' order
+    QAction* cycleHiddenAction_;
+    QAction* clipAction_;
 };

@@ -348,7 +348,8 @@ TEST(PictureMenu, OffersThePictureViewAndAxesItemsInOrderWithTheirKeys) {
                            "Copy View as Command\tCtrl+Shift+C", "\t", "View\t", "Fit\tF", "Reset View\tHome",
                            "\t", "Back\tAlt+Left", "Forward\tAlt+Right", "\t", "Show Axes\t"}));
     EXPECT_EQ(views, (QStringList{"Isometric\t1", "Dimetric\t2", "Cavalier\t3", "Cabinet\t4",
-                                  "Planometric\t5", "Front\t6", "Top\t7", "Side\t8"}));
+                                  "Planometric\t5", "Front\t6", "Top\t7", "Side\t8", "\t", "Outline\tO",
+                                  "Hidden Lines\t", "Clip at the Edge\t"}));
 }
 
 // The help's menu list is written beside the menu: every item, in the menu's order, each key
