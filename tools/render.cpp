@@ -5,6 +5,7 @@
 #include "renderoptions.h"
 #include "standardstreams.h"
 
+#include "animatedgif.h"
 #include "drawnpicture.h"
 #include "drawobserver.h"
 #include "floatmath.h"
@@ -69,6 +70,30 @@ int RenderTurntable(const RenderOptions& options) {
     return status;
 }
 
+// The sheet of views; a view's arithmetic error is reported, and the sheet still written.
+int RenderSheet(const RenderOptions& options, const ParameterValues& values) {
+    std::optional<std::string> error;
+    int status = Complete;
+    std::string bytes;
+    try {
+        bytes = SheetBytes(values, *options.sheet, options.format, &error);
+    } catch (const GifEncodeError& e) {
+        Report(e.what());
+        return WriteFailed;
+    }
+    if (error) {
+        Report(ReportText(*error));
+        status = DrawingError;
+    }
+    try {
+        WriteBytes(options.output, bytes);
+    } catch (const ImageWriteError& e) {
+        Report(e.what());
+        status = WriteFailed;
+    }
+    return status;
+}
+
 } // namespace
 
 int RunRenderer(const std::vector<std::string_view>& args) {
@@ -89,6 +114,7 @@ int RunRenderer(const std::vector<std::string_view>& args) {
 
     if (!options.views.empty()) return RunBatch(options);
     if (options.turntable) return RenderTurntable(options);
+    if (options.sheet) return RenderSheet(options, values);
 
     // The view as the program sets it up at start-up, then one Start.
     const DrawnPicture picture(values, options.stats, options.format == ImageFormat::Svg, options.style);

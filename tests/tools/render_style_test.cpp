@@ -158,3 +158,97 @@ TEST_F(RenderTool, SvgGroupsTheOutlineTheVisibleAndTheHiddenParts) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace rendertest;
+
+// ---------------------------------------------------------------- the sheet
+
+bool Inked(const RgbImage& image, int x, int y) {
+    const std::uint8_t* p = image.rgb.data() + 3 * (static_cast<std::size_t>(y) * image.width + x);
+    return p[0] != 255 || p[1] != 255 || p[2] != 255;
+}
+
+// What a cell shows at its centre and on the ring of radius 3 about it (at the sheet's scale):
+// the view from above is a ring around an empty hole; the front and side views are the tube
+// seen across, drawn through the centre.
+struct CellLook {
+    bool centre, ring;
+};
+
+CellLook LookAt(const RgbImage& sheet, int column, int row) {
+    const int cx = column * kSheetCell + kSheetCell / 2, cy = row * kSheetCell + kSheetCell / 2;
+    const int ring = static_cast<int>(kSheetCell * 3 / (2 * 1.15 * 4)); // radius 3 in pixels
+    return {Inked(sheet, cx, cy) || Inked(sheet, cx, cy + 1), Inked(sheet, cx, cy - ring)};
+}
+
+TEST_F(RenderTool, SheetLaysOutTheViewsByTheConvention) {
+    const struct {
+        const char* convention;
+        int aboveColumn, aboveRow, frontColumn, frontRow, symbolCirclesLeft;
+    } cases[] = {{"first-angle", 1, 1, 1, 0, 0}, {"third-angle", 0, 0, 0, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.convention);
+        const fs::path file = out_ / (std::string(c.convention) + ".png");
+        const RunResult run = Run({"--view", "front", "--sheet", c.convention, "-o", file.string()});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::optional<RgbImage> sheet = ReadImage(file);
+        ASSERT_TRUE(sheet);
+        ASSERT_EQ(sheet->width, 2 * kSheetCell);
+        ASSERT_EQ(sheet->height, 2 * kSheetCell);
+        const CellLook above = LookAt(*sheet, c.aboveColumn, c.aboveRow);
+        EXPECT_FALSE(above.centre); // the hole
+        EXPECT_TRUE(above.ring);
+        const CellLook front = LookAt(*sheet, c.frontColumn, c.frontRow);
+        EXPECT_TRUE(front.centre); // the tube behind the hole, seen across
+        EXPECT_FALSE(front.ring);  // above the tube: nothing
+        // The symbol in the bottom right corner: the circles where the convention puts a view
+        // from the left. Ink in the left or right half of its box, on its middle row.
+        const int middle = 2 * kSheetCell - 2 * 12;
+        int left = 0, right = 0;
+        for (int x = 2 * kSheetCell - 7 * 12; x < 2 * kSheetCell - 1; ++x)
+            (x < 2 * kSheetCell - 4 * 12 ? left : right) += Inked(*sheet, x, middle - 12);
+        // The row of the big circle's top: a flat run there, where the cone's slanted edge
+        // touches it at a pixel or two.
+        EXPECT_EQ(left > right, c.symbolCirclesLeft == 1) << left << " " << right;
+    }
+}
+
+TEST_F(RenderTool, SheetAsSvgGroupsEachView) {
+    const fs::path file = out_ / "sheet.svg";
+    const RunResult run = Run({"--sheet", "third-angle", "-o", file.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string svg = ReadFile(file);
+    for (const char* id : {"front", "above", "right", "axonometric", "symbol", "front-outline",
+                           "above-hidden", "axonometric-visible"})
+        EXPECT_NE(svg.find(std::string("id=\"") + id + '"'), std::string::npos) << id;
+    EXPECT_NE(svg.find("stroke-dasharray"), std::string::npos);
+}
+
+TEST(RenderOptionsSheet, RefusesWhatASheetCannotBe) {
+    EXPECT_EQ(ParseRenderOptions({"--sheet", "first-angle", "-o", "s.svg"}).sheet,
+              SheetConvention::FirstAngle);
+    const struct {
+        std::vector<std::string_view> args;
+        const char* message;
+    } cases[] = {
+        {{"--sheet", "second-angle", "-o", "s.png"},
+         "--sheet: \"second-angle\" is not first-angle or third-angle"},
+        {{"--sheet", "first-angle", "-o", "s.gif"}, "--sheet makes one picture"},
+        {{"--sheet", "first-angle", "-o", "s-%d.png"}, "--sheet makes one picture"},
+        {{"--sheet", "first-angle", "--stats", "-o", "s.png"}, "--stats describes one"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ParseRenderOptions(c.args);
+            ADD_FAILURE() << "accepted: " << c.message;
+        } catch (const UsageError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(ParseRenderOptions({"--sheet", "first-angle", "-o", "s.png"}, OptionScope::ViewsLine),
+                 UsageError);
+}
+
+} // namespace
