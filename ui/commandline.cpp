@@ -145,6 +145,7 @@ std::string programHelp() {
                                 the edge: lines with an end off the picture)
   right button on the picture   Save Picture As (Ctrl+S),
                                 Save Turntable As (Ctrl+Shift+S),
+                                Save Sheet As (first- or third-angle views),
                                 Copy Picture (Ctrl+C), Copy View as Command
                                 (Ctrl+Shift+C), View, Fit, Reset View, Back,
                                 Forward, Show Axes

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QLineEdit>
 
 #include <memory>
@@ -103,6 +104,28 @@ void savePictureAs(QWidget* parent, const Bitmap& canvas, const std::optional<Pa
                    const DrawStyle& style) {
     if (const std::optional<PictureTarget> target = askPictureFile(parent))
         savePicture(canvas, lastTexts, *target, style);
+}
+
+void saveSheet(const std::optional<ParameterTexts>& lastTexts, SheetConvention convention,
+               const PictureTarget& target) {
+    const ParameterValues values = ConvertParameters(lastTexts.value_or(DefaultParameterTexts()));
+    const std::string path = QFile::encodeName(target.path).toStdString();
+    WriteBytes(path, SheetBytes(values, convention, target.format));
+    lastFolder = QFileInfo(target.path).absolutePath();
+}
+
+void saveSheetAs(QWidget* parent, const std::optional<ParameterTexts>& lastTexts) {
+    const QStringList conventions{QObject::tr("First-angle projection"),
+                                  QObject::tr("Third-angle projection")};
+    bool chosen = false;
+    const QString convention =
+        QInputDialog::getItem(parent, QObject::tr("Save Sheet As"), QObject::tr("Views laid out by"),
+                              conventions, 0, false, &chosen);
+    if (!chosen) return;
+    if (const std::optional<PictureTarget> target = askPictureFile(parent))
+        saveSheet(lastTexts,
+                  convention == conventions[0] ? SheetConvention::FirstAngle : SheetConvention::ThirdAngle,
+                  *target);
 }
 
 void copyPicture(const Bitmap& canvas) {

@@ -7,6 +7,7 @@
 #include "drawstyle.h"
 #include "imagefile.h"
 #include "parameters.h"
+#include "sheet.h"
 
 #include <QImage>
 #include <QString>
@@ -51,6 +52,15 @@ void savePicture(const Bitmap& canvas, const std::optional<ParameterTexts>& last
 // askPictureFile, then savePicture.
 void savePictureAs(QWidget* parent, const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts,
                    const DrawStyle& style = {});
+
+// Writes the sheet of views (sheet.h) for the texts of the picture on screen, nullopt for the
+// start-up texts, as torusplot-render --sheet writes it; then remembers the folder as
+// savePicture does. A failure throws as savePicture's does (a texts' arithmetic error only
+// stops the view it is in, as in the renderer).
+void saveSheet(const std::optional<ParameterTexts>& lastTexts, SheetConvention convention,
+               const PictureTarget& target);
+// Asks for the convention (first or third angle), then the file, then saveSheet.
+void saveSheetAs(QWidget* parent, const std::optional<ParameterTexts>& lastTexts);
 
 // Puts the canvas on the clipboard as an image.
 void copyPicture(const Bitmap& canvas);

@@ -41,6 +41,8 @@ ViewWindow::ViewWindow() {
     turntableAction_ =
         addWindowAction(tr("Save Turntable As\u2026"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
     connect(turntableAction_, &QAction::triggered, this, &ViewWindow::saveTurntableAs);
+    sheetAction_ = addWindowAction(tr("Save Sheet As\u2026"), {});
+    connect(sheetAction_, &QAction::triggered, this, &ViewWindow::saveSheetAs);
     copyCommandAction_ =
         addWindowAction(tr("Copy View as Command"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
     connect(copyCommandAction_, &QAction::triggered, this, &ViewWindow::copyCommandRequested);
@@ -193,6 +195,10 @@ void ViewWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
+void ViewWindow::saveSheetAs() {
+    runGuarded([this] { ::saveSheetAs(this, drawingTexts_); });
+}
+
 void ViewWindow::savePictureAs() {
     runGuarded([this] { ::savePictureAs(this, Image->Picture(), drawingTexts_, draw3d_->Style); });
 }
@@ -289,6 +295,7 @@ void ViewWindow::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     menu.addAction(saveAction_);
     menu.addAction(turntableAction_);
+    menu.addAction(sheetAction_);
     menu.addAction(copyAction_);
     menu.addAction(copyCommandAction_);
     menu.addSeparator();

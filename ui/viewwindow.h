@@ -60,6 +60,8 @@ class ViewWindow : public QWidget {
 
     // The context menu's actions, their shortcuts live while this window is active.
     void savePictureAs();
+    // The sheet of views (front, above, side and this view) for the texts drawn last.
+    void saveSheetAs();
     void copyPicture();
     // Asks for the settings and the file, then saves in the background from the field texts;
     // refused (the action disabled) while a save runs.
@@ -131,6 +133,7 @@ class ViewWindow : public QWidget {
     Qt::MouseButton dragButton_ = Qt::NoButton;
     QPoint dragOrigin_;
     QAction* saveAction_;
+    QAction* sheetAction_;
     QAction* copyAction_;
     QAction* turntableAction_;
     QPointer<TurntableSave> turntable_;

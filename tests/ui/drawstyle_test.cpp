@@ -3,7 +3,13 @@
 
 #include "uitest.h"
 
+#include "picturefile.h"
+
 #include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +77,36 @@ TEST(DrawStyleMenu, BackAndForwardDrawEachViewInItsStyle) {
     EXPECT_EQ(program.draw3d().Style, dashed);
     EXPECT_TRUE(program.view()->hiddenLinesAction(HiddenLines::Dashed)->isChecked());
     EXPECT_EQ(program.canvasCopy(), pictureIn(dashed));
+}
+
+// Save Sheet As: the convention, then the file; the sheet of the texts drawn last, as the
+// renderer writes it.
+TEST(DrawStyleMenu, SaveSheetAsWritesTheRenderersSheetOfTheViewOnScreen) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    StartedProgram program;
+    ASSERT_TRUE(program.exposed);
+    program.setTexts({{"i1", "-0.7"}, {"j2", "0.3"}});
+    program.clickStart();
+    RecordedReports reports;
+    WhenOpen<QInputDialog> convention([](QInputDialog* d) {
+        d->setTextValue(d->comboBoxItems().value(1)); // third angle
+        d->accept();
+    });
+    WhenOpen<QFileDialog> file([&](QFileDialog* d) { answer(d, dir.filePath("sheet.png"), {}); });
+
+    program.view()->saveSheetAs();
+
+    ASSERT_TRUE(convention.seen);
+    ASSERT_TRUE(file.seen);
+    EXPECT_TRUE(reports.reports.empty()) << reports.texts().join(' ').toStdString();
+    QFile written(dir.filePath("sheet.png"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    const std::string expected =
+        SheetBytes(ConvertParameters(DefaultTextsWith({{"i1", "-0.7"}, {"j2", "0.3"}})),
+                   SheetConvention::ThirdAngle, ImageFormat::Png);
+    EXPECT_TRUE(bytes == QByteArray::fromStdString(expected));
 }
 
 } // namespace

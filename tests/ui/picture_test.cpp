@@ -344,7 +344,8 @@ TEST(PictureMenu, OffersThePictureViewAndAxesItemsInOrderWithTheirKeys) {
     EXPECT_TRUE(menu.seen);
     EXPECT_EQ(items,
               (QStringList{QString::fromUtf8("Save Picture As\u2026\tCtrl+S"),
-                           QString::fromUtf8("Save Turntable As\u2026\tCtrl+Shift+S"), "Copy Picture\tCtrl+C",
+                           QString::fromUtf8("Save Turntable As\u2026\tCtrl+Shift+S"),
+                           QString::fromUtf8("Save Sheet As\u2026\t"), "Copy Picture\tCtrl+C",
                            "Copy View as Command\tCtrl+Shift+C", "\t", "View\t", "Fit\tF", "Reset View\tHome",
                            "\t", "Back\tAlt+Left", "Forward\tAlt+Right", "\t", "Show Axes\t"}));
     EXPECT_EQ(views, (QStringList{"Isometric\t1", "Dimetric\t2", "Cavalier\t3", "Cabinet\t4",
