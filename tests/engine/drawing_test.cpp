@@ -344,6 +344,105 @@ TEST(HiddenLines, HideLeavesOutWhatDashedDrawsInPieces) {
     }
 }
 
+// The runs of each wire curve, with the curve's own fixed angle.
+class WireRuns : public DrawObserver {
+  public:
+    explicit WireRuns(const TDraw3D& v) : v_(v) {}
+    void CurveStarting(int family, unsigned) override {
+        ++curve_;
+        family_ = family;
+        fixed_ = family == 1 ? v_.Fi : v_.Psi;
+    }
+    void PartDrawn(PartKind kind, const std::vector<TPixel>& pixels) override {
+        if (kind == PartKind::Visible || kind == PartKind::Hidden)
+            runs.push_back({curve_, family_, fixed_, kind == PartKind::Visible, pixels});
+    }
+    struct Run {
+        int curve, family;
+        double fixed;
+        bool seen;
+        std::vector<TPixel> pixels;
+    };
+    std::vector<Run> runs;
+
+  private:
+    const TDraw3D& v_;
+    int curve_ = -1, family_ = 0;
+    double fixed_ = 0;
+};
+
+TEST(HiddenLines, CurvesSplitWhereTheirVisibilityChanges) {
+    // Where a visible run of a curve meets a hidden one, the curve passes through the shared
+    // pixel, and its visibility 2 px before and after it differs.
+    for (const auto& [name, texts] : Views()) {
+        SCOPED_TRACE(name);
+        TestView view;
+        view.Store(texts);
+        view->Style.hidden = HiddenLines::Dashed;
+        WireRuns log(*view);
+        view->Observer = &log;
+        view->DrawSurface();
+        const Vec3 d = ViewDirection(*view);
+        int splits = 0;
+        for (std::size_t k = 0; k + 1 < log.runs.size(); ++k) {
+            const WireRuns::Run &a = log.runs[k], &b = log.runs[k + 1];
+            if (a.curve != b.curve || a.seen == b.seen) continue;
+            const TPixel split = a.pixels.back();
+            if (split.X != b.pixels.front().X || split.Y != b.pixels.front().Y) continue; // cut by the edge
+            ++splits;
+            const Real fixed = a.fixed;
+            auto at = [&](Real t) {
+                const Real fi = a.family == 1 ? fixed : t, psi = a.family == 1 ? t : fixed;
+                const Real rho = kR + kr * std::cos(psi);
+                const Real X = std::sin(fi) * rho, Y = std::cos(fi) * rho, Z = kr * std::sin(psi);
+                const Real U = view->I1 * X + view->J1 * Y + view->K1 * Z,
+                           V = view->I2 * X + view->J2 * Y + view->K2 * Z;
+                return std::pair<Real, Real>{view->ScaleX * U + view->OffsetX,
+                                             view->OffsetY - view->ScaleY * V};
+            };
+            auto seen = [&](Real t) {
+                const Extended fi = a.family == 1 ? fixed : t, psi = a.family == 1 ? t : fixed;
+                return SeenAlong(TorusPointOf(Sine(fi), Cosine(fi), Sine(psi), Cosine(psi)), d);
+            };
+            // The curve may pass the pixel more than once (a circle seen edge on): each local
+            // nearest point within a pixel is a candidate, and one must have the change.
+            constexpr int kSamples = 4000;
+            const Real step = 2 * std::numbers::pi_v<Real> / kSamples;
+            auto distance = [&](Real t) {
+                const auto [x, y] = at(t);
+                return std::hypot(x - split.X, y - split.Y);
+            };
+            std::vector<Real> far(kSamples + 2);
+            for (int i = 0; i < kSamples + 2; ++i)
+                far[i] = distance(step * (i - 1));
+            bool found = false, candidate = false, folded = false;
+            for (int i = 1; i <= kSamples && !found; ++i) {
+                if (far[i] >= 2 || far[i] > far[i - 1] || far[i] > far[i + 1]) continue;
+                // The local minimum to well under a pixel, by ternary search about the sample.
+                Real lo = step * (i - 2), hi = step * i;
+                for (int k = 0; k < 40; ++k) {
+                    const Real m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+                    (distance(m1) < distance(m2) ? hi : lo) = distance(m1) < distance(m2) ? m2 : m1;
+                }
+                const Real t = (lo + hi) / 2;
+                if (distance(t) >= 1) continue;
+                candidate = true;
+                const auto [x0, y0] = at(t - 1e-6L);
+                const auto [x1, y1] = at(t + 1e-6L);
+                const Real h = 2 * 2e-6L / std::hypot(x1 - x0, y1 - y0); // 2 px along the curve
+                if (h > 0.05L) {
+                    folded = true; // the projected curve turns back here: 2 px is no parameter step
+                    continue;
+                }
+                found = seen(t - h) != seen(t + h);
+            }
+            ASSERT_TRUE(candidate) << "the curve misses the pixel " << split.X << ',' << split.Y;
+            EXPECT_TRUE(found || folded) << "curve " << a.curve << " at " << split.X << ',' << split.Y;
+        }
+        EXPECT_GT(splits, 50);
+    }
+}
+
 // A small canvas, and a larger one around it by kBorder on every side.
 constexpr int kSmallW = 40, kSmallH = 30, kBorder = 200;
 
