@@ -4,6 +4,8 @@
 
 #include "drawobserver.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <utility>
 
@@ -54,8 +56,10 @@ void TDraw3D::DrawLine(TPixel P1, TPixel P2, std::uint8_t red, std::uint8_t gree
     const bool onCanvas =
         P1.X >= 0 && P1.X < W && P1.Y >= 0 && P1.Y < H && P2.X >= 0 && P2.X < W && P2.Y >= 0 && P2.Y < H;
     if (Observer) Observer->LineHandled(P1, P2, onCanvas);
-    if (!onCanvas) return;
+    if (onCanvas) Rasterize(P1, P2, red, green, blue);
+}
 
+void TDraw3D::Rasterize(TPixel P1, TPixel P2, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     // Always start at the left endpoint (a vertical line starts at P1).
     if (P2.X < P1.X) std::swap(P1, P2);
     Bitmap& bitmap = Image->Picture();
@@ -121,6 +125,81 @@ void TDraw3D::DrawLine(TPixel P1, TPixel P2, std::uint8_t red, std::uint8_t gree
             PutPixel(row, x, red, green, blue);
         }
     }
+}
+
+namespace {
+
+// How far the minor coordinate has moved k steps along the major axis of Rasterize's
+// Bresenham loop (major extent major, minor extent minor < major): the loop moves it when
+// its decision value 2 minor (k) - major - 2 major (moves so far) is positive, which
+// counts to floor((2 minor k + major - 1) / (2 major)). 128 bits: the terms reach 2^65.
+std::int64_t MinorSteps(std::int64_t minor, std::int64_t major, std::int64_t k) {
+    const __int128 top = static_cast<__int128>(2) * minor * k + major - 1;
+    return static_cast<std::int64_t>(top / (static_cast<__int128>(2) * major));
+}
+
+} // namespace
+
+void TDraw3D::DrawClippedLine(TPixel P1, TPixel P2, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    const std::int64_t W = Image->Width();
+    const std::int64_t H = Image->Height();
+    if (P1.X >= 0 && P1.X < W && P1.Y >= 0 && P1.Y < H && P2.X >= 0 && P2.X < W && P2.Y >= 0 && P2.Y < H) {
+        Rasterize(P1, P2, red, green, blue);
+        return;
+    }
+    // The same pixels as Rasterize, each found from its step number, and only the steps that
+    // can land on the canvas visited: a segment may run for 2^32 pixels.
+    if (P2.X < P1.X) std::swap(P1, P2);
+    Bitmap& bitmap = Image->Picture();
+    const std::int64_t x1 = P1.X, y1 = P1.Y;
+    const std::int64_t dx = std::int64_t{P2.X} - x1;
+    const std::int64_t dy = std::int64_t{P2.Y} - y1;
+    const std::int64_t sy = dy >= 0 ? 1 : -1;
+    const std::int64_t a = dy >= 0 ? dy : -dy;
+    auto put = [&](std::int64_t x, std::int64_t y) {
+        if (x >= 0 && x < W && y >= 0 && y < H)
+            PutPixel(bitmap.ScanLine(static_cast<int>(y)), static_cast<std::int32_t>(x), red, green, blue);
+    };
+    if (a > dx) {
+        // Steep (vertical included): one pixel a row, rows y1 + sy k for k = 0..a.
+        const std::int64_t kFirst = std::max<std::int64_t>(0, sy > 0 ? -y1 : y1 - (H - 1));
+        const std::int64_t kLast = std::min<std::int64_t>(a, sy > 0 ? H - 1 - y1 : y1);
+        for (std::int64_t k = kFirst; k <= kLast; ++k)
+            put(x1 + (dx == 0 ? 0 : MinorSteps(dx, a, k)), y1 + sy * k);
+        return;
+    }
+    // Shallow, diagonal or horizontal: one pixel a column, columns x1 + k for k = 0..dx.
+    const std::int64_t kFirst = std::max<std::int64_t>(0, -x1);
+    const std::int64_t kLast = std::min<std::int64_t>(dx, W - 1 - x1);
+    for (std::int64_t k = kFirst; k <= kLast; ++k)
+        put(x1 + k, y1 + sy * (a == dx ? k : a == 0 ? 0 : MinorSteps(a, dx, k)));
+}
+
+bool TDraw3D::PlotLine(TPixel P1, TPixel P2, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                       int width) {
+    const std::int32_t W = Image->Width();
+    const std::int32_t H = Image->Height();
+    auto on = [&](TPixel p) { return p.X >= 0 && p.X < W && p.Y >= 0 && p.Y < H; };
+    auto steepOrNot = [](TPixel p, TPixel q) {
+        const std::int64_t ax = std::int64_t{q.X} - p.X, ay = std::int64_t{q.Y} - p.Y;
+        return (ay < 0 ? -ay : ay) > (ax < 0 ? -ax : ax);
+    };
+    const bool onCanvas = on(P1) && on(P2);
+    if (!onCanvas && !Style.clip) return false;
+    Style.clip ? DrawClippedLine(P1, P2, red, green, blue) : Rasterize(P1, P2, red, green, blue);
+    const std::int32_t farthest =
+        std::max(steepOrNot(P1, P2) ? std::max(P1.X, P2.X) : std::max(P1.Y, P2.Y), 0);
+    if (width > 1 && farthest < INT32_MAX) {
+        // The second pixel across: below a shallow segment, right of a steep one.
+        const bool steep = steepOrNot(P1, P2);
+        const TPixel Q1{P1.X + (steep ? 1 : 0), P1.Y + (steep ? 0 : 1)};
+        const TPixel Q2{P2.X + (steep ? 1 : 0), P2.Y + (steep ? 0 : 1)};
+        if (Style.clip)
+            DrawClippedLine(Q1, Q2, red, green, blue);
+        else if (on(Q1) && on(Q2))
+            Rasterize(Q1, Q2, red, green, blue);
+    }
+    return true;
 }
 
 void SetUpStartCanvas(TDraw3D& draw3d) {

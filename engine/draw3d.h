@@ -5,6 +5,7 @@
 // (projection.cpp) down to the canvas and its line rasterizer (canvas.cpp).
 // Standard library only; it reaches the windowing platform through platform.h.
 
+#include "drawstyle.h"
 #include "platform.h"
 
 #include <cstdint>
@@ -61,6 +62,14 @@ class TDraw3D {
     void FillCanvas(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
     // Draws nothing unless both endpoints lie on the canvas; no clipping.
     void DrawLine(TPixel P1, TPixel P2, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+    // The pixels of the segment as DrawLine draws it on an unbounded canvas that lie on this
+    // one; any endpoints, however far off. Tells the observer nothing.
+    void DrawClippedLine(TPixel P1, TPixel P2, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+    // The segment by Style: DrawLine's pixels, or DrawClippedLine's with Style.clip; width 2
+    // adds the segment one pixel across its major axis. Tells the observer nothing; false
+    // when it was refused for an endpoint off the canvas.
+    bool PlotLine(TPixel P1, TPixel P2, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                  int width = 1);
 
     // Projection and window map.
     void SetWindow(double X1, double X2, double Y1, double Y2);
@@ -72,8 +81,11 @@ class TDraw3D {
     void DrawPolyline(const TPoint3D (&points)[CurveCapacity], std::uint16_t count, std::uint8_t red,
                       std::uint8_t green, std::uint8_t blue);
 
-    // The sweep of both families of torus curves, with a progress step after each curve.
+    // The sweep of both families of torus curves, with a progress step after each curve; then,
+    // with Style.outline, the outline and one more progress step.
     void DrawSurface();
+    // The outline of the torus in black, 2 px wide, its hidden parts by Style.hidden.
+    void DrawOutline();
 
     // The platform controls it draws on.
     PanelControl* Panel;
@@ -99,6 +111,8 @@ class TDraw3D {
     double Psi1 = 0, Psi2 = 0;
     double DPsi = 0;
     TPoint3D Points[CurveCapacity] = {};
+    // The picture's look beyond the wire frame; the default draws exactly the wire frame.
+    DrawStyle Style;
 
     EventPump* Events;
     DrawObserver* Observer = nullptr;
@@ -115,12 +129,17 @@ class TDraw3D {
         long double cos = 0;
     };
     TPixel MapToPixel(TPoint2D q) const;
+    // The pixels of a segment whose endpoints are on the canvas.
+    void Rasterize(TPixel P1, TPixel P2, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+    // A curve of the sweep drawn by Style: points Points[0..count), at parameters params_.
+    void DrawStyledWire(int family, std::uint16_t count);
     static const TrigSlot& Trig(TrigSlot& slot, double arg);
     TPoint3D SweepPoint(TrigSlot& fiSlot, TrigSlot& psiSlot);
     void ProgressStep();
 
-    TrigSlot fiSlot_;                  // family 1: the curve's fi
-    TrigSlot psiSlots_[CurveCapacity]; // family 1: psi by point index
-    TrigSlot psiSlot_;                 // family 2: the curve's psi
-    TrigSlot fiSlots_[CurveCapacity];  // family 2: fi by point index
+    TrigSlot fiSlot_;                   // family 1: the curve's fi
+    TrigSlot psiSlots_[CurveCapacity];  // family 1: psi by point index
+    TrigSlot psiSlot_;                  // family 2: the curve's psi
+    TrigSlot fiSlots_[CurveCapacity];   // family 2: fi by point index
+    double params_[CurveCapacity] = {}; // the running parameter (psi, or fi) of each point
 };

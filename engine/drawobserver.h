@@ -20,6 +20,10 @@ class DrawObserver {
     virtual void LineHandled(TPixel /*P1*/, TPixel /*P2*/, bool /*drawn*/) {}
     // The progress step after a curve is about to repaint and process events.
     virtual void ProgressStep() {}
+    // A drawing by a style other than the default drew a run of one part of a curve (the
+    // part, or the stretch of it between segments refused off the canvas) through these
+    // pixels, dashed or solid as the style draws that kind; its segments go to no LineHandled.
+    virtual void PartDrawn(PartKind /*kind*/, const std::vector<TPixel>& /*pixels*/) {}
 };
 
 // Hands every event to up to two observers, in order; either may be null.
@@ -37,6 +41,10 @@ class ObserverPair : public DrawObserver {
     void ProgressStep() override {
         if (first_) first_->ProgressStep();
         if (second_) second_->ProgressStep();
+    }
+    void PartDrawn(PartKind kind, const std::vector<TPixel>& pixels) override {
+        if (first_) first_->PartDrawn(kind, pixels);
+        if (second_) second_->PartDrawn(kind, pixels);
     }
 
   private:
@@ -61,6 +69,9 @@ class DrawTally : public DrawObserver {
     void CurveStarting(int family, unsigned count) override { curves.push_back({family, count}); }
     void LineHandled(TPixel, TPixel, bool drawn) override { ++(drawn ? linesDrawn : linesRefused); }
     void ProgressStep() override { ++progressSteps; }
+    void PartDrawn(PartKind kind, const std::vector<TPixel>&) override {
+        ++(kind == PartKind::Visible || kind == PartKind::Outline ? partsVisible : partsHidden);
+    }
 
     // The point counts of one family's curves, in the order drawn.
     std::vector<unsigned> Points(int family) const;
@@ -71,4 +82,6 @@ class DrawTally : public DrawObserver {
     long linesDrawn = 0;
     long linesRefused = 0;
     long progressSteps = 0;
+    long partsVisible = 0; // by a style other than the default: runs of curves and outline seen
+    long partsHidden = 0;  // and hidden (those drawn: none with --hidden hide)
 };

@@ -75,13 +75,17 @@ void TDraw3D::DrawSurface() {
         std::uint16_t count = 0;
         for (;;) {
             Points[count] = SweepPoint(fiSlot_, psiSlots_[count]);
+            params_[count] = Psi;
             const double previous = Psi;
             Psi = StoreDouble(static_cast<Ext>(Psi) + DPsi);
             ++count;
             if (Psi > Psi2 || Psi == previous || count == CurveCapacity) break;
         }
         if (Observer) Observer->CurveStarting(1, count);
-        DrawPolyline(Points, count, PenRed, PenGreen, PenBlue);
+        if (Style.IsDefault())
+            DrawPolyline(Points, count, PenRed, PenGreen, PenBlue);
+        else
+            DrawStyledWire(1, count);
         const double previous = Fi;
         Fi = StoreDouble(static_cast<Ext>(Fi) + DFi);
         const bool advanced = Fi != previous;
@@ -99,17 +103,26 @@ void TDraw3D::DrawSurface() {
         std::uint16_t count = 0;
         for (;;) {
             Points[count] = SweepPoint(fiSlots_[count], psiSlot_);
+            params_[count] = Fi;
             const double previous = Fi;
             Fi = StoreDouble(static_cast<Ext>(Fi) + DFi);
             ++count;
             if (Fi > static_cast<Ext>(Fi2) + DFi || Fi == previous || count == CurveCapacity) break;
         }
         if (Observer) Observer->CurveStarting(2, count);
-        DrawPolyline(Points, count, PenRed, PenGreen, PenBlue);
+        if (Style.IsDefault())
+            DrawPolyline(Points, count, PenRed, PenGreen, PenBlue);
+        else
+            DrawStyledWire(2, count);
         const double previous = Psi;
         Psi = StoreDouble(static_cast<Ext>(Psi) + DPsi);
         const bool advanced = Psi != previous;
         ProgressStep();
         if (Psi > static_cast<Ext>(Psi2) + DPsi || !advanced) break;
+    }
+
+    if (Style.outline) {
+        DrawOutline();
+        ProgressStep();
     }
 }

@@ -37,6 +37,28 @@ void SvgDrawing::LineHandled(TPixel P1, TPixel P2, bool drawn) {
     last_ = P2;
 }
 
+void SvgDrawing::PartDrawn(PartKind kind, const std::vector<TPixel>& pixels) {
+    styled_ = true;
+    const bool outline = kind == PartKind::Outline || kind == PartKind::HiddenOutline;
+    const bool hidden = kind == PartKind::Hidden || kind == PartKind::HiddenOutline;
+    std::string& group = kind == PartKind::Outline ? outline_ : hidden ? hidden_ : visible_;
+    group += "<polyline";
+    if (kind != PartKind::Outline)
+        group += " stroke=\"" + (outline ? std::string("rgb(0,0,0)") : colour_) + '"';
+    if (kind == PartKind::HiddenOutline) {
+        // The outline's dashes are as many of its own widths as the wire frame's of theirs.
+        group += " stroke-width=\"" + std::to_string(kOutlineWidth) + "\" stroke-dasharray=\"" +
+                 std::to_string(kDashWidths * kOutlineWidth) + ' ' +
+                 std::to_string(kGapWidths * kOutlineWidth) + '"';
+    }
+    group += " points=\"";
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        if (i > 0) group += ' ';
+        AppendCentre(group, pixels[i]);
+    }
+    group += "\"/>\n";
+}
+
 void SvgDrawing::EndRun() {
     if (inRun_) polylines_ += "\"/>\n";
     inRun_ = false;
@@ -54,6 +76,17 @@ std::string SvgDrawing::Document() const {
     out.reserve(out.size() + polylines_.size() + 32);
     out += polylines_;
     if (inRun_) out += "\"/>\n";
+    if (styled_ || !draw3d_.Style.IsDefault()) {
+        const bool dashed = draw3d_.Style.hidden == HiddenLines::Dashed;
+        out += "<g id=\"visible\">\n" + visible_ + "</g>\n";
+        out += "<g id=\"hidden\"";
+        if (dashed)
+            out += " stroke-linecap=\"butt\" stroke-dasharray=\"" + std::to_string(kDashWidths * kWireWidth) +
+                   ' ' + std::to_string(kGapWidths * kWireWidth) + '"';
+        out += ">\n" + hidden_ + "</g>\n";
+        out += "<g id=\"outline\" stroke=\"rgb(0,0,0)\" stroke-width=\"" + std::to_string(kOutlineWidth) +
+               "\">\n" + outline_ + "</g>\n";
+    }
     out += "</g>\n</svg>\n";
     return out;
 }

@@ -38,7 +38,8 @@ class ScreenMatch : public DrawObserver {
 
 } // namespace
 
-std::string CanvasSvg(const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts) {
+std::string CanvasSvg(const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts,
+                      const DrawStyle& style) {
     const auto drawing = std::make_unique<HeadlessDrawing>();
     SvgDrawing svg(drawing->draw3d);
     ScreenMatch match(*drawing, svg, canvas);
@@ -46,6 +47,7 @@ std::string CanvasSvg(const Bitmap& canvas, const std::optional<ParameterTexts>&
     if (lastTexts) {
         // These texts were read once already for the drawing on screen: they read again.
         ReadParameters(drawing->draw3d, *lastTexts);
+        drawing->draw3d.Style = style;
         drawing->draw3d.Observer = &both;
         try {
             drawing->draw3d.DrawSurface();

@@ -4,6 +4,7 @@
 // as SVG, where the canvas may hold a drawing cut short.
 
 #include "bitmap.h"
+#include "drawstyle.h"
 #include "parameters.h"
 
 #include <optional>
@@ -14,4 +15,6 @@
 // without a display. A drawing cut short (an arithmetic error, or saved while it runs) gives
 // the part the canvas shows. Throws std::runtime_error when no part of that drawing is the
 // canvas (a Start nested in a drawing, whose values were only partly read, left a mixture).
-std::string CanvasSvg(const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts);
+// style: the one that drawing was drawn with.
+std::string CanvasSvg(const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts,
+                      const DrawStyle& style = {});

@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-DrawnPicture::DrawnPicture(const ParameterValues& values, bool tally, bool svg) {
+DrawnPicture::DrawnPicture(const ParameterValues& values, bool tally, bool svg, const DrawStyle& style) {
     TDraw3D& draw3d = drawing_->draw3d;
     if (svg) svg_ = std::make_unique<SvgDrawing>(draw3d);
     if (tally || svg) {
@@ -14,6 +14,7 @@ DrawnPicture::DrawnPicture(const ParameterValues& values, bool tally, bool svg) 
         draw3d.Observer = observers_.get();
     }
     StoreParameters(draw3d, values);
+    draw3d.Style = style;
     try {
         draw3d.DrawSurface();
     } catch (const MathError& e) {

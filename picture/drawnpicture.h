@@ -19,8 +19,9 @@
 // the drawing, as in the program: the partial picture stays and error holds its message.
 class DrawnPicture {
   public:
-    // tally: count what the drawing does; svg: keep the segments for an SVG document.
-    DrawnPicture(const ParameterValues& values, bool tally, bool svg);
+    // tally: count what the drawing does; svg: keep the segments for an SVG document; style:
+    // the outline, hidden lines and clipping (the default draws the wire frame alone).
+    DrawnPicture(const ParameterValues& values, bool tally, bool svg, const DrawStyle& style = {});
     DrawnPicture(const DrawnPicture&) = delete;
     DrawnPicture& operator=(const DrawnPicture&) = delete;
 

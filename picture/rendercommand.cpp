@@ -2,12 +2,16 @@
 
 #include "shellwords.h"
 
-std::string RenderCommand(const ParameterTexts& texts) {
+std::string RenderCommand(const ParameterTexts& texts, const DrawStyle& style) {
     std::string command = kRendererName;
     for (int i = 0; i < kParameterCount; ++i) {
         if (texts[i] == kParameterFields[i].initialText) continue;
         // Always with "=": a value may begin with "-".
         command += std::string(" --") + kParameterFields[i].key + '=' + ShellWord(texts[i]);
     }
+    if (style.outline) command += " --outline";
+    if (style.hidden != HiddenLines::Show)
+        command += std::string(" --hidden ") + HiddenLinesWord(style.hidden);
+    if (style.clip) command += " --clip";
     return command + " -o " + kRenderCommandOutput;
 }

@@ -3,6 +3,7 @@
 // The view as a command: the torusplot-render command line that draws the picture of
 // a set of field texts, for a POSIX shell.
 
+#include "drawstyle.h"
 #include "parameters.h"
 
 #include <string>
@@ -12,5 +13,6 @@ inline constexpr const char* kRendererName = "torusplot-render";
 inline constexpr const char* kRenderCommandOutput = "torus.png";
 
 // "torusplot-render --x1=-6 --fi2='3 ' -o torus.png": an option for each text that differs
-// from the field's initial text, in reading order, then the output.
-std::string RenderCommand(const ParameterTexts& texts);
+// from the field's initial text, in reading order, then the style's options (--outline,
+// --hidden, --clip) where it is not the default, then the output.
+std::string RenderCommand(const ParameterTexts& texts, const DrawStyle& style = {});

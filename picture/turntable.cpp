@@ -64,14 +64,15 @@ std::vector<ConvertedTexts> AllFrames(const ParameterTexts& texts, const Turntab
 // Draws the frames one by one and tells the caller about each.
 class FrameRun {
   public:
-    FrameRun(const std::vector<ConvertedTexts>& frames, const TurntableCallbacks& callbacks, bool svg)
-        : frames_(frames), callbacks_(callbacks), svg_(svg) {}
+    FrameRun(const std::vector<ConvertedTexts>& frames, const TurntableCallbacks& callbacks, bool svg,
+             const DrawStyle& style)
+        : frames_(frames), callbacks_(callbacks), svg_(svg), style_(style) {}
 
     int Count() const { return static_cast<int>(frames_.size()); }
     // Draws frame k and hands it to write; false, the save marked cancelled, when the caller
     // cancels after it.
     template <class Write> bool Draw(int k, const Write& write) {
-        const DrawnPicture picture(frames_[k].values, callbacks_.tally, svg_);
+        const DrawnPicture picture(frames_[k].values, callbacks_.tally, svg_, style_);
         if (picture.Error()) ++result.framesWithErrors;
         if (callbacks_.frameDrawn) callbacks_.frameDrawn({k, frames_[k].texts, picture});
         write(picture);
@@ -85,6 +86,7 @@ class FrameRun {
     const std::vector<ConvertedTexts>& frames_;
     const TurntableCallbacks& callbacks_;
     bool svg_;
+    DrawStyle style_;
 };
 
 // One animated GIF, written at the end, once.
@@ -140,10 +142,10 @@ std::optional<NumberedName> NumberedTarget(const std::string& target) {
 
 TurntableResult SaveTurntable(const ParameterTexts& texts, const TurntableSettings& settings,
                               const std::string& target, ImageFormat format,
-                              const TurntableCallbacks& callbacks, FieldNames names) {
+                              const TurntableCallbacks& callbacks, FieldNames names, const DrawStyle& style) {
     const std::optional<NumberedName> numbered = CheckedTarget(settings, target, format);
     const std::vector<ConvertedTexts> frames = AllFrames(texts, settings, names);
-    FrameRun run(frames, callbacks, numbered && format == ImageFormat::Svg);
+    FrameRun run(frames, callbacks, numbered && format == ImageFormat::Svg, style);
     if (numbered)
         WriteNumbered(run, *numbered, format);
     else

@@ -71,4 +71,4 @@ struct TurntableResult {
 TurntableResult SaveTurntable(const ParameterTexts& texts, const TurntableSettings& settings,
                               const std::string& target, ImageFormat format,
                               const TurntableCallbacks& callbacks = {},
-                              FieldNames names = FieldNames::PanelLabels);
+                              FieldNames names = FieldNames::PanelLabels, const DrawStyle& style = {});

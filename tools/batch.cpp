@@ -55,7 +55,8 @@ struct Entry {
 void DrawEntry(Entry& entry) {
     try {
         const RenderOptions& options = entry.options;
-        const DrawnPicture picture(entry.values, options.stats, options.format == ImageFormat::Svg);
+        const DrawnPicture picture(entry.values, options.stats, options.format == ImageFormat::Svg,
+                                   options.style);
         entry.bytes = picture.Bytes(options.format);
         entry.error = picture.Error();
         if (options.stats) entry.stats = StatsJson(picture.Tally(), picture.Draw3d(), picture.Error());

@@ -67,6 +67,11 @@ Json Summary(const DrawTally& tally, const TDraw3D& draw3d, const std::optional<
     summary["segments"] = tally.linesDrawn + tally.linesRefused;
     summary["lines_drawn"] = tally.linesDrawn;
     summary["progress_steps"] = tally.progressSteps;
+    if (!draw3d.Style.IsDefault()) {
+        // Only a styled drawing has parts; the default summary stays as it always was.
+        summary["parts_visible"] = tally.partsVisible;
+        summary["parts_hidden"] = tally.partsHidden;
+    }
 
     Json& state = summary["state"];
     for (const PlotStateValue& field : kPlotStateValues)

@@ -5,6 +5,7 @@
 #include "renderoptions.h"
 #include "standardstreams.h"
 
+#include "animatedgif.h"
 #include "drawnpicture.h"
 #include "drawobserver.h"
 #include "floatmath.h"
@@ -58,13 +59,37 @@ int RenderTurntable(const RenderOptions& options) {
     };
     try {
         SaveTurntable(options.texts, *options.turntable, options.output, options.format, callbacks,
-                      FieldNames::RendererOptions);
+                      FieldNames::RendererOptions, options.style);
     } catch (const NumberFormatError& e) {
         Report(e.what()); // a frame's turned projection beyond what a field holds
         return BadInput;
     } catch (const ImageWriteError& e) {
         Report(e.what());
         return WriteFailed;
+    }
+    return status;
+}
+
+// The sheet of views; a view's arithmetic error is reported, and the sheet still written.
+int RenderSheet(const RenderOptions& options, const ParameterValues& values) {
+    std::optional<std::string> error;
+    int status = Complete;
+    std::string bytes;
+    try {
+        bytes = SheetBytes(values, *options.sheet, options.format, &error);
+    } catch (const GifEncodeError& e) {
+        Report(e.what());
+        return WriteFailed;
+    }
+    if (error) {
+        Report(ReportText(*error));
+        status = DrawingError;
+    }
+    try {
+        WriteBytes(options.output, bytes);
+    } catch (const ImageWriteError& e) {
+        Report(e.what());
+        status = WriteFailed;
     }
     return status;
 }
@@ -89,9 +114,10 @@ int RunRenderer(const std::vector<std::string_view>& args) {
 
     if (!options.views.empty()) return RunBatch(options);
     if (options.turntable) return RenderTurntable(options);
+    if (options.sheet) return RenderSheet(options, values);
 
     // The view as the program sets it up at start-up, then one Start.
-    const DrawnPicture picture(values, options.stats, options.format == ImageFormat::Svg);
+    const DrawnPicture picture(values, options.stats, options.format == ImageFormat::Svg, options.style);
     int status = Complete;
     if (picture.Error()) {
         // The partial picture is what the window would show: it is still written.

@@ -25,6 +25,10 @@ enum OptionCode {
     kTiltOption,
     kDelayOption,
     kViewsOption,
+    kOutlineOption,
+    kHiddenOption,
+    kClipOption,
+    kSheetOption,
     kFirstValueOption
 };
 
@@ -90,8 +94,8 @@ struct Given {
 
 // Refuses on a --views line what is for the whole run.
 void CheckScope(int code, int longIndex, const std::vector<option>& table, OptionScope scope) {
-    const bool forTheWholeRun =
-        code == 'h' || code == kVersionOption || code == kStatsOption || code == kViewsOption || code == 'j';
+    const bool forTheWholeRun = code == 'h' || code == kVersionOption || code == kStatsOption ||
+                                code == kViewsOption || code == 'j' || code == kSheetOption;
     if (scope == OptionScope::ViewsLine && forTheWholeRun)
         throw UsageError("option " +
                          (longIndex >= 0 ? std::string("--") + table[longIndex].name
@@ -110,6 +114,27 @@ bool ReadOption(int code, const char* value, RenderOptions& options, Given& give
         return false;
     case kStatsOption:
         options.stats = true;
+        break;
+    case kOutlineOption:
+        options.style.outline = true;
+        given.pictureOption = true;
+        break;
+    case kHiddenOption: {
+        const std::optional<HiddenLines> hidden = HiddenLinesNamed(value);
+        if (!hidden) throw UsageError("--hidden: " + QuotedText(value) + " is not show, dashed or hide");
+        options.style.hidden = *hidden;
+        given.pictureOption = true;
+        break;
+    }
+    case kClipOption:
+        options.style.clip = true;
+        given.pictureOption = true;
+        break;
+    case kSheetOption:
+        options.sheet = SheetConventionNamed(value);
+        if (!options.sheet)
+            throw UsageError("--sheet: " + QuotedText(value) + " is not first-angle or third-angle");
+        given.pictureOption = true;
         break;
     case kViewsOption:
         options.views = value;
@@ -165,6 +190,11 @@ void CheckCombination(RenderOptions& options, const Given& given, OptionScope sc
     options.format = given.format ? *given.format : FormatOfName(options.output, "; or use --format");
 
     const bool numbered = NumberedTarget(options.output).has_value();
+    if (options.sheet) {
+        if (numbered || given.turntableOption || FormatInfo(options.format).animation)
+            throw UsageError("--sheet makes one picture, not a turntable");
+        if (options.stats) throw UsageError("--sheet draws four views: --stats describes one");
+    }
     if (numbered || FormatInfo(options.format).animation)
         options.turntable = given.turntable; // the save reads the name
     else if (given.turntableOption)
@@ -182,6 +212,10 @@ std::vector<option> RenderOptionTable() {
     table.push_back({"output", required_argument, nullptr, 'o'});
     table.push_back({"format", required_argument, nullptr, kFormatOption});
     table.push_back({"stats", no_argument, nullptr, kStatsOption});
+    table.push_back({"outline", no_argument, nullptr, kOutlineOption});
+    table.push_back({"hidden", required_argument, nullptr, kHiddenOption});
+    table.push_back({"clip", no_argument, nullptr, kClipOption});
+    table.push_back({"sheet", required_argument, nullptr, kSheetOption});
     table.push_back({"frames", required_argument, nullptr, kFramesOption});
     table.push_back({"turn", required_argument, nullptr, kTurnOption});
     table.push_back({"tilt", required_argument, nullptr, kTiltOption});
@@ -233,6 +267,15 @@ std::string HelpText() {
                       - for standard output (then --format is needed)
   --format FORMAT     )" +
             FormatNames() + R"(, whatever the extension
+  --outline           draw the torus's outline: black, twice as wide
+  --hidden STYLE      the parts the torus hides: show (as the wire frame,
+                      the default), dashed, or hide
+  --clip              draw the part on the canvas of a line with an end off it
+                      (without it such a line is left out)
+  --sheet first-angle|third-angle
+                      a sheet instead: front, from above and from the side at
+                      one scale by the convention, the view given beside them,
+                      each with its outline and hidden lines dashed
   --stats             print a summary of the drawing as one JSON object
                       (a turntable: one a frame, a line each, with its fields)
   --views FILE        draw many pictures: each line of FILE (- for standard

@@ -155,8 +155,12 @@ std::string programHelp() {
   Alt+Left, Alt+Right           back and forward, a step per drag, burst of keys,
                                 menu action or Start (also Ctrl+Z, Ctrl+Shift+Z
                                 outside the fields)
+  O, H                          outline on or off; hidden lines: show, dashed,
+                                hide in turn (the View menu also has clip at
+                                the edge: lines with an end off the picture)
   right button on the picture   Save Picture As (Ctrl+S),
                                 Save Turntable As (Ctrl+Shift+S),
+                                Save Sheet As (first- or third-angle views),
                                 Copy Picture (Ctrl+C), Copy View as Command
                                 (Ctrl+Shift+C), Copy Fields as Command, View (with
                                 the choice of first-angle projection or third-angle

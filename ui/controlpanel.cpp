@@ -239,11 +239,12 @@ std::array<QLineEdit*, kParameterCount> TControl_Panel::parameterEdits() const {
 
 void TControl_Panel::copyViewAsCommand() {
     QGuiApplication::clipboard()->setText(
-        QString::fromStdString(RenderCommand(drawnTexts_.value_or(fieldTexts()))));
+        QString::fromStdString(RenderCommand(drawnTexts_.value_or(fieldTexts()), Draw3D->draw3d().Style)));
 }
 
 void TControl_Panel::copyFieldsAsCommand() {
-    QGuiApplication::clipboard()->setText(QString::fromStdString(RenderCommand(fieldTexts())));
+    QGuiApplication::clipboard()->setText(
+        QString::fromStdString(RenderCommand(fieldTexts(), Draw3D->draw3d().Style)));
 }
 
 void TControl_Panel::updateCommandActions() {
@@ -301,6 +302,8 @@ void TControl_Panel::connectViewGestures() {
     ViewWindow* view = Draw3D.get();
     navigator->setHistoryChanged(
         [navigator, view] { view->setHistorySteps(navigator->canGoBack(), navigator->canGoForward()); });
+    navigator->setStyleAccess([view] { return view->draw3d().Style; },
+                              [view](const DrawStyle& style) { view->setDrawStyle(style); });
     // The start-up view, the command line's included, is the first a user can go back to, drawn or not.
     navigator->setStartView(fieldTexts());
     // A gesture's engine work is guarded as a Start is: an error is reported, and nothing
@@ -337,6 +340,12 @@ void TControl_Panel::connectViewGestures() {
     connect(view, &ViewWindow::backRequested, this, [navigator] { runGuarded([&] { navigator->back(); }); });
     connect(view, &ViewWindow::forwardRequested, this,
             [navigator] { runGuarded([&] { navigator->forward(); }); });
+    // A change of the outline, hidden lines or clipping draws the fields' view again in it,
+    // a step of the history of its own.
+    connect(view, &ViewWindow::drawStyleChanged, this, [this] {
+        drawWhole(nullptr);
+        if (drawnTexts_) navigator_->recordStart(*drawnTexts_);
+    });
 }
 
 void TControl_Panel::shareViewShortcuts() {

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QPainter>
 
@@ -90,11 +91,11 @@ std::optional<PictureTarget> askPictureFile(QWidget* parent) {
 }
 
 void savePicture(const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts,
-                 const PictureTarget& target, const PictureAxes* axes) {
+                 const PictureTarget& target, const DrawStyle& style, const PictureAxes* axes) {
     const std::string path = QFile::encodeName(target.path).toStdString();
     const QRect whole(0, 0, canvas.Width(), canvas.Height());
     if (target.format == ImageFormat::Svg) {
-        std::string svg = CanvasSvg(canvas, lastTexts);
+        std::string svg = CanvasSvg(canvas, lastTexts, style);
         if (axes)
             svg.insert(svg.rfind("</svg>"), axesOverlaySvg(axes->font, whole, axes->projection, &canvas));
         WriteBytes(path, svg);
@@ -116,9 +117,31 @@ void savePicture(const Bitmap& canvas, const std::optional<ParameterTexts>& last
 }
 
 void savePictureAs(QWidget* parent, const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts,
-                   const PictureAxes* axes) {
+                   const DrawStyle& style, const PictureAxes* axes) {
     if (const std::optional<PictureTarget> target = askPictureFile(parent))
-        savePicture(canvas, lastTexts, *target, axes);
+        savePicture(canvas, lastTexts, *target, style, axes);
+}
+
+void saveSheet(const std::optional<ParameterTexts>& lastTexts, SheetConvention convention,
+               const PictureTarget& target) {
+    const ParameterValues values = ConvertParameters(lastTexts.value_or(DefaultParameterTexts()));
+    const std::string path = QFile::encodeName(target.path).toStdString();
+    WriteBytes(path, SheetBytes(values, convention, target.format));
+    lastFolder = QFileInfo(target.path).absolutePath();
+}
+
+void saveSheetAs(QWidget* parent, const std::optional<ParameterTexts>& lastTexts, SheetConvention offered) {
+    const QStringList conventions{QObject::tr("First-angle projection"),
+                                  QObject::tr("Third-angle projection")};
+    bool chosen = false;
+    const QString convention =
+        QInputDialog::getItem(parent, QObject::tr("Save Sheet As"), QObject::tr("Views laid out by"),
+                              conventions, offered == SheetConvention::ThirdAngle ? 1 : 0, false, &chosen);
+    if (!chosen) return;
+    if (const std::optional<PictureTarget> target = askPictureFile(parent))
+        saveSheet(lastTexts,
+                  convention == conventions[0] ? SheetConvention::FirstAngle : SheetConvention::ThirdAngle,
+                  *target);
 }
 
 void copyPicture(const Bitmap& canvas) {

@@ -4,8 +4,10 @@
 // as torusplot-render, or to the clipboard.
 
 #include "bitmap.h"
+#include "drawstyle.h"
 #include "imagefile.h"
 #include "parameters.h"
+#include "sheet.h"
 #include "views.h"
 
 #include <QFont>
@@ -54,10 +56,20 @@ struct PictureAxes {
     QFont font;
 };
 void savePicture(const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts,
-                 const PictureTarget& target, const PictureAxes* axes = nullptr);
+                 const PictureTarget& target, const DrawStyle& style = {}, const PictureAxes* axes = nullptr);
 // askPictureFile, then savePicture.
 void savePictureAs(QWidget* parent, const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts,
-                   const PictureAxes* axes = nullptr);
+                   const DrawStyle& style = {}, const PictureAxes* axes = nullptr);
+
+// Writes the sheet of views (sheet.h) for the texts of the picture on screen, nullopt for the
+// start-up texts, as torusplot-render --sheet writes it; then remembers the folder as
+// savePicture does. A failure throws as savePicture's does (a texts' arithmetic error only
+// stops the view it is in, as in the renderer).
+void saveSheet(const std::optional<ParameterTexts>& lastTexts, SheetConvention convention,
+               const PictureTarget& target);
+// Asks for the convention (first or third angle; offered first: the given one), then the
+// file, then saveSheet.
+void saveSheetAs(QWidget* parent, const std::optional<ParameterTexts>& lastTexts, SheetConvention offered);
 
 // Puts the canvas on the clipboard as an image.
 void copyPicture(const Bitmap& canvas);

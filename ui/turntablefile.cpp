@@ -55,10 +55,11 @@ TurntableWriter& currentWriter() {
 }
 
 TurntableResult runWriter(const ParameterTexts& texts, const TurntableSettings& settings,
-                          const std::string& path, const TurntableCallbacks& callbacks) {
+                          const std::string& path, const TurntableCallbacks& callbacks,
+                          const DrawStyle& style) {
     const ImageFormat format = FormatOfName(path);
     if (currentWriter()) return currentWriter()(texts, settings, path, format, callbacks);
-    return SaveTurntable(texts, settings, path, format, callbacks);
+    return SaveTurntable(texts, settings, path, format, callbacks, FieldNames::PanelLabels, style);
 }
 
 } // namespace
@@ -174,7 +175,7 @@ TurntableWriter setTurntableWriter(TurntableWriter writer) {
 }
 
 TurntableSave::TurntableSave(QWidget* parent, const ParameterTexts& texts, const TurntableSettings& settings,
-                             const QString& path)
+                             const QString& path, const DrawStyle& style)
     : QObject(parent), progress_(new QProgressDialog(parent)), path_(path), frames_(settings.frames) {
     progress_->setObjectName(QStringLiteral("TurntableProgress"));
     progress_->setWindowTitle(tr("Save Turntable"));
@@ -191,7 +192,7 @@ TurntableSave::TurntableSave(QWidget* parent, const ParameterTexts& texts, const
     progress_->setValue(0);
     connect(progress_, &QProgressDialog::canceled, this, [this] { cancelled_ = true; });
 
-    worker_ = std::thread([this, texts, settings, target = QFile::encodeName(path).toStdString()] {
+    worker_ = std::thread([this, texts, settings, style, target = QFile::encodeName(path).toStdString()] {
         QString error;
         std::string drawingError; // the first frame's that ended with one
         int framesWithErrors = 0;
@@ -207,7 +208,7 @@ TurntableSave::TurntableSave(QWidget* parent, const ParameterTexts& texts, const
             return !cancelled_;
         };
         try {
-            const TurntableResult result = runWriter(texts, settings, target, callbacks);
+            const TurntableResult result = runWriter(texts, settings, target, callbacks, style);
             if (!result.cancelled && framesWithErrors > 0) {
                 error = QString::fromStdString(drawingError);
                 if (framesWithErrors > 1) error += tr(" (and %n more frames)", nullptr, framesWithErrors - 1);

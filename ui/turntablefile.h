@@ -56,8 +56,9 @@ class TurntableSave : public QObject {
     Q_OBJECT
 
   public:
+    // style: how every frame is drawn (the view's outline, hidden lines and clipping).
     TurntableSave(QWidget* parent, const ParameterTexts& texts, const TurntableSettings& settings,
-                  const QString& path);
+                  const QString& path, const DrawStyle& style = {});
     // Cancels a save still running and waits for the worker, which removes what it wrote.
     ~TurntableSave() override;
 

@@ -40,12 +40,13 @@ ParameterTexts textsOf(const std::array<QLineEdit*, kParameterCount>& fields) {
 
 // ---------------------------------------------------------------- history
 
-void ViewHistory::record(const ParameterTexts& texts, const std::optional<Orbit>& orbit) {
+void ViewHistory::record(const ParameterTexts& texts, const std::optional<Orbit>& orbit,
+                         const DrawStyle& style) {
     if (!entries_.empty()) {
-        if (entries_[current_].texts == texts) return;
+        if (entries_[current_].texts == texts && entries_[current_].style == style) return;
         entries_.resize(current_ + 1); // what lay ahead is gone
     }
-    entries_.push_back({texts, orbit});
+    entries_.push_back({texts, orbit, style});
     if (entries_.size() > kCapacity) entries_.erase(entries_.begin());
     current_ = entries_.size() - 1;
 }
@@ -58,6 +59,10 @@ std::optional<ParameterTexts> ViewHistory::back() {
 std::optional<ParameterTexts> ViewHistory::forward() {
     if (current_ + 1 >= entries_.size()) return std::nullopt;
     return entries_[++current_].texts;
+}
+
+const DrawStyle* ViewHistory::currentStyle() const {
+    return entries_.empty() ? nullptr : &entries_[current_].style;
 }
 
 const Orbit* ViewHistory::currentOrbit() const {
@@ -142,7 +147,7 @@ ViewNavigator::ViewNavigator(const std::array<QLineEdit*, kParameterCount>& fiel
 
 void ViewNavigator::setStartView(const ParameterTexts& texts) {
     startView_ = texts;
-    history_.record(texts);
+    history_.record(texts, std::nullopt, style());
     notifyHistory();
 }
 
@@ -268,6 +273,7 @@ void ViewNavigator::reset() {
         if (kParameterFields[i].group != FieldGroup::Bounds) texts[i] = startView_[i];
     write(texts);
     pending_ = texts;
+    pendingStyle_ = style();
     commit();
     draw_(nullptr);
 }
@@ -284,6 +290,7 @@ void ViewNavigator::forward() {
 
 void ViewNavigator::stepTo(const ParameterTexts& texts) {
     write(texts);
+    if (const DrawStyle* drawn = history_.currentStyle(); drawn && applyStyle_) applyStyle_(*drawn);
     if (const Orbit* orbit = history_.currentOrbit()) {
         orbit_ = *orbit; // turning on from here stays exact
         orbitShown_ = texts;
@@ -294,7 +301,7 @@ void ViewNavigator::stepTo(const ParameterTexts& texts) {
 
 void ViewNavigator::recordStart(const ParameterTexts& texts) {
     commit();
-    history_.record(texts);
+    history_.record(texts, std::nullopt, style());
     notifyHistory();
 }
 
@@ -322,7 +329,7 @@ void ViewNavigator::commit() {
     if (!pending_) return;
     std::optional<Orbit> orbit;
     if (orbit_ && sameProjectionTexts(orbitShown_, *pending_)) orbit = orbit_;
-    history_.record(*pending_, orbit);
+    history_.record(*pending_, orbit, pendingStyle_);
     pending_.reset();
     notifyHistory();
 }
@@ -357,6 +364,7 @@ bool ViewNavigator::show(const ConvertedTexts& start, const ParameterTexts& text
         return false;
     write(texts);
     pending_ = texts;
+    pendingStyle_ = style();
     notifyHistory();
     draw_(&shown);
     return true;

@@ -4,6 +4,7 @@
 // picture on screen always stays the one that the fields shown produce, so a view
 // found by hand can be typed, kept and drawn again exactly.
 
+#include "drawstyle.h"
 #include "parameters.h"
 #include "views.h"
 
@@ -60,12 +61,14 @@ Orbit Moved(const Orbit& orbit, double turnDegrees, double tiltDegrees);
 // Writes the orbit's six projection texts: the base's own texts at no turn and tilt.
 void WriteOrbitTexts(ParameterTexts& texts, const Orbit& orbit);
 
-// The texts of past views, oldest first, each differing from the one before it; a
-// cursor marks the one shown. Recording after a step back drops the ones ahead. An entry
-// reached by turning keeps its orbit, so that turning on from it stays exact.
+// The texts of past views, oldest first, each with the style it was drawn in and differing
+// from the one before it; a cursor marks the one shown. Recording after a step back drops
+// the ones ahead. An entry reached by turning keeps its orbit, so that turning on from it
+// stays exact.
 class ViewHistory {
   public:
-    void record(const ParameterTexts& texts, const std::optional<Orbit>& orbit = std::nullopt);
+    void record(const ParameterTexts& texts, const std::optional<Orbit>& orbit = std::nullopt,
+                const DrawStyle& style = {});
     // The neighbouring set, the cursor moved onto it; nullopt at either end.
     std::optional<ParameterTexts> back();
     std::optional<ParameterTexts> forward();
@@ -76,6 +79,7 @@ class ViewHistory {
     const ParameterTexts* current() const { return entries_.empty() ? nullptr : &entries_[current_].texts; }
     // The orbit the entry under the cursor was reached by; nullptr for none.
     const Orbit* currentOrbit() const;
+    const DrawStyle* currentStyle() const;
 
     // The oldest entries go beyond this many.
     static constexpr std::size_t kCapacity = 1000;
@@ -84,6 +88,7 @@ class ViewHistory {
     struct Entry {
         ParameterTexts texts;
         std::optional<Orbit> orbit;
+        DrawStyle style;
     };
     std::vector<Entry> entries_;
     std::size_t current_ = 0; // meaningful when entries_ is not empty
@@ -138,6 +143,12 @@ class ViewNavigator {
     void endBurst();
     bool canGoBack() const;
     bool canGoForward() const;
+    // Where the style of a drawing (outline, hidden lines, clipping) is read, to keep it with
+    // each entry, and set again, before Back or Forward draws an entry.
+    void setStyleAccess(std::function<DrawStyle()> current, std::function<void(const DrawStyle&)> apply) {
+        styleOf_ = std::move(current);
+        applyStyle_ = std::move(apply);
+    }
     // The pause that ends a burst; tests shorten it to see the timer do it.
     void setBurstPause(int milliseconds) { burstTimer_.setInterval(milliseconds); }
     static constexpr int kBurstPause = 500; // ms
@@ -164,6 +175,7 @@ class ViewNavigator {
     // The view a gesture showed, not yet an entry, becomes one.
     void commit();
     void notifyHistory();
+    DrawStyle style() const { return styleOf_ ? styleOf_() : DrawStyle{}; }
 
     std::array<QLineEdit*, kParameterCount> fields_;
     QSize canvas_;
@@ -174,6 +186,9 @@ class ViewNavigator {
     ParameterTexts startView_ = DefaultParameterTexts();
     // What the last gesture showed, while it is no entry yet.
     std::optional<ParameterTexts> pending_;
+    DrawStyle pendingStyle_; // the style pending_ was drawn in
+    std::function<DrawStyle()> styleOf_;
+    std::function<void(const DrawStyle&)> applyStyle_;
     QTimer burstTimer_;
     std::optional<Orbit> orbit_;
     // The projection texts the orbit last wrote: fields that differ were changed since.

@@ -55,6 +55,8 @@ ViewWindow::ViewWindow() {
     turntableAction_ =
         addWindowAction(tr("Save Turntable As\u2026"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
     connect(turntableAction_, &QAction::triggered, this, &ViewWindow::saveTurntableAs);
+    sheetAction_ = addWindowAction(tr("Save Sheet As\u2026"), {});
+    connect(sheetAction_, &QAction::triggered, this, &ViewWindow::saveSheetAs);
     copyCommandAction_ =
         addWindowAction(tr("Copy View as Command"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
     connect(copyCommandAction_, &QAction::triggered, this, &ViewWindow::copyCommandRequested);
@@ -112,6 +114,8 @@ ViewWindow::ViewWindow() {
     statusTimer_->setSingleShot(true);
     statusTimer_->setInterval(4000);
     connect(statusTimer_, &QTimer::timeout, status_, &QLabel::hide);
+
+    addStyleActions();
 
     axesInPicturesAction_ = new QAction(tr("Axes in Saved Pictures"), this);
     axesInPicturesAction_->setCheckable(true);
@@ -183,6 +187,54 @@ QAction* ViewWindow::addWindowAction(const QString& text, const QList<QKeySequen
 void ViewWindow::setHistorySteps(bool back, bool forward) {
     backAction_->setEnabled(back);
     forwardAction_->setEnabled(forward);
+}
+
+void ViewWindow::addStyleActions() {
+    outlineAction_ = addWindowAction(tr("Outline"), {QKeySequence(Qt::Key_O)});
+    outlineAction_->setCheckable(true);
+    connect(outlineAction_, &QAction::triggered, this, [this](bool on) {
+        DrawStyle style = draw3d_->Style;
+        style.outline = on;
+        chooseStyle(style);
+    });
+    auto* group = new QActionGroup(this);
+    const QString titles[] = {tr("Show"), tr("Dashed"), tr("Hide")};
+    for (int k = 0; k < 3; ++k) {
+        QAction* action = group->addAction(titles[k]);
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, k] {
+            DrawStyle style = draw3d_->Style;
+            style.hidden = static_cast<HiddenLines>(k);
+            chooseStyle(style);
+        });
+        hiddenActions_ << action;
+    }
+    hiddenActions_[0]->setChecked(true);
+    cycleHiddenAction_ = addWindowAction(tr("Next Hidden Lines"), {QKeySequence(Qt::Key_H)});
+    connect(cycleHiddenAction_, &QAction::triggered, this, [this] {
+        DrawStyle style = draw3d_->Style;
+        style.hidden = static_cast<HiddenLines>((static_cast<int>(style.hidden) + 1) % 3);
+        chooseStyle(style);
+    });
+    clipAction_ = addWindowAction(tr("Clip at the Edge"), {});
+    clipAction_->setCheckable(true);
+    connect(clipAction_, &QAction::triggered, this, [this](bool on) {
+        DrawStyle style = draw3d_->Style;
+        style.clip = on;
+        chooseStyle(style);
+    });
+}
+
+void ViewWindow::setDrawStyle(const DrawStyle& style) {
+    draw3d_->Style = style;
+    outlineAction_->setChecked(style.outline);
+    hiddenActions_[static_cast<int>(style.hidden)]->setChecked(true);
+    clipAction_->setChecked(style.clip);
+}
+
+void ViewWindow::chooseStyle(const DrawStyle& style) {
+    setDrawStyle(style);
+    emit drawStyleChanged();
 }
 
 ViewWindow::~ViewWindow() {
@@ -265,11 +317,19 @@ QWidget* ViewWindow::dialogParent() {
     return this;
 }
 
+void ViewWindow::saveSheetAs() {
+    runGuarded([this] {
+        ::saveSheetAs(dialogParent(), drawingTexts_,
+                      convention() == Convention::ThirdAngle ? SheetConvention::ThirdAngle
+                                                             : SheetConvention::FirstAngle);
+    });
+}
+
 void ViewWindow::savePictureAs() {
     runGuarded([this] {
         const TDraw3D& e = *draw3d_;
         const PictureAxes axes{{e.I1, e.I2, e.J1, e.J2, e.K1, e.K2}, Image->font()};
-        ::savePictureAs(dialogParent(), Image->Picture(), drawingTexts_,
+        ::savePictureAs(dialogParent(), Image->Picture(), drawingTexts_, draw3d_->Style,
                         axesInPicturesAction_->isChecked() ? &axes : nullptr);
     });
 }
@@ -290,7 +350,7 @@ void ViewWindow::saveTurntableAs() {
         const QString path = askTurntableFile(dialogParent(), settings->frames);
         if (path.isEmpty()) return;
         // The texts as shown now: edits during the save belong to the next one.
-        turntable_ = new TurntableSave(this, fieldTexts_(), *settings, path);
+        turntable_ = new TurntableSave(this, fieldTexts_(), *settings, path, draw3d_->Style);
         turntableAction_->setEnabled(false);
         connect(turntable_, &TurntableSave::finished, this, [this] {
             turntable_->deleteLater();
@@ -367,6 +427,7 @@ void ViewWindow::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     menu.addAction(saveAction_);
     menu.addAction(turntableAction_);
+    menu.addAction(sheetAction_);
     menu.addAction(copyAction_);
     menu.addAction(copyCommandAction_);
     menu.addAction(copyFieldsCommandAction_);
@@ -376,6 +437,11 @@ void ViewWindow::contextMenuEvent(QContextMenuEvent* event) {
     views->addSeparator();
     views->addAction(firstAngleAction_);
     views->addAction(thirdAngleAction_);
+    views->addSeparator();
+    views->addAction(outlineAction_);
+    QMenu* hidden = views->addMenu(tr("Hidden Lines"));
+    hidden->addActions(hiddenActions_);
+    views->addAction(clipAction_);
     menu.addAction(turnByAction_);
     menu.addAction(axonometryAction_);
     menu.addAction(fitAction_);

@@ -69,6 +69,8 @@ class ViewWindow : public QWidget {
 
     // The context menu's actions, their shortcuts live while this window is active.
     void savePictureAs();
+    // The sheet of views (front, above, side and this view) for the texts drawn last.
+    void saveSheetAs();
     void copyPicture();
     // Asks for the settings and the file, then saves in the background from the field texts;
     // refused (the action disabled) while a save runs.
@@ -98,6 +100,14 @@ class ViewWindow : public QWidget {
     // few seconds or with the next drawing. Empty hides it.
     void showStatus(const QString& text);
     QString statusText() const;
+    // The View menu's Outline (O), Hidden Lines (Show, Dashed, Hide; H cycles) and Clip at
+    // the Edge: they set the engine's style and ask for the view to be drawn again.
+    QAction* outlineAction() const { return outlineAction_; }
+    QAction* hiddenLinesAction(HiddenLines hidden) const { return hiddenActions_[static_cast<int>(hidden)]; }
+    QAction* cycleHiddenAction() const { return cycleHiddenAction_; }
+    QAction* clipAction() const { return clipAction_; }
+    // Sets the style for the next drawing, the menu's marks with it; draws nothing.
+    void setDrawStyle(const DrawStyle& style);
 
     QtPanel* Panel;
     QtImage* Image;
@@ -122,6 +132,8 @@ class ViewWindow : public QWidget {
     void standardViewChosen(int index);
     // "Axonometry...": the angles and scales chosen.
     void axonometryChosen(const Axonometry& axonometry);
+    // An item of the menu changed the style (draw3d().Style): the view is to be drawn in it.
+    void drawStyleChanged();
     void fitRequested();
     void resetRequested();
     void backRequested();
@@ -140,6 +152,8 @@ class ViewWindow : public QWidget {
   private:
     QAction* addWindowAction(const QString& text, const QList<QKeySequence>& keys);
     QWidget* dialogParent();
+    void addStyleActions();
+    void chooseStyle(const DrawStyle& style);
 
     QtEventPump events_;
     std::unique_ptr<TDraw3D> draw3d_;
@@ -151,6 +165,7 @@ class ViewWindow : public QWidget {
     Qt::MouseButton dragButton_ = Qt::NoButton;
     QPoint dragOrigin_;
     QAction* saveAction_;
+    QAction* sheetAction_;
     QAction* copyAction_;
     QAction* turntableAction_;
     QPointer<TurntableSave> turntable_;
@@ -173,4 +188,8 @@ class ViewWindow : public QWidget {
     QTimer* statusTimer_;
     QAction* showPanelAction_;
     QLabel* hint_; // how to begin, over the empty view; hidden by the first drawing
+    QAction* outlineAction_;
+    QList<QAction*> hiddenActions_; // Show, Dashed, Hide, in HiddenLines' order
+    QAction* cycleHiddenAction_;
+    QAction* clipAction_;
 };

@@ -6,6 +6,7 @@
 #include "application.h"
 #include "controlpanel.h"
 #include "drawobserver.h"
+#include "viewwindow.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -61,10 +62,12 @@ BENCHMARK(BM_StartWithDefaults)
 // A left drag in the view, one move per iteration: the fields are written and the
 // turned picture is drawn whole and shown once. Each move goes one pixel further, so
 // every step draws a new picture.
+// state.range(0): 1 draws with the outline and hidden lines dashed.
 void BM_GestureStep(benchmark::State& state) {
     TControl_Panel panel;
     ProgressCount progress;
     if (!Watch(state, panel, progress)) return;
+    if (state.range(0) == 1) panel.Draw3D->setDrawStyle({true, HiddenLines::Dashed, false});
     QWidget* image = panel.Draw3D->Image;
     constexpr QPoint kDragStart{100, 250};
     QTest::mousePress(image, Qt::LeftButton, {}, kDragStart);
@@ -81,6 +84,9 @@ void BM_GestureStep(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(progress.steps) / state.iterations());
 }
 BENCHMARK(BM_GestureStep)
+    ->ArgName("outlineDashed")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()

@@ -16,6 +16,15 @@ TEST(CanvasSvg, IsTheDrawingOfTheTextsThatMadeTheCanvas) {
     EXPECT_EQ(CanvasSvg(picture.Canvas(), texts), picture.Bytes(ImageFormat::Svg));
 }
 
+TEST(CanvasSvg, IsTheDrawingInTheStyleOfTheCanvas) {
+    const ParameterTexts texts = DefaultTextsWith({{"x1", "-6"}});
+    const DrawStyle style{true, HiddenLines::Dashed, true};
+    const DrawnPicture picture(ConvertParameters(texts), false, true, style);
+    EXPECT_EQ(CanvasSvg(picture.Canvas(), texts, style), picture.Bytes(ImageFormat::Svg));
+    // Drawn again without the style, it is not the canvas.
+    EXPECT_THROW(CanvasSvg(picture.Canvas(), texts), std::runtime_error);
+}
+
 TEST(CanvasSvg, RefusesACanvasThatNoPartOfTheDrawingShows) {
     const DrawnPicture picture(ConvertParameters(DefaultParameterTexts()), false, true);
     EXPECT_THROW(CanvasSvg(picture.Canvas(), DefaultTextsWith({{"x1", "-6"}})), std::runtime_error);

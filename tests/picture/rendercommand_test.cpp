@@ -14,4 +14,11 @@ TEST(RenderCommand, WritesOnlyTheChangedTextsInReadingOrder) {
     EXPECT_EQ(RenderCommand(texts), "torusplot-render --i1=' -0.5' --x1=-6 --psi2=3.14 -o torus.png");
 }
 
+TEST(RenderCommand, WritesTheStyleAfterTheTexts) {
+    EXPECT_EQ(RenderCommand(DefaultTextsWith({{"x1", "-6"}}), {true, HiddenLines::Dashed, true}),
+              "torusplot-render --x1=-6 --outline --hidden dashed --clip -o torus.png");
+    EXPECT_EQ(RenderCommand(DefaultParameterTexts(), {false, HiddenLines::Hide, false}),
+              "torusplot-render --hidden hide -o torus.png");
+}
+
 } // namespace

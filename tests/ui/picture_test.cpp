@@ -346,14 +346,16 @@ TEST(PictureMenu, OffersThePictureViewAndAxesItemsInOrderWithTheirKeys) {
     EXPECT_TRUE(menu.seen);
     EXPECT_EQ(items,
               (QStringList{QString::fromUtf8("Save Picture As\u2026\tCtrl+S"),
-                           QString::fromUtf8("Save Turntable As\u2026\tCtrl+Shift+S"), "Copy Picture\tCtrl+C",
+                           QString::fromUtf8("Save Turntable As\u2026\tCtrl+Shift+S"),
+                           QString::fromUtf8("Save Sheet As\u2026\t"), "Copy Picture\tCtrl+C",
                            "Copy View as Command\tCtrl+Shift+C", "Copy Fields as Command\t", "\t", "View\t",
                            QString::fromUtf8("Turn By\u2026\tT"), QString::fromUtf8("Axonometry\u2026\tX"),
                            "Fit\tF", "Reset View\tHome", "\t", "Back\tAlt+Left", "Forward\tAlt+Right", "\t",
                            "Show Axes\tA", "Axes in Saved Pictures\t", "Show Control Panel\tCtrl+Shift+P"}));
     EXPECT_EQ(views, (QStringList{"Isometric\t1", "Dimetric\t2", "Cavalier\t3", "Cabinet\t4",
                                   "Planometric\t5", "Front\t6", "Top\t7", "Side\t8", "\t",
-                                  "First-Angle Projection\t", "Third-Angle Projection\t"}));
+                                  "First-Angle Projection\t", "Third-Angle Projection\t", "\t", "Outline\tO",
+                                  "Hidden Lines\t", "Clip at the Edge\t"}));
 }
 
 // The help's menu list is written beside the menu: every item, in the menu's order, each key

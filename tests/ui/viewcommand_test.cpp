@@ -106,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {Qt::Key_2, Qt::Key_Right, Qt::Key_Right, Qt::SHIFT | Qt::Key_Down, Qt::Key_Plus},
                     0},
         CommandCase{"TypedThenTurned", {{"psi1", "1"}, {"fi1", " 0.5"}}, {Qt::Key_5, Qt::Key_Left}, 0},
+        CommandCase{
+            "OutlineDashedAndClippedZoomedIn", {}, {Qt::Key_O, Qt::Key_H, Qt::Key_Plus, Qt::Key_Plus}, 0},
         CommandCase{"NotANumber", {{"x1", "it's \"5\" $HOME"}}, {}, 2},
         CommandCase{"TooLarge", {{"y2", "1e39"}}, {}, 2}, CommandCase{"DrawingFails", {{"x1", "5"}}, {}, 1}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,32 @@
+#pragma once
+
+// How a drawing shows the torus beyond the wire frame: its outline, what it does with the
+// parts of curves that the torus itself hides, and whether lines are clipped at the canvas
+// edge. The default is the wire frame alone, as Start has always drawn it.
+
+#include <optional>
+#include <string_view>
+
+enum class HiddenLines { Show, Dashed, Hide };
+
+struct DrawStyle {
+    bool outline = false;                   // the apparent contour, black, 2 px wide
+    HiddenLines hidden = HiddenLines::Show; // hidden parts of the curves and of the outline
+    bool clip = false;                      // a segment with an end off the canvas draws its on-canvas pixels
+    bool IsDefault() const { return !outline && hidden == HiddenLines::Show && !clip; }
+    friend bool operator==(const DrawStyle&, const DrawStyle&) = default;
+};
+
+// What a part of a curve is, for the observers: the SVG groups and the summary's counts.
+enum class PartKind { Visible, Hidden, Outline, HiddenOutline };
+
+// ISO 128 line type 02 (dashed): a dash of 12 d and a gap of 3 d, d the line's width; the
+// wire frame's lines are d = 1 px wide, the outline's d = 2 px.
+inline constexpr int kDashWidths = 12;
+inline constexpr int kGapWidths = 3;
+inline constexpr int kWireWidth = 1;
+inline constexpr int kOutlineWidth = 2;
+
+// "show", "dashed", "hide": the words of --hidden; nullopt for any other.
+std::optional<HiddenLines> HiddenLinesNamed(std::string_view word);
+const char* HiddenLinesWord(HiddenLines hidden);

@@ -1,0 +1,328 @@
+// The drawing by Style: the wire curves and the outline split where their visibility
+// changes, each part drawn solid, dashed or not at all.
+
+#include "draw3d.h"
+
+#include "drawobserver.h"
+#include "floatmath.h"
+#include "visibility.h"
+
+#include <vector>
+
+namespace {
+
+constexpr Extended kTwoPi = 6.283185307179586476925286766559005768L;
+// The outline is sampled until every chord stays within this many pixels of the curve,
+// half the half pixel it may be off, since only five points of each piece are looked at.
+constexpr Extended kOutlineTolerance = 0.25L;
+constexpr int kOutlinePieces = 64; // the first samples, evenly over the full turn
+// Where the branches start and end: off the angles where a standard view puts a jump.
+constexpr Extended kOutlineStart = 0.1L;
+// A piece still bent after this many halvings (9e-14 rad) is a jump of the branch, where
+// a whole meridian circle is contour.
+constexpr int kJumpDepth = 40;
+constexpr std::size_t kMostOutlineSamples = std::size_t{1} << 20; // refinement stops there
+// A visibility change is found to this many pixels along the curve.
+constexpr Extended kSplitPrecision = 1.0L / 1024;
+
+struct Screen {
+    Extended x, y;
+};
+
+Screen ScreenOf(const TDraw3D& v, const Vec3& p) {
+    const Extended u = (static_cast<Extended>(v.I1) * p.x + static_cast<Extended>(v.J1) * p.y) +
+                       static_cast<Extended>(v.K1) * p.z;
+    const Extended w = (static_cast<Extended>(v.I2) * p.x + static_cast<Extended>(v.J2) * p.y) +
+                       static_cast<Extended>(v.K2) * p.z;
+    return {static_cast<Extended>(v.ScaleX) * u + v.OffsetX, static_cast<Extended>(v.OffsetY) - v.ScaleY * w};
+}
+
+TPixel PixelOf(Screen s) {
+    return {RoundToPixel(s.x), RoundToPixel(s.y)};
+}
+
+Extended Distance(Screen a, Screen b) {
+    const Extended dx = b.x - a.x, dy = b.y - a.y;
+    return SquareRoot(dx * dx + dy * dy);
+}
+
+// A point of a curve: its parameter, where it lands, its pixel and whether it is seen.
+struct Vertex {
+    Extended t;
+    Screen at;
+    TPixel pixel;
+    bool seen;
+};
+
+// A run of one curve with one visibility.
+struct Part {
+    std::vector<Screen> at;
+    std::vector<TPixel> pixels;
+    bool seen = true;
+};
+
+struct Pen {
+    std::uint8_t red, green, blue;
+    int width;
+    bool outline;
+};
+
+// The parts of a curve: a new part at each change of visibility between neighbours, found
+// by halving the parameter interval; place(i, t) is where the curve is at t in (t_i, t_i+1).
+template <class SeenAt, class Place>
+std::vector<Part> SplitByVisibility(const std::vector<Vertex>& vs, SeenAt seenAt, Place place) {
+    std::vector<Part> parts;
+    if (vs.empty()) return parts;
+    parts.push_back({{vs[0].at}, {vs[0].pixel}, vs[0].seen});
+    for (std::size_t i = 1; i < vs.size(); ++i) {
+        if (vs[i].seen != parts.back().seen) {
+            Extended lo = vs[i - 1].t, hi = vs[i].t;
+            const Extended span = Distance(vs[i - 1].at, vs[i].at);
+            const Extended whole = hi - lo;
+            for (int step = 0; step < 80; ++step) {
+                const Extended gap = hi - lo;
+                if ((gap < 0 ? -gap : gap) * span <= kSplitPrecision * (whole < 0 ? -whole : whole)) break;
+                const Extended mid = lo + gap / 2;
+                if (mid == lo || mid == hi) break;
+                (seenAt(mid) == vs[i - 1].seen ? lo : hi) = mid;
+            }
+            const Screen split = place(i - 1, lo + (hi - lo) / 2);
+            const TPixel pixel = PixelOf(split);
+            parts.back().at.push_back(split);
+            parts.back().pixels.push_back(pixel);
+            parts.push_back({{split}, {pixel}, vs[i].seen});
+        }
+        parts.back().at.push_back(vs[i].at);
+        parts.back().pixels.push_back(vs[i].pixel);
+    }
+    return parts;
+}
+
+class PartPainter {
+  public:
+    explicit PartPainter(TDraw3D& v) : v_(v) {}
+
+    void Draw(const Part& part, const Pen& pen) {
+        const PartKind kind = pen.outline ? (part.seen ? PartKind::Outline : PartKind::HiddenOutline)
+                                          : (part.seen ? PartKind::Visible : PartKind::Hidden);
+        const bool dashed = !part.seen && v_.Style.hidden == HiddenLines::Dashed;
+        if (!part.seen && v_.Style.hidden == HiddenLines::Hide) return;
+        std::vector<TPixel> run;
+        for (std::size_t i = 0; i + 1 < part.pixels.size(); ++i) {
+            const TPixel a = part.pixels[i], b = part.pixels[i + 1];
+            const bool drawn = dashed ? v_.Style.clip || (OnCanvas(a) && OnCanvas(b))
+                                      : v_.PlotLine(a, b, pen.red, pen.green, pen.blue, pen.width);
+            if (!drawn) {
+                Report(kind, run);
+                continue;
+            }
+            if (run.empty()) run.push_back(a);
+            run.push_back(b);
+        }
+        Report(kind, run);
+        if (dashed) DrawDashes(part, pen);
+    }
+
+  private:
+    bool OnCanvas(TPixel p) const {
+        return p.X >= 0 && p.X < v_.Image->Width() && p.Y >= 0 && p.Y < v_.Image->Height();
+    }
+
+    void Report(PartKind kind, std::vector<TPixel>& run) {
+        if (run.size() >= 2 && v_.Observer) v_.Observer->PartDrawn(kind, run);
+        run.clear();
+    }
+
+    // Dashes of kDashWidths line widths and gaps of kGapWidths along the part, from its start;
+    // a dash over a vertex is drawn in pieces that meet there.
+    void DrawDashes(const Part& part, const Pen& pen) {
+        const Extended dash = static_cast<Extended>(kDashWidths) * pen.width;
+        const Extended period = dash + static_cast<Extended>(kGapWidths) * pen.width;
+        Extended along = 0; // the part's length up to the current segment
+        for (std::size_t i = 0; i + 1 < part.at.size(); ++i) {
+            const Screen a = part.at[i], b = part.at[i + 1];
+            const Extended length = Distance(a, b);
+            const Extended end = along + length;
+            auto pixelAt = [&](Extended s) {
+                if (s <= along) return part.pixels[i];
+                if (s >= end) return part.pixels[i + 1];
+                const Extended f = (s - along) / length;
+                return PixelOf({a.x + f * (b.x - a.x), a.y + f * (b.y - a.y)});
+            };
+            for (Extended s = along; s < end;) {
+                const Extended phase = s - static_cast<Extended>(static_cast<long long>(s / period)) * period;
+                const Extended edge = s - phase + (phase < dash ? dash : period);
+                const Extended stop = edge < end && edge > s ? edge : end;
+                if (phase < dash)
+                    v_.PlotLine(pixelAt(s), pixelAt(stop), pen.red, pen.green, pen.blue, pen.width);
+                s = stop;
+            }
+            along = end;
+        }
+    }
+
+    TDraw3D& v_;
+};
+
+// The outline's samples of one curve, refined by halving until every chord is close to the
+// curve; a piece that stays bent down to kJumpDepth is a jump, where the curve is cut.
+struct OutlinePoint {
+    Extended t;
+    Screen at;
+    Vec3 p;
+};
+
+template <class Eval> class OutlineSampler {
+  public:
+    explicit OutlineSampler(Eval eval) : eval_(eval) {}
+
+    // The curves between t0 and t1, cut at jumps; jumps gets the points either side of each.
+    std::vector<std::vector<OutlinePoint>> Sample(Extended t0, Extended t1, int pieces,
+                                                  std::vector<std::pair<OutlinePoint, OutlinePoint>>* jumps) {
+        jumps_ = jumps;
+        curves_.assign(1, {});
+        OutlinePoint a = eval_(t0);
+        curves_.back().push_back(a);
+        for (int k = 1; k <= pieces; ++k) {
+            const OutlinePoint b = eval_(k == pieces ? t1 : t0 + (t1 - t0) * k / pieces);
+            Refine(a, b, 0);
+            a = b;
+        }
+        return curves_;
+    }
+
+  private:
+    // Whether the midpoint m parts the chord ab: at a jump it stays at one end, which the
+    // distance to the chord cannot see.
+    static bool Parts(Screen m, Screen a, Screen b) {
+        const Extended whole = Distance(a, b);
+        const Extended most = whole * 3 / 4 + kOutlineTolerance;
+        return Distance(a, m) <= most && Distance(m, b) <= most;
+    }
+
+    static bool Near(Screen q, Screen a, Screen b) {
+        const Extended ex = b.x - a.x, ey = b.y - a.y;
+        const Extended ll = ex * ex + ey * ey;
+        Extended f = ll > 0 ? ((q.x - a.x) * ex + (q.y - a.y) * ey) / ll : 0;
+        f = f < 0 ? 0 : f > 1 ? 1 : f;
+        const Extended dx = q.x - (a.x + f * ex), dy = q.y - (a.y + f * ey);
+        return dx * dx + dy * dy <= kOutlineTolerance * kOutlineTolerance;
+    }
+
+    void Refine(const OutlinePoint& a, const OutlinePoint& b, int depth) {
+        const Extended h = (b.t - a.t) / 4;
+        const OutlinePoint q1 = eval_(a.t + h), q2 = eval_(a.t + 2 * h), q3 = eval_(a.t + 3 * h);
+        const bool close = Near(q1.at, a.at, b.at) && Near(q2.at, a.at, b.at) && Near(q3.at, a.at, b.at) &&
+                           Parts(q2.at, a.at, b.at);
+        if (close || count_ >= kMostOutlineSamples) {
+            curves_.back().push_back(b);
+            ++count_;
+        } else if (depth >= kJumpDepth) {
+            if (jumps_) jumps_->push_back({a, b});
+            curves_.push_back({b});
+        } else {
+            Refine(a, q2, depth + 1);
+            Refine(q2, b, depth + 1);
+        }
+    }
+
+    Eval eval_;
+    std::vector<std::vector<OutlinePoint>> curves_;
+    std::vector<std::pair<OutlinePoint, OutlinePoint>>* jumps_ = nullptr;
+    std::size_t count_ = 0;
+};
+
+Extended Sign(Extended x) {
+    return x < 0 ? -1 : 1;
+}
+
+} // namespace
+
+void TDraw3D::DrawStyledWire(int family, std::uint16_t count) {
+    if (count < 2) return;
+    std::vector<Vertex> vs(count);
+    for (int i = 0; i < count; ++i) {
+        const TPoint3D& P = Points[i];
+        vs[i] = {params_[i], ScreenOf(*this, {P.X, P.Y, P.Z}), MapToPixel(Project(P)), true};
+    }
+    const Pen pen{PenRed, PenGreen, PenBlue, kWireWidth, false};
+    PartPainter painter(*this);
+    const Vec3 d = ViewDirection(*this);
+    if (Style.hidden == HiddenLines::Show || (d.x == 0 && d.y == 0 && d.z == 0)) {
+        Part whole;
+        for (const Vertex& v : vs)
+            whole.at.push_back(v.at), whole.pixels.push_back(v.pixel);
+        painter.Draw(whole, pen);
+        return;
+    }
+    // The curve's own angle is fixed; the other runs with the parameter.
+    const TrigSlot& fixed = family == 1 ? fiSlot_ : psiSlot_;
+    auto seenFrom = [&](Extended s, Extended c) {
+        return SeenAlong(family == 1 ? TorusPointOf(fixed.sin, fixed.cos, s, c)
+                                     : TorusPointOf(s, c, fixed.sin, fixed.cos),
+                         d);
+    };
+    auto seenAt = [&](Extended t) { return seenFrom(Sine(t), Cosine(t)); };
+    // The sweep left the sines and cosines of these very parameters in its slots: 9.9 -> 7.6 ms
+    // of CPU for the default view with --outline --hidden dashed to PNG (perf stat -r 20).
+    const TrigSlot* running = family == 1 ? psiSlots_ : fiSlots_;
+    for (int i = 0; i < count; ++i)
+        vs[i].seen = seenFrom(running[i].sin, running[i].cos);
+    // The drawn curve is the chord between samples: a split goes on the chord, in proportion.
+    auto place = [&](std::size_t i, Extended t) {
+        const Vertex &a = vs[i], &b = vs[i + 1];
+        const Extended f = b.t != a.t ? (t - a.t) / (b.t - a.t) : 0;
+        return Screen{a.at.x + f * (b.at.x - a.at.x), a.at.y + f * (b.at.y - a.at.y)};
+    };
+    for (const Part& part : SplitByVisibility(vs, seenAt, place))
+        painter.Draw(part, pen);
+}
+
+void TDraw3D::DrawOutline() {
+    const Vec3 d = ViewDirection(*this);
+    if (d.x == 0 && d.y == 0 && d.z == 0) return; // a projection to a line has no outline
+    const Pen pen{0, 0, 0, kOutlineWidth, true};
+    PartPainter painter(*this);
+    const bool split = Style.hidden != HiddenLines::Show;
+
+    auto draw = [&](const std::vector<OutlinePoint>& curve, auto eval) {
+        std::vector<Vertex> vs;
+        for (const OutlinePoint& q : curve)
+            vs.push_back({q.t, q.at, PixelOf(q.at), !split || SeenAlong(q.p, d, OnTorus::OnContour)});
+        auto seenAt = [&](Extended t) { return SeenAlong(eval(t).p, d, OnTorus::OnContour); };
+        auto place = [&](std::size_t, Extended t) { return eval(t).at; };
+        for (const Part& part : SplitByVisibility(vs, seenAt, place))
+            painter.Draw(part, pen);
+    };
+
+    for (const int branch : {1, -1}) {
+        auto onBranch = [&](Extended fi) {
+            Extended s = Sine(fi), c = Cosine(fi), cosPsi = 0, sinPsi = 0;
+            // Where the branch has no point (a meridian circle wholly contour), a point beside it.
+            for (Extended nudge = 1e-12L; !ContourPsi(s, c, d, branch, cosPsi, sinPsi); nudge = nudge * 2)
+                s = Sine(fi + nudge), c = Cosine(fi + nudge);
+            const Vec3 p = TorusPointOf(s, c, sinPsi, cosPsi);
+            return OutlinePoint{fi, ScreenOf(*this, p), p};
+        };
+        std::vector<std::pair<OutlinePoint, OutlinePoint>> jumps;
+        OutlineSampler sampler(onBranch);
+        for (const auto& curve :
+             sampler.Sample(kOutlineStart, kOutlineStart + kTwoPi, kOutlinePieces, &jumps))
+            draw(curve, onBranch);
+        // At a jump the branch passes from the top of the tube to its bottom along half the
+        // meridian circle there: the inner half on one branch, the outer on the other.
+        for (const auto& [before, after] : jumps) {
+            const Extended fi = before.t;
+            const Extended sinFi = Sine(fi), cosFi = Cosine(fi);
+            const Extended across = -branch * Sign(d.z); // cos psi halfway
+            const Extended start = Sign(before.p.z);     // sin psi where it starts
+            auto onArc = [&](Extended theta) {
+                const Vec3 p = TorusPointOf(sinFi, cosFi, start * Cosine(theta), across * Sine(theta));
+                return OutlinePoint{theta, ScreenOf(*this, p), p};
+            };
+            OutlineSampler arcSampler(onArc);
+            for (const auto& curve : arcSampler.Sample(0, kTwoPi / 2, kOutlinePieces / 4, nullptr))
+                draw(curve, onArc);
+        }
+    }
+}

@@ -1,0 +1,113 @@
+// The viewing direction, the contour and the visibility test, all in Extended.
+
+#include "visibility.h"
+
+#include "drawstyle.h"
+
+namespace {
+
+Extended Magnitude(Extended x) {
+    return x < 0 ? -x : x;
+}
+
+Extended Dot(const Vec3& a, const Vec3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+} // namespace
+
+std::optional<HiddenLines> HiddenLinesNamed(std::string_view word) {
+    if (word == "show") return HiddenLines::Show;
+    if (word == "dashed") return HiddenLines::Dashed;
+    if (word == "hide") return HiddenLines::Hide;
+    return std::nullopt;
+}
+
+const char* HiddenLinesWord(HiddenLines hidden) {
+    switch (hidden) {
+    case HiddenLines::Dashed:
+        return "dashed";
+    case HiddenLines::Hide:
+        return "hide";
+    default:
+        return "show";
+    }
+}
+
+Vec3 ViewDirection(const TDraw3D& v) {
+    const Extended i1 = v.I1, j1 = v.J1, k1 = v.K1, i2 = v.I2, j2 = v.J2, k2 = v.K2;
+    Vec3 d{j1 * k2 - k1 * j2, k1 * i2 - i1 * k2, i1 * j2 - j1 * i2};
+    Extended largest = Magnitude(d.x);
+    if (Magnitude(d.y) > largest) largest = Magnitude(d.y);
+    if (Magnitude(d.z) > largest) largest = Magnitude(d.z);
+    if (largest == 0) return d;
+    // Scaled, the quartic's coefficients stay far from the ends of the range whatever the fields hold.
+    return {d.x / largest, d.y / largest, d.z / largest};
+}
+
+Extended SquareRoot(Extended x) {
+    if (!(x > 0)) return 0;
+    // Bring x into [1, 4) by powers of 4, so that a few Newton steps from one start suffice.
+    constexpr Extended kBig = 18446744073709551616.0L; // 2^64 = 4^32
+    Extended m = x, scale = 1;
+    while (m >= kBig)
+        m = m / kBig, scale = scale * 4294967296.0L;
+    while (m < 1 / kBig)
+        m = m * kBig, scale = scale / 4294967296.0L;
+    while (m >= 4)
+        m = m / 4, scale = scale * 2;
+    while (m < 1)
+        m = m * 4, scale = scale / 2;
+    Extended y = 1.5L;
+    for (int i = 0; i < 7; ++i) // from 1.5 on [1, 4): the error squares each step, 7 reach the last bit
+        y = (y + m / y) / 2;
+    return y * scale;
+}
+
+Vec3 TorusPointOf(Extended sinFi, Extended cosFi, Extended sinPsi, Extended cosPsi) {
+    const Extended R = kTorusMajorRadius, r = kTorusMinorRadius;
+    const Extended rho = r * cosPsi + R;
+    return {sinFi * rho, cosFi * rho, r * sinPsi};
+}
+
+bool SeenAlong(const Vec3& p, const Vec3& d, OnTorus where) {
+    const Extended R = kTorusMajorRadius, r = kTorusMinorRadius;
+    // The torus is f(X) = (|X|^2 + R^2 - r^2)^2 - 4 R^2 (x^2 + y^2) = 0, f < 0 inside. Along
+    // X = p + t d, f = c0 + c1 t + c2 t^2 + c3 t^3 + c4 t^4 with c0 = 0 since p is on it.
+    const Extended s = Dot(p, p) + R * R - r * r;
+    const Extended beta = 2 * Dot(p, d);
+    const Extended gamma = Dot(d, d);
+    const Extended mu = 2 * (p.x * d.x + p.y * d.y);
+    const Extended nu = d.x * d.x + d.y * d.y;
+    const Extended fourRR = 4 * R * R;
+    Extended c1 = 2 * s * beta - fourRR * mu; // the outward normal along d, times 4
+    const Extended c2 = beta * beta + 2 * s * gamma - fourRR * nu;
+    const Extended c3 = 2 * beta * gamma;
+    const Extended c4 = gamma * gamma;
+    if (c4 == 0) return true; // no viewing direction: nothing hides anything
+    if (where == OnTorus::OnContour) {
+        c1 = 0; // the ray touches the torus at p: c1 is zero but for rounding
+    } else if (!(c1 > 0)) {
+        return false; // facing away: the ray goes into the solid at once
+    }
+    // Hidden when h(t) = f / t = c1 + c2 t + c3 t^2 + c4 t^3 goes below zero for some t > 0
+    // (it starts at c1 >= 0 and grows without bound): at its local minimum, if that is ahead.
+    const Extended disc = c3 * c3 - 3 * c4 * c2;
+    if (!(disc > 0)) return true; // h never turns: it only grows
+    const Extended tm = (SquareRoot(disc) - c3) / (3 * c4);
+    if (!(tm > 0)) return true;
+    const Extended h = ((c4 * tm + c3) * tm + c2) * tm + c1;
+    return !(h < 0);
+}
+
+bool ContourPsi(Extended sinFi, Extended cosFi, const Vec3& d, int branch, Extended& cosPsi,
+                Extended& sinPsi) {
+    // (cos psi, sin psi) is perpendicular to (a, b): one of +-(-b, a) / |(a, b)|.
+    const Extended a = sinFi * d.x + cosFi * d.y;
+    const Extended b = d.z;
+    const Extended length = SquareRoot(a * a + b * b);
+    if (length == 0) return false;
+    cosPsi = -branch * b / length;
+    sinPsi = branch * a / length;
+    return true;
+}

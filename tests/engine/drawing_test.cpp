@@ -1,0 +1,521 @@
+// The torus as a technical drawing: visibility against dense ray marching, the outline
+// against the contour solved another way, hidden lines by style, and clipping against a
+// larger canvas cropped.
+
+#include "floatmath.h"
+#include "testview.h"
+#include "views.h"
+#include "visibility.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <random>
+
+namespace {
+
+using Real = long double;
+constexpr Real kR = kTorusMajorRadius, kr = kTorusMinorRadius;
+
+// The six projection texts of a view: the standard ones, then random ones (oblique, most of
+// them: rows neither unit nor perpendicular).
+std::vector<std::pair<std::string, ParameterTexts>> Views() {
+    std::vector<std::pair<std::string, ParameterTexts>> views;
+    for (const StandardView& v : kStandardViews) {
+        ParameterTexts texts = DefaultParameterTexts();
+        ApplyView(texts, v, kCanvasWidth, kCanvasHeight);
+        views.emplace_back(v.key, texts);
+    }
+    std::mt19937 random(22);
+    std::uniform_real_distribution<double> entry(-1, 1);
+    for (int k = 0; k < 12; ++k) {
+        ParameterTexts texts = DefaultTextsWith({{"i1", ProjectionText(entry(random))},
+                                                 {"i2", ProjectionText(entry(random))},
+                                                 {"j1", ProjectionText(entry(random))},
+                                                 {"j2", ProjectionText(entry(random))},
+                                                 {"k1", ProjectionText(entry(random))},
+                                                 {"k2", ProjectionText(entry(random))}});
+        EXPECT_TRUE(FitTexts(texts, kCanvasWidth, kCanvasHeight));
+        views.emplace_back("random " + std::to_string(k), texts);
+    }
+    return views;
+}
+
+// The signed distance from the torus surface (negative inside), by its geometry.
+Real TorusDistance(Real x, Real y, Real z) {
+    const Real across = std::sqrt(x * x + y * y) - kR;
+    return std::sqrt(across * across + z * z) - kr;
+}
+
+// Whether the point at (fi, psi) is seen along the unit direction u, by marching the ray in
+// small steps: nullopt where the march cannot tell within its margin (close to a boundary).
+std::optional<bool> MarchedVisibility(Real fi, Real psi, const Real u[3]) {
+    constexpr Real kMargin = 0.02L, kStep = 0.004L;
+    const Real px = std::sin(fi) * (kR + kr * std::cos(psi)), py = std::cos(fi) * (kR + kr * std::cos(psi)),
+               pz = kr * std::sin(psi);
+    const Real facing = std::cos(psi) * (std::sin(fi) * u[0] + std::cos(fi) * u[1]) + std::sin(psi) * u[2];
+    if (facing < -kMargin) return false;
+    if (facing < kMargin) return std::nullopt;
+    bool clear = true;
+    for (Real t = kStep; t < 2 * (kR + kr) + 1; t += kStep) {
+        const Real dist = TorusDistance(px + t * u[0], py + t * u[1], pz + t * u[2]);
+        if (dist < -kMargin) return false;
+        if (dist <= kMargin * std::min<Real>(t, 1)) clear = false;
+    }
+    if (clear) return true;
+    return std::nullopt;
+}
+
+void UnitDirection(const TDraw3D& v, Real u[3]) {
+    const Real d[3] = {static_cast<Real>(v.J1) * v.K2 - static_cast<Real>(v.K1) * v.J2,
+                       static_cast<Real>(v.K1) * v.I2 - static_cast<Real>(v.I1) * v.K2,
+                       static_cast<Real>(v.I1) * v.J2 - static_cast<Real>(v.J1) * v.I2};
+    const Real n = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    for (int i = 0; i < 3; ++i)
+        u[i] = d[i] / n;
+}
+
+TEST(Visibility, AgreesWithMarchedRaysOnStandardAndRandomViews) {
+    for (const auto& [name, texts] : Views()) {
+        SCOPED_TRACE(name);
+        TestView view;
+        view.Store(texts);
+        Real u[3];
+        UnitDirection(*view, u);
+        const Vec3 d = ViewDirection(*view);
+        int compared = 0, seen = 0;
+        constexpr int kSteps = 48;
+        for (int i = 0; i < kSteps; ++i)
+            for (int j = 0; j < kSteps; ++j) {
+                // Off the grid of the sweep and of the standard views' symmetries.
+                const Real fi = 2 * std::numbers::pi_v<Real> * (i + 0.37L) / kSteps;
+                const Real psi = 2 * std::numbers::pi_v<Real> * (j + 0.61L) / kSteps;
+                const std::optional<bool> expected = MarchedVisibility(fi, psi, u);
+                if (!expected) continue;
+                ++compared;
+                const bool got = SeenAlong(TorusPointOf(Sine(fi), Cosine(fi), Sine(psi), Cosine(psi)), d);
+                seen += got;
+                ASSERT_EQ(got, *expected) << "fi " << double(fi) << " psi " << double(psi);
+            }
+        EXPECT_GT(compared, kSteps * kSteps * 3 / 4); // the margins leave most points to compare
+        EXPECT_GT(seen, 0);
+        EXPECT_LT(seen, compared);
+    }
+}
+
+TEST(Visibility, ContourPointsOfStandardViewsAgreeWithMarchedRays) {
+    // On the contour the facing test cannot decide: the march tells whether the tangent ray
+    // passes through the solid.
+    for (const auto& [name, texts] : Views()) {
+        SCOPED_TRACE(name);
+        TestView view;
+        view.Store(texts);
+        Real u[3];
+        UnitDirection(*view, u);
+        const Vec3 d = ViewDirection(*view);
+        int compared = 0;
+        for (int i = 0; i < 90; ++i) {
+            const Real fi = 2 * std::numbers::pi_v<Real> * (i + 0.29L) / 90;
+            for (const int branch : {1, -1}) {
+                Extended c = 0, s = 0;
+                if (!ContourPsi(Sine(fi), Cosine(fi), d, branch, c, s)) continue;
+                const Vec3 p = TorusPointOf(Sine(fi), Cosine(fi), s, c);
+                // The tangent ray leaves the surface at second order: the margins grow with t^2.
+                constexpr Real kMargin = 0.02L;
+                bool hidden = false, clear = true;
+                for (Real t = 0.004L; t < 10; t += 0.004L) {
+                    const Real dist = TorusDistance(p.x + t * u[0], p.y + t * u[1], p.z + t * u[2]);
+                    const Real margin = kMargin * std::min<Real>(t * t, 1);
+                    hidden = hidden || dist < -margin;
+                    clear = clear && dist > margin;
+                }
+                if (!hidden && !clear) continue;
+                ++compared;
+                EXPECT_EQ(SeenAlong(p, d, OnTorus::OnContour), !hidden)
+                    << "fi " << double(fi) << " branch " << branch;
+            }
+        }
+        EXPECT_GT(compared, 60);
+    }
+}
+
+// The contour by another method: psi from atan2 of the contour condition.
+struct ContourSample {
+    Real x, y; // on the canvas, pixel units (a pixel's centre at its column + 0.5)
+};
+
+std::vector<ContourSample> ExactContour(const TDraw3D& v, int samples) {
+    std::vector<ContourSample> points;
+    Real u[3];
+    UnitDirection(v, u);
+    auto add = [&](Real fi, Real psi) {
+        const Real rho = kR + kr * std::cos(psi);
+        const Real X = std::sin(fi) * rho, Y = std::cos(fi) * rho, Z = kr * std::sin(psi);
+        const Real U = v.I1 * X + v.J1 * Y + v.K1 * Z, V = v.I2 * X + v.J2 * Y + v.K2 * Z;
+        points.push_back({v.ScaleX * U + v.OffsetX + 0.5L, v.OffsetY - v.ScaleY * V + 0.5L});
+    };
+    if (std::abs(u[2]) < 1e-12L) {
+        // A horizontal view: the two meridian circles across it are contour, whole.
+        const Real fi0 = std::atan2(-u[1], u[0]);
+        for (int i = 0; i < samples; ++i)
+            for (const Real fi : {fi0, fi0 + std::numbers::pi_v<Real>})
+                add(fi, 2 * std::numbers::pi_v<Real> * i / samples);
+    }
+    for (int i = 0; i < samples; ++i) {
+        const Real fi = 2 * std::numbers::pi_v<Real> * i / samples;
+        const Real a = std::sin(fi) * u[0] + std::cos(fi) * u[1];
+        if (std::abs(a) < 1e-9L && std::abs(u[2]) < 1e-9L) continue; // a whole meridian circle
+        // (cos psi, sin psi) is perpendicular to (a, u_z).
+        for (const Real psi0 : {std::atan2(u[2], a) + std::numbers::pi_v<Real> / 2,
+                                std::atan2(u[2], a) - std::numbers::pi_v<Real> / 2}) {
+            add(fi, psi0);
+        }
+    }
+    return points;
+}
+
+// Keeps the runs of every kind that a styled drawing reports.
+class PartLog : public DrawObserver {
+  public:
+    void PartDrawn(PartKind kind, const std::vector<TPixel>& pixels) override {
+        runs.push_back({kind, pixels});
+    }
+    std::vector<std::pair<PartKind, std::vector<TPixel>>> runs;
+};
+
+Real SegmentDistance(Real px, Real py, Real ax, Real ay, Real bx, Real by) {
+    const Real ex = bx - ax, ey = by - ay, ll = ex * ex + ey * ey;
+    Real f = ll > 0 ? ((px - ax) * ex + (py - ay) * ey) / ll : 0;
+    f = std::clamp<Real>(f, 0, 1);
+    return std::hypot(px - (ax + f * ex), py - (ay + f * ey));
+}
+
+TEST(Outline, LiesOnDrawnPixelsAndFollowsTheExactContour) {
+    Real largest = 0;
+    for (const auto& [name, texts] : Views()) {
+        SCOPED_TRACE(name);
+        TestView view;
+        view.Store(texts);
+        view->Style.outline = true;
+        PartLog log;
+        view->Observer = &log;
+        view->DrawSurface();
+        std::vector<std::vector<TPixel>> outline;
+        for (const auto& [kind, pixels] : log.runs)
+            if (kind == PartKind::Outline) outline.push_back(pixels);
+        ASSERT_FALSE(outline.empty());
+        // Every vertex of the outline is a black pixel, and lies within a rounding of the contour.
+        const std::vector<ContourSample> exact = ExactContour(*view, 8000);
+        // Cells of 4 px, with the points and segments near each, so that the searches stay local.
+        constexpr int kCell = 4;
+        auto cell = [](Real x, Real y) {
+            return std::pair<int, int>(std::floor(x / kCell), std::floor(y / kCell));
+        };
+        std::map<std::pair<int, int>, std::vector<ContourSample>> exactNear;
+        for (const ContourSample& q : exact) {
+            const auto [cx, cy] = cell(q.x, q.y);
+            for (int i = -1; i <= 1; ++i)
+                for (int j = -1; j <= 1; ++j)
+                    exactNear[{cx + i, cy + j}].push_back(q);
+        }
+        std::map<std::pair<int, int>, std::vector<std::pair<TPixel, TPixel>>> segmentsNear;
+        for (const auto& run : outline)
+            for (std::size_t i = 0; i + 1 < run.size(); ++i) {
+                const auto [ax, ay] =
+                    cell(std::min(run[i].X, run[i + 1].X), std::min(run[i].Y, run[i + 1].Y));
+                const auto [bx, by] =
+                    cell(std::max(run[i].X, run[i + 1].X), std::max(run[i].Y, run[i + 1].Y));
+                for (int x = ax - 1; x <= bx + 1; ++x)
+                    for (int y = ay - 1; y <= by + 1; ++y)
+                        segmentsNear[{x, y}].push_back({run[i], run[i + 1]});
+            }
+        for (const auto& run : outline)
+            for (const TPixel p : run) {
+                ASSERT_EQ(view.Pixel(p.X, p.Y), (Rgb{0, 0, 0})) << p.X << ',' << p.Y;
+                Real nearest = 1e9L;
+                for (const ContourSample& q : exactNear[cell(p.X + 0.5L, p.Y + 0.5L)])
+                    nearest = std::min(nearest, std::hypot(q.x - (p.X + 0.5L), q.y - (p.Y + 0.5L)));
+                ASSERT_LE(nearest, 0.75L) << p.X << ',' << p.Y; // half a pixel's diagonal, and a little
+            }
+        // Every point of the exact contour on the canvas is near the drawn polylines: the
+        // chords are within half a pixel of the curve, the vertices within a rounding.
+        for (const ContourSample& q : exact) {
+            if (q.x < 0 || q.y < 0 || q.x > kCanvasWidth || q.y > kCanvasHeight) continue;
+            Real nearest = 1e9L;
+            for (const auto& [a, b] : segmentsNear[cell(q.x, q.y)])
+                nearest = std::min(nearest,
+                                   SegmentDistance(q.x, q.y, a.X + 0.5L, a.Y + 0.5L, b.X + 0.5L, b.Y + 0.5L));
+            largest = std::max(largest, nearest);
+            ASSERT_LE(nearest, 0.5L + 0.71L) << q.x << ',' << q.y;
+        }
+    }
+    RecordProperty("LargestOutlineDistancePx", std::to_string(double(largest)));
+    std::cout << "largest distance from the exact contour to the drawn outline: " << double(largest)
+              << " px\n";
+}
+
+TEST(Outline, IsTangentToTheWireCurvesThroughIt) {
+    // Where a wire curve crosses the outline its projection touches it: the outline is the
+    // envelope of both families. Tangents by central differences on the projected curves.
+    for (const auto& [name, texts] : Views()) {
+        SCOPED_TRACE(name);
+        TestView view;
+        view.Store(texts);
+        const Vec3 d = ViewDirection(*view);
+        auto screen = [&](Real fi, Real psi) {
+            const Real rho = kR + kr * std::cos(psi);
+            const Real X = std::sin(fi) * rho, Y = std::cos(fi) * rho, Z = kr * std::sin(psi);
+            return std::pair<Real, Real>{view->I1 * X + view->J1 * Y + view->K1 * Z,
+                                         view->I2 * X + view->J2 * Y + view->K2 * Z};
+        };
+        auto contourPsi = [&](Real fi, int branch) {
+            Extended c = 0, s = 0;
+            if (!ContourPsi(Sine(fi), Cosine(fi), d, branch, c, s)) return std::optional<Real>();
+            return std::optional<Real>(std::atan2(static_cast<Real>(s), static_cast<Real>(c)));
+        };
+        constexpr Real h = 1e-6L;
+        for (int i = 0; i < 40; ++i) {
+            const Real fi = 2 * std::numbers::pi_v<Real> * (i + 0.43L) / 40;
+            for (const int branch : {1, -1}) {
+                const auto psi = contourPsi(fi, branch), before = contourPsi(fi - h, branch),
+                           after = contourPsi(fi + h, branch);
+                if (!psi || !before || !after) continue;
+                const auto [u0, v0] = screen(fi - h, *before);
+                const auto [u1, v1] = screen(fi + h, *after);
+                const auto [a0, b0] = screen(fi - h, *psi); // the wire curve of constant psi
+                const auto [a1, b1] = screen(fi + h, *psi);
+                const Real ou = u1 - u0, ov = v1 - v0, wu = a1 - a0, wv = b1 - b0;
+                const Real sine = (ou * wv - ov * wu) / (std::hypot(ou, ov) * std::hypot(wu, wv));
+                if (std::hypot(ou, ov) < 1e-9L) continue; // a cusp of the outline: no tangent
+                EXPECT_LT(std::abs(sine), 1e-4L) << "fi " << double(fi) << " branch " << branch;
+            }
+        }
+    }
+}
+
+TEST(HiddenLines, ShowDrawsTheWireFrameOfTodayUnderTheOutline) {
+    for (const auto& [name, texts] : Views()) {
+        SCOPED_TRACE(name);
+        TestView plain, outlined;
+        plain.Store(texts);
+        plain->DrawSurface();
+        outlined.Store(texts);
+        outlined->Style.outline = true;
+        outlined->DrawSurface();
+        int black = 0;
+        for (int y = 0; y < kCanvasHeight; ++y)
+            for (int x = 0; x < kCanvasWidth; ++x) {
+                const Rgb got = outlined.Pixel(x, y);
+                if (got == Rgb{0, 0, 0})
+                    ++black;
+                else
+                    ASSERT_EQ(got, plain.Pixel(x, y)) << x << ',' << y;
+            }
+        EXPECT_GT(black, 500);
+    }
+}
+
+TEST(HiddenLines, HideLeavesOutWhatDashedDrawsInPieces) {
+    // The visible parts are the same in both; dashing adds pieces of the hidden ones.
+    for (const auto& [name, texts] : Views()) {
+        SCOPED_TRACE(name);
+        TestView dashed, hidden, shown;
+        DrawTally tallies[3];
+        const HiddenLines styles[3] = {HiddenLines::Dashed, HiddenLines::Hide, HiddenLines::Show};
+        TestView* views[3] = {&dashed, &hidden, &shown};
+        for (int k = 0; k < 3; ++k) {
+            views[k]->Store(texts);
+            (*views[k])->Style.hidden = styles[k];
+            (*views[k])->Observer = &tallies[k];
+            (*views[k])->DrawSurface();
+        }
+        for (int y = 0; y < kCanvasHeight; ++y)
+            for (int x = 0; x < kCanvasWidth; ++x)
+                if (hidden.Pixel(x, y) != kWhite) ASSERT_NE(dashed.Pixel(x, y), kWhite) << x << ',' << y;
+        const int blank = kCanvasWidth * kCanvasHeight;
+        EXPECT_LT(blank - hidden.CountPixels(kWhite), blank - dashed.CountPixels(kWhite));
+        EXPECT_LT(blank - hidden.CountPixels(kWhite), blank - shown.CountPixels(kWhite));
+        EXPECT_GT(tallies[0].partsHidden, 0);                        // dashed, the hidden parts are drawn
+        EXPECT_EQ(tallies[1].partsHidden, 0);                        // hidden, they are not
+        EXPECT_EQ(tallies[0].partsVisible, tallies[1].partsVisible); // the same visible parts either way
+        EXPECT_EQ(tallies[2].partsHidden, 0);                        // shown, nothing is told apart
+    }
+}
+
+// The runs of each wire curve, with the curve's own fixed angle.
+class WireRuns : public DrawObserver {
+  public:
+    explicit WireRuns(const TDraw3D& v) : v_(v) {}
+    void CurveStarting(int family, unsigned) override {
+        ++curve_;
+        family_ = family;
+        fixed_ = family == 1 ? v_.Fi : v_.Psi;
+    }
+    void PartDrawn(PartKind kind, const std::vector<TPixel>& pixels) override {
+        if (kind == PartKind::Visible || kind == PartKind::Hidden)
+            runs.push_back({curve_, family_, fixed_, kind == PartKind::Visible, pixels});
+    }
+    struct Run {
+        int curve, family;
+        double fixed;
+        bool seen;
+        std::vector<TPixel> pixels;
+    };
+    std::vector<Run> runs;
+
+  private:
+    const TDraw3D& v_;
+    int curve_ = -1, family_ = 0;
+    double fixed_ = 0;
+};
+
+TEST(HiddenLines, CurvesSplitWhereTheirVisibilityChanges) {
+    // Where a visible run of a curve meets a hidden one, the curve passes through the shared
+    // pixel, and its visibility 2 px before and after it differs.
+    for (const auto& [name, texts] : Views()) {
+        SCOPED_TRACE(name);
+        TestView view;
+        view.Store(texts);
+        view->Style.hidden = HiddenLines::Dashed;
+        WireRuns log(*view);
+        view->Observer = &log;
+        view->DrawSurface();
+        const Vec3 d = ViewDirection(*view);
+        int splits = 0;
+        for (std::size_t k = 0; k + 1 < log.runs.size(); ++k) {
+            const WireRuns::Run &a = log.runs[k], &b = log.runs[k + 1];
+            if (a.curve != b.curve || a.seen == b.seen) continue;
+            const TPixel split = a.pixels.back();
+            if (split.X != b.pixels.front().X || split.Y != b.pixels.front().Y) continue; // cut by the edge
+            ++splits;
+            const Real fixed = a.fixed;
+            auto at = [&](Real t) {
+                const Real fi = a.family == 1 ? fixed : t, psi = a.family == 1 ? t : fixed;
+                const Real rho = kR + kr * std::cos(psi);
+                const Real X = std::sin(fi) * rho, Y = std::cos(fi) * rho, Z = kr * std::sin(psi);
+                const Real U = view->I1 * X + view->J1 * Y + view->K1 * Z,
+                           V = view->I2 * X + view->J2 * Y + view->K2 * Z;
+                return std::pair<Real, Real>{view->ScaleX * U + view->OffsetX,
+                                             view->OffsetY - view->ScaleY * V};
+            };
+            auto seen = [&](Real t) {
+                const Extended fi = a.family == 1 ? fixed : t, psi = a.family == 1 ? t : fixed;
+                return SeenAlong(TorusPointOf(Sine(fi), Cosine(fi), Sine(psi), Cosine(psi)), d);
+            };
+            // The curve may pass the pixel more than once (a circle seen edge on): each local
+            // nearest point within a pixel is a candidate, and one must have the change.
+            constexpr int kSamples = 4000;
+            const Real step = 2 * std::numbers::pi_v<Real> / kSamples;
+            auto distance = [&](Real t) {
+                const auto [x, y] = at(t);
+                return std::hypot(x - split.X, y - split.Y);
+            };
+            std::vector<Real> far(kSamples + 2);
+            for (int i = 0; i < kSamples + 2; ++i)
+                far[i] = distance(step * (i - 1));
+            bool found = false, candidate = false, folded = false;
+            for (int i = 1; i <= kSamples && !found; ++i) {
+                if (far[i] >= 2 || far[i] > far[i - 1] || far[i] > far[i + 1]) continue;
+                // The local minimum to well under a pixel, by ternary search about the sample.
+                Real lo = step * (i - 2), hi = step * i;
+                for (int k = 0; k < 40; ++k) {
+                    const Real m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+                    (distance(m1) < distance(m2) ? hi : lo) = distance(m1) < distance(m2) ? m2 : m1;
+                }
+                const Real t = (lo + hi) / 2;
+                if (distance(t) >= 1) continue;
+                candidate = true;
+                const auto [x0, y0] = at(t - 1e-6L);
+                const auto [x1, y1] = at(t + 1e-6L);
+                const Real h = 2 * 2e-6L / std::hypot(x1 - x0, y1 - y0); // 2 px along the curve
+                if (h > 0.05L) {
+                    folded = true; // the projected curve turns back here: 2 px is no parameter step
+                    continue;
+                }
+                found = seen(t - h) != seen(t + h);
+            }
+            ASSERT_TRUE(candidate) << "the curve misses the pixel " << split.X << ',' << split.Y;
+            EXPECT_TRUE(found || folded) << "curve " << a.curve << " at " << split.X << ',' << split.Y;
+        }
+        EXPECT_GT(splits, 50);
+    }
+}
+
+// A small canvas, and a larger one around it by kBorder on every side.
+constexpr int kSmallW = 40, kSmallH = 30, kBorder = 200;
+
+struct ClipCase {
+    const char* name;
+    TPixel a, b;
+};
+
+constexpr ClipCase kClipCases[] = {
+    {"ShallowThroughBothEdges", {-120, 5}, {150, 20}}, {"ShallowRightToLeft", {150, 28}, {-40, -3}},
+    {"SteepThroughTopAndBottom", {3, -90}, {25, 100}}, {"SteepUpward", {35, 120}, {10, -60}},
+    {"DiagonalIntoTheCorner", {-50, -50}, {20, 20}},   {"VerticalFromAbove", {7, -80}, {7, 12}},
+    {"HorizontalFromTheLeft", {-190, 9}, {17, 9}},     {"MissesTheCanvas", {-100, -20}, {100, -5}},
+    {"OneEndOnTheCanvas", {20, 15}, {180, -170}},      {"NearlyFlatLong", {-199, 0}, {199, 29}},
+    {"ExactHalvesAtTheEdge", {-10, 0}, {50, 30}},
+};
+
+class Clipping : public ::testing::TestWithParam<ClipCase> {};
+
+TEST_P(Clipping, DrawsTheLargerCanvasCropped) {
+    const ClipCase& c = GetParam();
+    TestView small(kSmallW, kSmallH), large(kSmallW + 2 * kBorder, kSmallH + 2 * kBorder);
+    small->DrawClippedLine(c.a, c.b, 1, 2, 3);
+    large->DrawLine({c.a.X + kBorder, c.a.Y + kBorder}, {c.b.X + kBorder, c.b.Y + kBorder}, 1, 2, 3);
+    for (int y = 0; y < kSmallH; ++y)
+        for (int x = 0; x < kSmallW; ++x)
+            ASSERT_EQ(small.Pixel(x, y), large.Pixel(x + kBorder, y + kBorder)) << x << ',' << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Segments, Clipping, ::testing::ValuesIn(kClipCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Clipping, RandomSegmentsDrawTheLargerCanvasCropped) {
+    std::mt19937 random(128);
+    std::uniform_int_distribution<int> x(-kBorder, kSmallW + kBorder - 1), y(-kBorder, kSmallH + kBorder - 1);
+    TestView small(kSmallW, kSmallH), large(kSmallW + 2 * kBorder, kSmallH + 2 * kBorder);
+    for (int k = 0; k < 400; ++k) {
+        const TPixel a{x(random), y(random)}, b{x(random), y(random)};
+        const std::uint8_t shade = static_cast<std::uint8_t>(k % 250);
+        small->DrawClippedLine(a, b, shade, 0, 0);
+        large->DrawLine({a.X + kBorder, a.Y + kBorder}, {b.X + kBorder, b.Y + kBorder}, shade, 0, 0);
+    }
+    for (int yy = 0; yy < kSmallH; ++yy)
+        for (int xx = 0; xx < kSmallW; ++xx)
+            ASSERT_EQ(small.Pixel(xx, yy), large.Pixel(xx + kBorder, yy + kBorder)) << xx << ',' << yy;
+}
+
+TEST(Clipping, FarEndpointsStillDrawTheirPixelsOnTheCanvas) {
+    // The whole signed range: a line across the canvas from far outside, in a few steps.
+    TestView view(kSmallW, kSmallH);
+    view->DrawClippedLine({INT32_MIN, 15}, {INT32_MAX, 15}, 0, 0, 0);
+    view->DrawClippedLine({7, INT32_MIN}, {7, INT32_MAX}, 0, 0, 0);
+    for (int x = 0; x < kSmallW; ++x)
+        EXPECT_EQ(view.Pixel(x, 15), (Rgb{0, 0, 0}));
+    for (int y = 0; y < kSmallH; ++y)
+        EXPECT_EQ(view.Pixel(7, y), (Rgb{0, 0, 0}));
+    EXPECT_EQ(view.CountPixels(Rgb{0, 0, 0}), kSmallW + kSmallH - 1);
+}
+
+TEST(Clipping, KeepsAZoomedViewDrawn) {
+    // Zoomed in on the tube, most segments have an end off the canvas.
+    const ParameterTexts zoomed =
+        DefaultTextsWith({{"x1", "-1.56"}, {"x2", "-1.44"}, {"y1", "-0.55"}, {"y2", "-0.45"}});
+    TestView refused, clipped;
+    refused.Store(zoomed);
+    refused->DrawSurface();
+    clipped.Store(zoomed);
+    clipped->Style.clip = true;
+    clipped->DrawSurface();
+    const int blank = kCanvasWidth * kCanvasHeight;
+    std::cout << "zoomed: " << blank - refused.CountPixels(kWhite) << " pixels drawn, clipped "
+              << blank - clipped.CountPixels(kWhite) << '\n';
+    EXPECT_GT(blank - clipped.CountPixels(kWhite), 5 * (blank - refused.CountPixels(kWhite)) + 1000);
+}
+
+} // namespace
