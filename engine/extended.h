@@ -15,6 +15,7 @@
 #include <compare>
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 
 class SoftExtended {
   public:
@@ -109,16 +110,29 @@ inline long double Round(long double x) {
 }
 #endif
 
-// An Extended from its x87 fields, on either type.
+// An Extended from its x87 fields and back, on either type.
 inline Extended ExtendedFromBits(std::uint16_t signExponent, std::uint64_t significand) {
 #if TORUSPLOT_EXTENDED_IS_SOFT
     return SoftExtended::FromBits(signExponent, significand);
 #else
-    // Scaling an exact integer is exact for every finite normal pattern the engine names.
-    const std::int64_t exponent = (signExponent & 0x7fff) - 16383 - 63;
-    const long double magnitude =
-        std::ldexp(static_cast<long double>(significand), static_cast<int>(exponent));
-    return (signExponent & 0x8000) ? -magnitude : magnitude;
+    unsigned char bytes[sizeof(long double)] = {};
+    std::memcpy(bytes, &significand, 8);
+    std::memcpy(bytes + 8, &signExponent, 2);
+    long double x;
+    std::memcpy(&x, bytes, sizeof x);
+    return x;
+#endif
+}
+
+inline void ExtendedToBits(Extended x, std::uint16_t& signExponent, std::uint64_t& significand) {
+#if TORUSPLOT_EXTENDED_IS_SOFT
+    signExponent = x.SignExponent();
+    significand = x.Significand();
+#else
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &x, sizeof x);
+    std::memcpy(&significand, bytes, 8);
+    std::memcpy(&signExponent, bytes + 8, 2);
 #endif
 }
 

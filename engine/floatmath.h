@@ -6,6 +6,7 @@
 // message the error report shows.
 
 #include "extended.h"
+#include "trigonometry.h"
 
 #include <cmath>
 #include <cstdint>
@@ -54,16 +55,16 @@ inline std::int32_t RoundToPixel(Extended t) {
     return static_cast<std::int32_t>(static_cast<double>((t + kRounder) - kRounder));
 }
 
-// Sine and cosine of the runtime: 0 from a magnitude of 2^63 on, where the
-// hardware gives up on argument reduction.
+// Sine and cosine correctly rounded (trigonometry.h), the same on every platform:
+// 0 from a magnitude of 2^63 on, as the x87 unit that first drew these pictures gave.
 inline const Extended kTrigLimit = 0x1p63;
 
 inline Extended Sine(Extended x) {
     if (IsNaN(x)) throw MathError(MathFault::InvalidOperation);
-    return Abs(x) >= kTrigLimit ? Extended(0.0) : Extended(std::sin(x));
+    return Abs(x) >= kTrigLimit ? Extended(0.0) : CorrectlyRoundedSine(x);
 }
 
 inline Extended Cosine(Extended x) {
     if (IsNaN(x)) throw MathError(MathFault::InvalidOperation);
-    return Abs(x) >= kTrigLimit ? Extended(0.0) : Extended(std::cos(x));
+    return Abs(x) >= kTrigLimit ? Extended(0.0) : CorrectlyRoundedCosine(x);
 }
