@@ -123,8 +123,10 @@ void BM_SineCosineCorrectlyRounded(benchmark::State& state) {
     const auto arguments = TrigArguments();
     for (auto _ : state)
         for (const double a : arguments) {
-            benchmark::DoNotOptimize(Sine(a));
-            benchmark::DoNotOptimize(Cosine(a));
+            Extended sine, cosine;
+            SineCosine(a, sine, cosine); // as the sweep asks for them
+            benchmark::DoNotOptimize(sine);
+            benchmark::DoNotOptimize(cosine);
         }
     state.SetItemsProcessed(state.iterations() * kTrigArguments * 2);
 }

@@ -68,3 +68,13 @@ inline Extended Cosine(Extended x) {
     if (IsNaN(x)) throw MathError(MathFault::InvalidOperation);
     return Abs(x) >= kTrigLimit ? Extended(0.0) : CorrectlyRoundedCosine(x);
 }
+
+// Sine(x) and Cosine(x) at the cost of one argument reduction.
+inline void SineCosine(Extended x, Extended& sine, Extended& cosine) {
+    if (IsNaN(x)) throw MathError(MathFault::InvalidOperation);
+    if (Abs(x) >= kTrigLimit) {
+        sine = cosine = Extended(0.0);
+        return;
+    }
+    CorrectlyRoundedSineCosine(x, sine, cosine);
+}

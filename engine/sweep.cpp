@@ -33,8 +33,7 @@ TPoint3D TorusPoint(double R, double r, double fi, double psi) {
 const TDraw3D::TrigSlot& TDraw3D::Trig(TrigSlot& slot, double arg) {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(arg);
     if (!slot.valid || slot.argBits != bits) {
-        slot.sin = Sine(arg);
-        slot.cos = Cosine(arg);
+        SineCosine(arg, slot.sin, slot.cos);
         slot.argBits = bits;
         slot.valid = true;
     }

@@ -164,35 +164,46 @@ struct Reduced {
     bool negative;
     int exponent;
     Words<kMaxWords> fraction;
+    int exactBits; // of fraction, as far as the truncation of 2/pi allows
 };
 
-Reduced Reduce(int e, std::uint64_t m) {
-    // |x| = m 2^(e - 63), so |x| 2/pi = m kTwoOverPi 2^(e - 63 - 1280): point is the count of
-    // fraction bits of the product, 1281 to 1375 for the exponents that arrive here.
-    constexpr int kProductWords = kReductionWords + 2;
+// Clears the bits from index on.
+template <int W> void KeepBelow(Words<W>& a, int index) {
+    for (int i = W - 1; i >= 0 && 64 * i + 63 >= index; --i)
+        a[i] = 64 * i >= index ? 0 : a[i] & ((1ULL << (index - 64 * i)) - 1);
+}
+
+// With the first L words of 2/pi; L = kReductionWords is exact enough for every argument.
+template <int L> Reduced Reduce(int e, std::uint64_t m) {
+    // |x| = m 2^(e - 63), so |x| 2/pi = m G 2^(e - 63 - 64 L) with G the first 64 L bits of 2/pi:
+    // point is the count of fraction bits of the product, 64 L + 1 to 64 L + 95 here.
+    constexpr int kProductWords = L + 2;
+    Words<L> g;
+    for (int i = 0; i < L; ++i)
+        g[i] = kTwoOverPi[kReductionWords - L + i];
     const Words<1> mw = {m};
-    const Words<kReductionWords + 1> exact = Multiply<1, kReductionWords>(mw, kTwoOverPi);
+    const Words<L + 1> exact = Multiply<1, L>(mw, g);
     Words<kProductWords> p{};
-    for (int i = 0; i < kReductionWords + 1; ++i)
+    for (int i = 0; i < L + 1; ++i)
         p[i] = exact[i];
-    const int point = 64 * kReductionWords + 63 - e;
+    const int point = 64 * L + 63 - e;
 
     Reduced r{};
     r.quadrant = (Bit(p, point) ? 1 : 0) + (Bit(p, point + 1) ? 2 : 0);
-    for (int i = point; i < 64 * kProductWords; ++i) // keep the fraction alone
-        p[i / 64] &= ~(1ULL << (i % 64));
+    KeepBelow(p, point);     // the fraction alone
     if (Bit(p, point - 1)) { // r = fraction - 1
         r.negative = true;
         r.quadrant = (r.quadrant + 1) & 3;
         Words<kProductWords> complement{};
         Subtract(complement, p);
         p = complement;
-        for (int i = point; i < 64 * kProductWords; ++i)
-            p[i / 64] &= ~(1ULL << (i % 64));
+        KeepBelow(p, point);
     }
     const int top = LeadingBit(p);
     r.fraction = Shifted<kMaxWords, kProductWords>(p, 64 * kMaxWords - 1 - top);
     r.exponent = top + 1 - point;
+    // G falls short of 2/pi by less than a unit, so the product by less than m < 2^64 units.
+    r.exactBits = top - 64;
     return r;
 }
 
@@ -275,43 +286,79 @@ template <int W> bool Decide(const Approximation<W>& a, std::pair<int, std::uint
     return lowRounded == result;
 }
 
-Extended SineOrCosine(Extended x, bool cosine) {
+// Which function of y, and its sign, gives sin or cos of j pi/2 + y.
+struct Quadrant {
+    bool useCosine;
+    bool negative;
+};
+
+Quadrant SineQuadrant(const Reduced& r, bool argumentNegative) {
+    Quadrant q{(r.quadrant & 1) != 0, r.quadrant >= 2};
+    if (!q.useCosine && r.negative) q.negative = !q.negative; // sin(-|y|)
+    if (argumentNegative) q.negative = !q.negative;           // sin(-x) = -sin x
+    return q;
+}
+
+Quadrant CosineQuadrant(const Reduced& r) {
+    Quadrant q{(r.quadrant & 1) == 0, r.quadrant == 1 || r.quadrant == 2};
+    if (!q.useCosine && r.negative) q.negative = !q.negative;
+    return q;
+}
+
+// The correctly rounded value: at 128 bits when Ziv's test decides it, otherwise from the
+// exact reduction at 256 and then 576 bits.
+Extended Rounded(const Reduced& r, int e, std::uint64_t m, Quadrant q) {
+    std::pair<int, std::uint64_t> rounded;
+    if (!Decide(Evaluate<2>(r, q.useCosine), rounded)) {
+        const Reduced exact = Reduce<kReductionWords>(e, m);
+        if (!Decide(Evaluate<4>(exact, q.useCosine), rounded))
+            Decide(Evaluate<kMaxWords>(exact, q.useCosine), rounded); // 2^-560 from a boundary: none known
+    }
+    const auto signExponent = static_cast<std::uint16_t>((q.negative ? 0x8000 : 0) | (rounded.first + 16383));
+    return ExtendedFromBits(signExponent, rounded.second);
+}
+
+// sin x and cos x, each only when asked for, from one reduction.
+void SineCosine(Extended x, Extended* sine, Extended* cosine) {
     std::uint16_t se = 0;
     std::uint64_t m = 0;
     ExtendedToBits(x, se, m);
     const bool negative = (se & 0x8000) != 0;
     const int field = se & 0x7fff;
-    if (m == 0) return cosine ? Extended(1) : x;
     int e = field - 16383;
-    if (field == 0) { // subnormal: far below the next test's bound anyway
+    if (field == 0 && m != 0) { // subnormal: far below the next test's bound anyway
         e = -16382 - std::countl_zero(m);
         m <<= std::countl_zero(m);
     }
     // Below 2^-32 the sine rounds to x and the cosine to 1: the terms after the first are
-    // under a quarter unit.
-    if (e < -32) return cosine ? Extended(1) : x;
-
-    const Reduced r = Reduce(e, m);
-    // sin and cos of j pi/2 + y, by the quadrant j: which function of y, and its sign.
-    const bool useCosine = ((r.quadrant & 1) != 0) != cosine;
-    bool resultNegative = cosine ? (r.quadrant == 1 || r.quadrant == 2) : (r.quadrant >= 2);
-    if (!useCosine && r.negative) resultNegative = !resultNegative; // sin(-|y|)
-    if (!cosine && negative) resultNegative = !resultNegative;      // sin(-x) = -sin x
-
-    std::pair<int, std::uint64_t> rounded;
-    if (!Decide(Evaluate<2>(r, useCosine), rounded) && !Decide(Evaluate<4>(r, useCosine), rounded))
-        Decide(Evaluate<kMaxWords>(r, useCosine), rounded); // 2^-560 from a boundary: none known
-    const auto signExponent =
-        static_cast<std::uint16_t>((resultNegative ? 0x8000 : 0) | (rounded.first + 16383));
-    return ExtendedFromBits(signExponent, rounded.second);
+    // under a quarter unit. Zeros keep their sign.
+    if (m == 0 || e < -32) {
+        if (sine) *sine = x;
+        if (cosine) *cosine = Extended(1);
+        return;
+    }
+    // Eight words of 2/pi leave hundreds of exact bits but for the rare argument very close
+    // to a multiple of pi/2; that one takes the exact reduction at once.
+    Reduced r = Reduce<8>(e, m);
+    if (r.exactBits < 64 * 2 + 8) r = Reduce<kReductionWords>(e, m);
+    if (sine) *sine = Rounded(r, e, m, SineQuadrant(r, negative));
+    if (cosine) *cosine = Rounded(r, e, m, CosineQuadrant(r));
 }
 
 } // namespace
 
 Extended CorrectlyRoundedSine(Extended x) {
-    return SineOrCosine(x, false);
+    Extended sine;
+    SineCosine(x, &sine, nullptr);
+    return sine;
 }
 
 Extended CorrectlyRoundedCosine(Extended x) {
-    return SineOrCosine(x, true);
+    Extended cosine;
+    SineCosine(x, nullptr, &cosine);
+    return cosine;
+}
+
+void CorrectlyRoundedSineCosine(Extended x, Extended& sine, Extended& cosine) {
+    SineCosine(x, &sine, &cosine);
 }

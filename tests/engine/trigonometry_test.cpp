@@ -1,4 +1,4 @@
-// Sine and Cosine against MPFR's correctly rounded values at a 64-bit significand, bit for
+// Sine, Cosine and SineCosine against MPFR's correctly rounded values at a 64-bit significand, bit for
 // bit: 10^7 arguments over the drawing's range, the whole range up to 2^63, the arguments
 // closest to multiples of pi/2, and the boundaries of the special rules.
 
@@ -161,12 +161,14 @@ TEST_P(TrigonometryAgainstMpfr, CorrectlyRounded) {
     for (long i = 0; i < c.count; ++i) {
         const Bits arg = Argument(c.range, r);
         const Extended x = ExtendedFromBits(arg.se, arg.m);
-        for (const bool cosine : {false, true}) {
-            const Bits got = Of(cosine ? Cosine(x) : Sine(x));
-            const Bits want = reference.Of(arg, cosine);
-            if (got == want) continue;
+        Extended sine, cosine; // the pair the sweep takes, from one reduction
+        SineCosine(x, sine, cosine);
+        for (const bool isCosine : {false, true}) {
+            const Bits got = Of(isCosine ? Cosine(x) : Sine(x));
+            const Bits want = reference.Of(arg, isCosine);
+            if (got == want && Of(isCosine ? cosine : sine) == want) continue;
             if (mismatches++ < 5)
-                first += std::string(cosine ? "cos " : "sin ") + Show(arg) + ": " + Show(got) + ", MPFR " +
+                first += std::string(isCosine ? "cos " : "sin ") + Show(arg) + ": " + Show(got) + ", MPFR " +
                          Show(want) + "\n";
         }
     }
