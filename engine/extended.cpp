@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 // Notation: a finite nonzero value is unpacked to a significand m with its top bit set and
@@ -83,6 +84,19 @@ Unpacked Unpack(SoftExtended x) {
     if (field != 0) return {Negative(x), field - kBias, m};
     const int shift = std::countl_zero(m);
     return {Negative(x), 1 - kBias - shift, m << shift};
+}
+
+// memcpy rather than std::bit_cast, which older standard libraries (emscripten's) lack.
+std::uint64_t BitsOf(double d) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return bits;
+}
+
+double DoubleOf(std::uint64_t bits) {
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
 }
 
 int CountLeadingZeros(U128 x) {
@@ -176,7 +190,7 @@ std::uint64_t RoundedShift(std::uint64_t m, int shift) {
 } // namespace
 
 SoftExtended::SoftExtended(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto bits = BitsOf(value);
     const bool negative = (bits >> 63) != 0;
     const int field = static_cast<int>((bits >> 52) & 0x7ff);
     const std::uint64_t fraction = bits & ((1ULL << 52) - 1);
@@ -212,8 +226,7 @@ SoftExtended::operator double() const {
     const bool negative = Negative(*this);
     const std::uint64_t sign = negative ? 1ULL << 63 : 0;
     if (NaN(*this))
-        return std::bit_cast<double>(sign | (0x7ffULL << 52) | (1ULL << 51) |
-                                     ((sig_ >> 11) & ((1ULL << 52) - 1)));
+        return DoubleOf(sign | (0x7ffULL << 52) | (1ULL << 51) | ((sig_ >> 11) & ((1ULL << 52) - 1)));
     if (Inf(*this)) return negative ? -HUGE_VAL : HUGE_VAL;
     if (IsZero(*this)) return negative ? -0.0 : 0.0;
     const Unpacked u = Unpack(*this);
@@ -226,13 +239,12 @@ SoftExtended::operator double() const {
             ++f;
         }
         if (f >= 0x7ff) return negative ? -HUGE_VAL : HUGE_VAL;
-        return std::bit_cast<double>(sign | (static_cast<std::uint64_t>(f) << 52) |
-                                     (kept & ((1ULL << 52) - 1)));
+        return DoubleOf(sign | (static_cast<std::uint64_t>(f) << 52) | (kept & ((1ULL << 52) - 1)));
     }
     // Subnormal: units of 2^-1074; a carry into bit 52 is the smallest normal, as it should be.
     const int shift = -(u.exponent + 1011);
     const std::uint64_t kept = shift > 64 ? 0 : RoundedShift(u.significand, shift);
-    return std::bit_cast<double>(sign | kept);
+    return DoubleOf(sign | kept);
 }
 
 SoftExtended::operator std::int64_t() const {
