@@ -1,22 +1,28 @@
 #include "views.h"
 
+#include "floatmath.h"
 #include "numbertext.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <numbers>
 
 namespace {
 
-using Ext = long double;
+using Ext = Extended;
 
 // The largest window edge written: the fields refuse 2^127 and more.
 constexpr double kLargestEdge = 1e38;
 // A pixel coordinate the window map may reach: half the 32-bit range, so that the rounding
 // of the projected points and of the map's stored coefficients can never matter.
-constexpr Ext kPixelLimit = 1073741824.0L; // 2^30
+const Ext kPixelLimit = 0x1p30;
+// What the fit's decimal rounding computes in: the extended value itself on the hardware type.
+#if TORUSPLOT_EXTENDED_IS_SOFT
+using LongDoubleOrDouble = double;
+#else
+using LongDoubleOrDouble = long double;
+#endif
 // A fitted window leaves at least this share of the canvas free on each side, in percent.
 constexpr int kFitMarginPercent = 5;
 
@@ -46,8 +52,18 @@ Vec3 Sum(const Vec3& a, const Vec3& b) {
     return {a.x + b.x, a.y + b.y, a.z + b.z};
 }
 
+// Sine and cosine of a turn; a NaN angle (never from the program's own gestures) passes
+// through as it did with the C library's functions instead of raising an error.
+Ext TurnSine(Ext a) {
+    return IsNaN(a) ? a : Sine(a);
+}
+
+Ext TurnCosine(Ext a) {
+    return IsNaN(a) ? a : Cosine(a);
+}
+
 Ext Radians(double degrees) {
-    return static_cast<Ext>(degrees) * (std::numbers::pi_v<Ext> / 180);
+    return static_cast<Ext>(degrees) * (kExtendedPi / 180);
 }
 
 // The value a text is stored as; nullopt when a field refuses it.
@@ -97,7 +113,7 @@ Projection Turned(const Projection& start, double turnDegrees, double tiltDegree
     const Vec3 r2{start.i2, start.j2, start.k2}; // and to the vertical
     // The model's columns after the turn about z and the tilt about h: R = R_h(tilt) R_z(turn).
     const Ext a = Radians(turnDegrees);
-    const Ext ca = std::cos(a), sa = std::sin(a);
+    const Ext ca = TurnCosine(a), sa = TurnSine(a);
     Vec3 columns[3] = {{ca, sa, 0}, {-sa, ca, 0}, {0, 0, 1}};
 
     const Vec3 d = Cross(r1, r2); // the direction mapped to a point, toward the viewer
@@ -105,10 +121,10 @@ Projection Turned(const Projection& start, double turnDegrees, double tiltDegree
     if (tiltDegrees != 0 && r2r2 != 0 && Dot(d, d) != 0) {
         // Across the screen: perpendicular to r2, so it projects horizontally, and to d.
         Vec3 h = Sum(r1, Scaled(r2, -Dot(r1, r2) / r2r2));
-        h = Scaled(h, 1 / std::sqrt(Dot(h, h)));
+        h = Scaled(h, 1 / Sqrt(Dot(h, h)));
         // Rodrigues: about h by the right-hand rule, which turns d x h (the top) toward d.
         const Ext b = Radians(tiltDegrees);
-        const Ext cb = std::cos(b), sb = std::sin(b);
+        const Ext cb = TurnCosine(b), sb = TurnSine(b);
         for (Vec3& v : columns)
             v = Sum(Sum(Scaled(v, cb), Scaled(Cross(h, v), sb)), Scaled(h, Dot(h, v) * (1 - cb)));
     }
@@ -160,8 +176,8 @@ std::optional<std::array<std::string, 4>> WindowTexts(const PlaneWindow& w) {
 PlaneExtent TorusExtent(const Projection& p) {
     // Along a direction with components r, the circle reaches R |(rx, ry)| and the tube adds r |r|.
     const auto half = [](Ext x, Ext y, Ext z) {
-        return static_cast<double>(kTorusMajorRadius * std::sqrt(x * x + y * y) +
-                                   kTorusMinorRadius * std::sqrt(x * x + y * y + z * z));
+        return static_cast<double>(kTorusMajorRadius * Sqrt(x * x + y * y) +
+                                   kTorusMinorRadius * Sqrt(x * x + y * y + z * z));
     };
     return {half(p.i1, p.j1, p.k1), half(p.i2, p.j2, p.k2)};
 }
@@ -177,13 +193,16 @@ std::optional<PlaneWindow> FittedWindow(const Projection& p, const PlaneWindow& 
     const auto reach = [](int pixels) {
         const int margin = (pixels * kFitMarginPercent + 99) / 100; // whole pixels, rounded up
         const Ext either = static_cast<Ext>(pixels) / 2 - 1 - margin;
-        return either > 0 ? either : pixels * (50 - kFitMarginPercent) / 100.0L;
+        return either > 0 ? either : Ext(pixels * (50 - kFitMarginPercent)) / 100;
     };
     const Ext needed = std::max(extent.halfWidth / reach(width), extent.halfHeight / reach(height));
-    if (!(needed > 0) || !std::isfinite(needed)) return std::nullopt;
+    if (!(needed > 0) || !IsFinite(needed)) return std::nullopt;
     // Rounded up to three significant digits, m x 10^e, so that the edges are short exact decimals.
-    int exponent = static_cast<int>(std::floor(std::log10(needed))) - 2;
-    long long mantissa = std::llround(std::ceil(needed / std::pow(10.0L, exponent)));
+    // FIXME: the software type reaches the C library's log10 and pow through double here, so
+    // a fitted window can differ from x86-64's where needed lies within a rounding of m x 10^e.
+    const long double neededHere = static_cast<LongDoubleOrDouble>(needed);
+    int exponent = static_cast<int>(std::floor(std::log10(neededHere))) - 2;
+    long long mantissa = std::llround(std::ceil(neededHere / std::pow(10.0L, exponent)));
     if (mantissa >= 1000) { // log10 came out just below a power of ten
         mantissa = (mantissa + 9) / 10;
         ++exponent;
@@ -210,7 +229,7 @@ bool WindowMapHolds(const Projection& p, const PlaneWindow& w, int width, int he
     for (const double s : {-1.0, 1.0}) {
         const Ext column = static_cast<Ext>(scaleX) * (s * extent.halfWidth) + offsetX;
         const Ext row = static_cast<Ext>(offsetY) - static_cast<Ext>(scaleY) * (s * extent.halfHeight);
-        if (!(std::abs(column) < kPixelLimit && std::abs(row) < kPixelLimit)) return false;
+        if (!(Abs(column) < kPixelLimit && Abs(row) < kPixelLimit)) return false;
     }
     return true;
 }
