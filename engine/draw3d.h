@@ -6,6 +6,7 @@
 // Standard library only; it reaches the windowing platform through platform.h.
 
 #include "drawstyle.h"
+#include "extended.h"
 #include "platform.h"
 
 #include <cstdint>
@@ -125,8 +126,8 @@ class TDraw3D {
     struct TrigSlot {
         std::uint64_t argBits = 0;
         bool valid = false;
-        long double sin = 0;
-        long double cos = 0;
+        Extended sin = 0;
+        Extended cos = 0;
     };
     TPixel MapToPixel(TPoint2D q) const;
     // The pixels of a segment whose endpoints are on the canvas.

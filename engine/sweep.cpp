@@ -9,9 +9,9 @@
 
 namespace {
 
-using Ext = long double;
+using Ext = Extended;
 
-constexpr Ext kHundredth = 0.01L; // the extended number nearest to 0.01
+const Ext kHundredth = Ext(1) / 100; // the extended number nearest to 0.01
 
 // The torus point from the sines and cosines of its angles; shared by TorusPoint
 // and the sweep so that both round in exactly the same places.
@@ -33,8 +33,7 @@ TPoint3D TorusPoint(double R, double r, double fi, double psi) {
 const TDraw3D::TrigSlot& TDraw3D::Trig(TrigSlot& slot, double arg) {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(arg);
     if (!slot.valid || slot.argBits != bits) {
-        slot.sin = Sine(arg);
-        slot.cos = Cosine(arg);
+        SineCosine(arg, slot.sin, slot.cos);
         slot.argBits = bits;
         slot.valid = true;
     }

@@ -1,5 +1,6 @@
 #include "views.h"
 
+#include "floatmath.h"
 #include "headlessplatform.h"
 #include "numbertext.h"
 
@@ -7,18 +8,87 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 
 namespace {
 
-using Ext = long double;
+using Ext = Extended;
 
 // The largest window edge written: the fields refuse 2^127 and more.
 constexpr double kLargestEdge = 1e38;
 // A pixel coordinate the window map may reach: half the 32-bit range, so that the rounding
 // of the projected points and of the map's stored coefficients can never matter.
-constexpr Ext kPixelLimit = 1073741824.0L; // 2^30
+const Ext kPixelLimit = 0x1p30;
+
+#if TORUSPLOT_EXTENDED_IS_SOFT
+// 10^n as the x86-64 C library's powl gives it for |n| <= 64 (not always correctly rounded:
+// 10^-2 and 10^-3 are one unit high), as x87 fields; beyond, by binary powers.
+struct X87Fields {
+    std::uint16_t signExponent;
+    std::uint64_t significand;
+};
+constexpr int kPowlTableLimit = 64;
+constexpr X87Fields kPowlTenTable[2 * kPowlTableLimit + 1] = {
+    {0x3f2a, 0xa87fea27a539e9a5}, {0x3f2d, 0xd29fe4b18e88640e}, {0x3f31, 0x83a3eeeef9153e89},
+    {0x3f34, 0xa48ceaaab75a8e2c}, {0x3f37, 0xcdb02555653131b6}, {0x3f3b, 0x808e17555f3ebf12},
+    {0x3f3e, 0xa0b19d2ab70e6ed6}, {0x3f41, 0xc8de047564d20a8c}, {0x3f44, 0xfb158592be068d2f},
+    {0x3f48, 0x9ced737bb6c4183d}, {0x3f4b, 0xc428d05aa4751e4d}, {0x3f4e, 0xf53304714d9265e0},
+    {0x3f52, 0x993fe2c6d07b7fac}, {0x3f55, 0xbf8fdb78849a5f97}, {0x3f58, 0xef73d256a5c0f77d},
+    {0x3f5c, 0x95a8637627989aae}, {0x3f5f, 0xbb127c53b17ec159}, {0x3f62, 0xe9d71b689dde71b0},
+    {0x3f66, 0x9226712162ab070e}, {0x3f69, 0xb6b00d69bb55c8d1}, {0x3f6c, 0xe45c10c42a2b3b06},
+    {0x3f70, 0x8eb98a7a9a5b04e3}, {0x3f73, 0xb267ed1940f1c61c}, {0x3f76, 0xdf01e85f912e37a3},
+    {0x3f7a, 0x8b61313bbabce2c6}, {0x3f7d, 0xae397d8aa96c1b78}, {0x3f80, 0xd9c7dced53c72256},
+    {0x3f84, 0x881cea14545c7576}, {0x3f87, 0xaa242499697392d3}, {0x3f8a, 0xd4ad2dbfc3d07788},
+    {0x3f8e, 0x84ec3c97da624ab5}, {0x3f91, 0xa6274bbdd0fadd62}, {0x3f94, 0xcfb11ead453994ba},
+    {0x3f98, 0x81ceb32c4b43fcf5}, {0x3f9b, 0xa2425ff75e14fc32}, {0x3f9e, 0xcad2f7f5359a3b3e},
+    {0x3fa1, 0xfd87b5f28300ca0e}, {0x3fa5, 0x9e74d1b791e07e48}, {0x3fa8, 0xc612062576589ddb},
+    {0x3fab, 0xf79687aed3eec551}, {0x3faf, 0x9abe14cd44753b53}, {0x3fb2, 0xc16d9a0095928a27},
+    {0x3fb5, 0xf1c90080baf72cb1}, {0x3fb9, 0x971da05074da7bef}, {0x3fbc, 0xbce5086492111aea},
+    {0x3fbf, 0xec1e4a7db69561a5}, {0x3fc3, 0x9392ee8e921d5d07}, {0x3fc6, 0xb877aa3236a4b449},
+    {0x3fc9, 0xe69594bec44de15b}, {0x3fcd, 0x901d7cf73ab0acd9}, {0x3fd0, 0xb424dc35095cd80f},
+    {0x3fd3, 0xe12e13424bb40e13}, {0x3fd7, 0x8cbccc096f5088cc}, {0x3fda, 0xafebff0bcb24aaff},
+    {0x3fdd, 0xdbe6fecebdedd5bf}, {0x3fe1, 0x89705f4136b4a597}, {0x3fe4, 0xabcc77118461cefd},
+    {0x3fe7, 0xd6bf94d5e57a42bc}, {0x3feb, 0x8637bd05af6c69b6}, {0x3fee, 0xa7c5ac471b478423},
+    {0x3ff1, 0xd1b71758e219652c}, {0x3ff5, 0x83126e978d4fdf3c}, {0x3ff8, 0xa3d70a3d70a3d70b},
+    {0x3ffb, 0xcccccccccccccccd}, {0x3fff, 0x8000000000000000}, {0x4002, 0xa000000000000000},
+    {0x4005, 0xc800000000000000}, {0x4008, 0xfa00000000000000}, {0x400c, 0x9c40000000000000},
+    {0x400f, 0xc350000000000000}, {0x4012, 0xf424000000000000}, {0x4016, 0x9896800000000000},
+    {0x4019, 0xbebc200000000000}, {0x401c, 0xee6b280000000000}, {0x4020, 0x9502f90000000000},
+    {0x4023, 0xba43b74000000000}, {0x4026, 0xe8d4a51000000000}, {0x402a, 0x9184e72a00000000},
+    {0x402d, 0xb5e620f480000000}, {0x4030, 0xe35fa931a0000000}, {0x4034, 0x8e1bc9bf04000000},
+    {0x4037, 0xb1a2bc2ec5000000}, {0x403a, 0xde0b6b3a76400000}, {0x403e, 0x8ac7230489e80000},
+    {0x4041, 0xad78ebc5ac620000}, {0x4044, 0xd8d726b7177a8000}, {0x4048, 0x878678326eac9000},
+    {0x404b, 0xa968163f0a57b400}, {0x404e, 0xd3c21bcecceda100}, {0x4052, 0x84595161401484a0},
+    {0x4055, 0xa56fa5b99019a5c8}, {0x4058, 0xcecb8f27f4200f3a}, {0x405c, 0x813f3978f8940984},
+    {0x405f, 0xa18f07d736b90be5}, {0x4062, 0xc9f2c9cd04674edf}, {0x4065, 0xfc6f7c4045812296},
+    {0x4069, 0x9dc5ada82b70b59e}, {0x406c, 0xc5371912364ce305}, {0x406f, 0xf684df56c3e01bc7},
+    {0x4073, 0x9a130b963a6c115c}, {0x4076, 0xc097ce7bc90715b3}, {0x4079, 0xf0bdc21abb48db20},
+    {0x407d, 0x96769950b50d88f4}, {0x4080, 0xbc143fa4e250eb31}, {0x4083, 0xeb194f8e1ae525fd},
+    {0x4087, 0x92efd1b8d0cf37be}, {0x408a, 0xb7abc627050305ae}, {0x408d, 0xe596b7b0c643c71a},
+    {0x4091, 0x8f7e32ce7bea5c70}, {0x4094, 0xb35dbf821ae4f38c}, {0x4097, 0xe0352f62a19e306f},
+    {0x409b, 0x8c213d9da502de45}, {0x409e, 0xaf298d050e4395d7}, {0x40a1, 0xdaf3f04651d47b4c},
+    {0x40a5, 0x88d8762bf324cd10}, {0x40a8, 0xab0e93b6efee0054}, {0x40ab, 0xd5d238a4abe98068},
+    {0x40af, 0x85a36366eb71f041}, {0x40b2, 0xa70c3c40a64e6c52}, {0x40b5, 0xd0cf4b50cfe20766},
+    {0x40b9, 0x82818f1281ed44a0}, {0x40bc, 0xa321f2d7226895c8}, {0x40bf, 0xcbea6f8ceb02bb3a},
+    {0x40c2, 0xfee50b7025c36a08}, {0x40c6, 0x9f4f2726179a2245}, {0x40c9, 0xc722f0ef9d80aad6},
+    {0x40cc, 0xf8ebad2b84e0d58c}, {0x40d0, 0x9b934c3b330c8577}, {0x40d3, 0xc2781f49ffcfa6d5},
+};
+
+Ext TenTo(int n) {
+    if (n >= -kPowlTableLimit && n <= kPowlTableLimit) {
+        const X87Fields& f = kPowlTenTable[n + kPowlTableLimit];
+        return ExtendedFromBits(f.signExponent, f.significand);
+    }
+    Ext result = 1, power = 10;
+    for (int k = n < 0 ? -n : n; k > 0; k >>= 1) {
+        if (k & 1) result = result * power;
+        if (k > 1) power = power * power;
+    }
+    return n < 0 ? 1 / result : result;
+}
+#endif
 // A fitted window leaves at least this share of the canvas free on each side, in percent.
 constexpr int kFitMarginPercent = 5;
 
@@ -48,8 +118,18 @@ Vec3 Sum(const Vec3& a, const Vec3& b) {
     return {a.x + b.x, a.y + b.y, a.z + b.z};
 }
 
+// Sine and cosine of a turn; a NaN angle (never from the program's own gestures) passes
+// through as it did with the C library's functions instead of raising an error.
+Ext TurnSine(Ext a) {
+    return IsNaN(a) ? a : Sine(a);
+}
+
+Ext TurnCosine(Ext a) {
+    return IsNaN(a) ? a : Cosine(a);
+}
+
 Ext Radians(double degrees) {
-    return static_cast<Ext>(degrees) * (std::numbers::pi_v<Ext> / 180);
+    return static_cast<Ext>(degrees) * (kExtendedPi / 180);
 }
 
 // The value a text is stored as; nullopt when a field refuses it.
@@ -99,7 +179,7 @@ Projection Turned(const Projection& start, double turnDegrees, double tiltDegree
     const Vec3 r2{start.i2, start.j2, start.k2}; // and to the vertical
     // The model's columns after the turn about z and the tilt about h: R = R_h(tilt) R_z(turn).
     const Ext a = Radians(turnDegrees);
-    const Ext ca = std::cos(a), sa = std::sin(a);
+    const Ext ca = TurnCosine(a), sa = TurnSine(a);
     Vec3 columns[3] = {{ca, sa, 0}, {-sa, ca, 0}, {0, 0, 1}};
 
     const Vec3 d = Cross(r1, r2); // the direction mapped to a point, toward the viewer
@@ -107,10 +187,10 @@ Projection Turned(const Projection& start, double turnDegrees, double tiltDegree
     if (tiltDegrees != 0 && r2r2 != 0 && Dot(d, d) != 0) {
         // Across the screen: perpendicular to r2, so it projects horizontally, and to d.
         Vec3 h = Sum(r1, Scaled(r2, -Dot(r1, r2) / r2r2));
-        h = Scaled(h, 1 / std::sqrt(Dot(h, h)));
+        h = Scaled(h, 1 / Sqrt(Dot(h, h)));
         // Rodrigues: about h by the right-hand rule, which turns d x h (the top) toward d.
         const Ext b = Radians(tiltDegrees);
-        const Ext cb = std::cos(b), sb = std::sin(b);
+        const Ext cb = TurnCosine(b), sb = TurnSine(b);
         for (Vec3& v : columns)
             v = Sum(Sum(Scaled(v, cb), Scaled(Cross(h, v), sb)), Scaled(h, Dot(h, v) * (1 - cb)));
     }
@@ -162,8 +242,8 @@ std::optional<std::array<std::string, 4>> WindowTexts(const PlaneWindow& w) {
 PlaneExtent TorusExtent(const Projection& p) {
     // Along a direction with components r, the circle reaches R |(rx, ry)| and the tube adds r |r|.
     const auto half = [](Ext x, Ext y, Ext z) {
-        return static_cast<double>(kTorusMajorRadius * std::sqrt(x * x + y * y) +
-                                   kTorusMinorRadius * std::sqrt(x * x + y * y + z * z));
+        return static_cast<double>(kTorusMajorRadius * Sqrt(x * x + y * y) +
+                                   kTorusMinorRadius * Sqrt(x * x + y * y + z * z));
     };
     return {half(p.i1, p.j1, p.k1), half(p.i2, p.j2, p.k2)};
 }
@@ -179,13 +259,30 @@ std::optional<PlaneWindow> FittedWindow(const Projection& p, const PlaneWindow& 
     const auto reach = [](int pixels) {
         const int margin = (pixels * kFitMarginPercent + 99) / 100; // whole pixels, rounded up
         const Ext either = static_cast<Ext>(pixels) / 2 - 1 - margin;
-        return either > 0 ? either : pixels * (50 - kFitMarginPercent) / 100.0L;
+        return either > 0 ? either : Ext(pixels * (50 - kFitMarginPercent)) / 100;
     };
     const Ext needed = std::max(extent.halfWidth / reach(width), extent.halfHeight / reach(height));
-    if (!(needed > 0) || !std::isfinite(needed)) return std::nullopt;
+    if (!(needed > 0) || !IsFinite(needed)) return std::nullopt;
     // Rounded up to three significant digits, m x 10^e, so that the edges are short exact decimals.
-    int exponent = static_cast<int>(std::floor(std::log10(needed))) - 2;
-    long long mantissa = std::llround(std::ceil(needed / std::pow(10.0L, exponent)));
+    int exponent = 0;
+    long long mantissa = 0;
+#if TORUSPLOT_EXTENDED_IS_SOFT
+    // The same steps in the software type: the decade by exact comparisons from double's
+    // estimate (the ceiling's correction below makes an estimate one decade off come out the
+    // same), 10^e as x86-64's powl gives it, and the ceiling by hand.
+    exponent = static_cast<int>(std::floor(std::log10(static_cast<double>(needed)))) - 2;
+    while (needed >= TenTo(exponent + 3))
+        ++exponent;
+    while (needed < TenTo(exponent + 2))
+        --exponent;
+    const Ext scaled = needed / TenTo(exponent);
+    Ext whole = Round(scaled);
+    if (whole < scaled) whole = whole + 1;
+    mantissa = static_cast<std::int64_t>(whole);
+#else
+    exponent = static_cast<int>(std::floor(std::log10(needed))) - 2;
+    mantissa = std::llround(std::ceil(needed / std::pow(10.0L, exponent)));
+#endif
     if (mantissa >= 1000) { // log10 came out just below a power of ten
         mantissa = (mantissa + 9) / 10;
         ++exponent;
@@ -212,7 +309,7 @@ bool WindowMapHolds(const Projection& p, const PlaneWindow& w, int width, int he
     for (const double s : {-1.0, 1.0}) {
         const Ext column = static_cast<Ext>(scaleX) * (s * extent.halfWidth) + offsetX;
         const Ext row = static_cast<Ext>(offsetY) - static_cast<Ext>(scaleY) * (s * extent.halfHeight);
-        if (!(std::abs(column) < kPixelLimit && std::abs(row) < kPixelLimit)) return false;
+        if (!(Abs(column) < kPixelLimit && Abs(row) < kPixelLimit)) return false;
     }
     return true;
 }

@@ -15,9 +15,9 @@
 
 namespace {
 
-using Ext = long double;
+using Ext = Extended;
 
-constexpr Ext kHundredth = 0.01L;
+const Ext kHundredth = Ext(1) / 100; // nearest to 0.01, as 0.01L
 
 // The three arithmetic messages of the engine's float layer (engine/floatmath.h): the only
 // errors a drawing may end in.

@@ -11,7 +11,7 @@ case "$set_name" in
   *) echo "usage: scripts/deps.sh run|test|bench" >&2; exit 2 ;;
 esac
 if [ "$set_name" != run ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core locales clang libclang-rt-14-dev clang-format desktop-file-utils dpkg-dev file groff-base librsvg2-bin hyperfine time)
+  packages+=(libgtest-dev libgmock-dev libmpfr-dev libbenchmark-dev xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core locales clang libclang-rt-14-dev clang-format desktop-file-utils dpkg-dev file groff-base librsvg2-bin hyperfine time)
 fi
 if [ "$set_name" = bench ]; then
   packages+=(gnuplot-nox) # bench/many_bench.sh: its turntable GIF beside ours

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -97,10 +99,18 @@ TEST(ParseDecimal, GivesTheNearestExtendedValue) {
         {"1.5e27", 1.5e27L},   {"123456789.123456789e-10", 123456789.123456789e-10L},
         {"3.4e-20", 3.4e-20L},
     };
+#if LDBL_MANT_DIG != 64
+    GTEST_SKIP() << "the expected values are x87 long double literals";
+#endif
     for (const auto& c : cases) {
         const auto value = ParseDecimal(c.text);
         ASSERT_TRUE(value.has_value()) << c.text;
-        EXPECT_EQ(*value, c.value) << c.text;
+        // Through the x87 fields, so that the software type is held to the same values.
+        std::uint16_t se = 0;
+        std::uint64_t m = 0;
+        std::memcpy(&m, &c.value, 8);
+        std::memcpy(&se, reinterpret_cast<const char*>(&c.value) + 8, 2);
+        EXPECT_EQ(*value, ExtendedFromBits(se, m)) << c.text;
     }
 }
 

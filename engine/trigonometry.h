@@ -1,0 +1,15 @@
+#pragma once
+
+// Sine and cosine correctly rounded to the 64-bit significand (nearest even), computed in
+// integer arithmetic alone, so that every platform gets the same bits. Argument reduction
+// by 512 bits of 2/pi (1280, exact for every argument, when those leave too few), a Taylor series in 128-bit
+// fixed point, and, when the result lies too close to a rounding boundary to decide (Ziv's test), the same at
+// 256 and then 576 bits.
+
+#include "extended.h"
+
+// For finite x with |x| < 2^63; floatmath.h's Sine and Cosine add the rules beyond.
+Extended CorrectlyRoundedSine(Extended x);
+Extended CorrectlyRoundedCosine(Extended x);
+// Both from one argument reduction.
+void CorrectlyRoundedSineCosine(Extended x, Extended& sine, Extended& cosine);
