@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Draws the pictures of views.txt and a turntable with the renderer given (its command may
+# Draws the pictures of views.txt (each also as PPM, its raw pixels) and a turntable with the renderer given (its command may
 # begin with an emulator: qemu-aarch64 -L ...) into WORKDIR and compares every file and the
 # summaries with reference.sha256, byte for byte. With --update it writes reference.sha256
 # instead (on x86-64 only: that is the machine the others must equal).
@@ -25,12 +25,15 @@ while read -r -a words; do
   status=0
   "$@" "${words[@]}" --stats >>stats.jsonl 2>>messages.txt || status=$?
   [ "$status" -le 1 ] || { echo "status $status for: ${words[*]}"; cat messages.txt; exit 1; }
+  # The raw pixels too, which the web page's engine is compared with (a later -o wins).
+  output=${words[${#words[@]} - 1]}
+  "$@" "${words[@]}" -o "$output.ppm" 2>/dev/null || [ $? -eq 1 ]
 done <"$here/views.txt"
 # The turntable turns and tilts through sines and cosines of degrees.
 "$@" --view isometric --fit --frames 12 --turn 31 --tilt 7 --stats -o 'turn-%02d.png' >turn.jsonl
 
 if [ "$update" = 1 ]; then
-  LC_ALL=C sha256sum -- *.png *.svg stats.jsonl messages.txt turn.jsonl | LC_ALL=C sort -k2 >"$here/reference.sha256"
+  LC_ALL=C sha256sum -- *.png *.ppm *.svg stats.jsonl messages.txt turn.jsonl | LC_ALL=C sort -k2 >"$here/reference.sha256"
   echo "wrote $here/reference.sha256"
   exit 0
 fi
