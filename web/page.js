@@ -265,7 +265,11 @@ TorusplotEngine().then((engine) => {
     if (drag || (event.button !== 0 && event.button !== 1)) return;
     event.preventDefault(); // the middle button would start scrolling
     canvas.focus();
-    canvas.setPointerCapture(event.pointerId);
+    try {
+      canvas.setPointerCapture(event.pointerId); // the drag goes on outside the canvas
+    } catch (error) {
+      // a pointer the browser does not track (a synthetic one) cannot be captured
+    }
     readFields();
     drag = { button: event.button, x: event.offsetX, y: event.offsetY };
     api.dragBegin(event.button === 0 ? 0 : 1);
