@@ -47,7 +47,10 @@ PlaneWindow Panned(const PlaneWindow& w, int dx, int dy) {
 }
 
 // What each curve changed on the canvas: the pixels that differ after its progress step
-// from before it, found inside the box of the lines it drew.
+// from before it. The engine names each line before drawing it, so the box of a line is
+// compared at the next event: the next line, the progress step or the end of the drawing.
+// Every pixel drawn lies in the box of its line, and lines are short: this costs little
+// beside the drawing, where comparing a whole curve's box cost several times the drawing.
 class CurveChanges : public DrawObserver {
   public:
     struct Change {
@@ -60,50 +63,52 @@ class CurveChanges : public DrawObserver {
         shadow_ = CanvasBytes(canvas);
         changes.clear();
         curveEnds.clear();
-        ResetBox();
+        pending_ = false;
     }
     void LineHandled(TPixel P1, TPixel P2, bool drawn) override {
+        ComparePending();
         if (!drawn) return;
-        left_ = std::min({left_, P1.X, P2.X});
-        right_ = std::max({right_, P1.X, P2.X});
-        top_ = std::min({top_, P1.Y, P2.Y});
-        bottom_ = std::max({bottom_, P1.Y, P2.Y});
+        pending_ = true;
+        box_ = {std::min(P1.X, P2.X), std::min(P1.Y, P2.Y), std::max(P1.X, P2.X), std::max(P1.Y, P2.Y)};
     }
     void ProgressStep() override { EndCurve(); }
     // After the drawing, also one cut short within a curve.
     void Finish() {
-        if (left_ <= right_) EndCurve();
+        if (pending_) EndCurve();
     }
 
     std::vector<Change> changes;
     std::vector<std::size_t> curveEnds; // changes[curveEnds[k-1] .. curveEnds[k]) is curve k
 
   private:
-    void ResetBox() {
-        left_ = top_ = INT32_MAX;
-        right_ = bottom_ = INT32_MIN;
-    }
+    struct Box {
+        std::int32_t left, top, right, bottom; // inclusive, on the canvas
+    };
     void EndCurve() {
+        ComparePending();
+        curveEnds.push_back(changes.size());
+    }
+    void ComparePending() {
+        if (!pending_) return;
+        pending_ = false;
         const Bitmap& canvas = *canvas_;
-        for (int y = std::max(top_, 0); y <= std::min(bottom_, canvas.Height() - 1); ++y) {
-            const std::uint8_t* row = canvas.Bits() + static_cast<std::size_t>(y) * canvas.BytesPerLine();
-            std::uint8_t* shadow = shadow_.data() + static_cast<std::size_t>(y) * canvas.BytesPerLine();
-            for (int x = std::max(left_, 0); x <= std::min(right_, canvas.Width() - 1); ++x) {
-                const std::uint8_t* p = row + 3 * x;
-                std::uint8_t* s = shadow + 3 * x;
+        for (int y = box_.top; y <= box_.bottom; ++y) {
+            const std::size_t row = static_cast<std::size_t>(y) * canvas.BytesPerLine();
+            for (int x = box_.left; x <= box_.right; ++x) {
+                const std::uint8_t* p = canvas.Bits() + row + 3 * x;
+                std::uint8_t* s = shadow_.data() + row + 3 * x;
                 if (p[0] == s[0] && p[1] == s[1] && p[2] == s[2]) continue;
                 s[0] = p[0], s[1] = p[1], s[2] = p[2];
                 changes.push_back(
                     {static_cast<std::uint32_t>(4 * (y * canvas.Width() + x)), p[2], p[1], p[0]});
             }
         }
-        curveEnds.push_back(changes.size());
-        ResetBox();
     }
 
     const Bitmap* canvas_ = nullptr;
     std::vector<std::uint8_t> shadow_;
-    std::int32_t left_, right_, top_, bottom_;
+    bool pending_ = false;
+    Box box_{};
 };
 
 // The texts of past drawings, as the program's Back and Forward walk them.
