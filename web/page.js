@@ -81,6 +81,7 @@ TorusplotEngine().then((engine) => {
 
   function finished(status) {
     canvas.dataset.drawing = "done";
+    performance.mark("drawing-done"); // for measuring: the time from the page's request on
     if (status !== 0) report(api.result());
     if (wholePending) {
       wholePending = false;
