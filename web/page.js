@@ -91,7 +91,10 @@ TorusplotEngine().then((engine) => {
 
   // Start: the fields as they stand, the curves shown one after another.
   function start() {
-    if (showing) cancelAnimationFrame(showing.frame);
+    if (showing) {
+      cancelAnimationFrame(showing.frame);
+      paint(api.curves()); // the canvas as the engine left it, should this Start draw nothing
+    }
     showing = null;
     canvas.dataset.drawing = "running";
     readFields();
@@ -133,7 +136,9 @@ TorusplotEngine().then((engine) => {
   // Runs a gesture on the fields' texts; draws when it wrote new ones.
   function gesture(run) {
     readFields();
-    if (run()) drawWhole();
+    const result = run();
+    if (result === -1) report(api.result());
+    else if (result) drawWhole();
   }
 
   // ------------------------------------------------------------ the view's commands
@@ -279,7 +284,9 @@ TorusplotEngine().then((engine) => {
     if (!drag) return;
     const dx = Math.round(event.offsetX - drag.x);
     const dy = Math.round(event.offsetY - drag.y);
-    if (api.drag(dx, dy)) drawWhole();
+    const result = api.drag(dx, dy);
+    if (result === -1) report(api.result());
+    else if (result) drawWhole();
   });
   const endDrag = (event) => {
     if (!drag || event.button !== drag.button) return;

@@ -185,6 +185,17 @@ int Show(const ConvertedTexts& start, const ParameterTexts& texts) {
     return changed;
 }
 
+// A gesture's engine work, guarded as the program guards it: an exception is reported (-1,
+// its message as tp_result()) and never unwinds into the page's script.
+template <class Work> int Guarded(Work&& work) {
+    try {
+        return work();
+    } catch (const std::exception& e) {
+        State().result = ReportText(e.what());
+        return -1;
+    }
+}
+
 double DragDegrees(int pixels) {
     return 360 * pixels / kPixelsPerTurn;
 }
@@ -258,7 +269,7 @@ EMSCRIPTEN_KEEPALIVE const char* tp_result() {
 }
 
 // Gestures, as the program's: each reads the texts (nothing while one is not a number),
-// writes new ones and returns 1 when they are to be drawn.
+// writes new ones and returns 1 when they are to be drawn, -1 for an error to report.
 EMSCRIPTEN_KEEPALIVE int tp_drag_begin(int button) {
     State().dragButton = button;
     State().dragStart = NumberTexts();
@@ -267,14 +278,16 @@ EMSCRIPTEN_KEEPALIVE int tp_drag_begin(int button) {
 
 // dx, dy: the pointer's offset from where the drag began; button 0 turns, 1 pans.
 EMSCRIPTEN_KEEPALIVE int tp_drag(int dx, int dy) {
-    WebState& s = State();
-    if (!s.dragStart) return 0;
-    ParameterTexts texts = s.dragStart->texts;
-    if (s.dragButton == 0)
-        TurnTexts(texts, ProjectionOf(s.dragStart->values), DragDegrees(dx), DragDegrees(dy));
-    else if ((dx || dy) && !SetWindow(texts, Panned(WindowOf(s.dragStart->values), dx, dy)))
-        return 0;
-    return Show(*s.dragStart, texts);
+    return Guarded([&] {
+        WebState& s = State();
+        if (!s.dragStart) return 0;
+        ParameterTexts texts = s.dragStart->texts;
+        if (s.dragButton == 0)
+            TurnTexts(texts, ProjectionOf(s.dragStart->values), DragDegrees(dx), DragDegrees(dy));
+        else if ((dx || dy) && !SetWindow(texts, Panned(WindowOf(s.dragStart->values), dx, dy)))
+            return 0;
+        return Show(*s.dragStart, texts);
+    });
 }
 
 namespace {
@@ -293,29 +306,34 @@ int ZoomAbout(double px, double py, double factor) {
 
 // The wheel about canvas pixel (px, py); notches > 0 zoom in.
 EMSCRIPTEN_KEEPALIVE int tp_zoom(double px, double py, double notches) {
-    return ZoomAbout(px, py, std::pow(kZoomPerNotch, notches));
+    return Guarded([&] { return ZoomAbout(px, py, std::pow(kZoomPerNotch, notches)); });
 }
 
 // + (in != 0) and - about the centre of the canvas.
 EMSCRIPTEN_KEEPALIVE int tp_zoom_key(int in) {
-    return ZoomAbout(kCanvasWidth / 2.0, kCanvasHeight / 2.0, in ? kKeyZoom : 1 / kKeyZoom);
+    return Guarded(
+        [&] { return ZoomAbout(kCanvasWidth / 2.0, kCanvasHeight / 2.0, in ? kKeyZoom : 1 / kKeyZoom); });
 }
 
 EMSCRIPTEN_KEEPALIVE int tp_turn(double turnDegrees, double tiltDegrees) {
-    const std::optional<ConvertedTexts> start = NumberTexts();
-    if (!start) return 0;
-    ParameterTexts texts = start->texts;
-    TurnTexts(texts, ProjectionOf(start->values), turnDegrees, tiltDegrees);
-    return Show(*start, texts);
+    return Guarded([&] {
+        const std::optional<ConvertedTexts> start = NumberTexts();
+        if (!start) return 0;
+        ParameterTexts texts = start->texts;
+        TurnTexts(texts, ProjectionOf(start->values), turnDegrees, tiltDegrees);
+        return Show(*start, texts);
+    });
 }
 
 // The standard view by its place in the View menu (0: Isometric).
 EMSCRIPTEN_KEEPALIVE int tp_view(int index) {
-    const std::optional<ConvertedTexts> start = NumberTexts();
-    if (!start || index < 0 || index >= static_cast<int>(kStandardViews.size())) return 0;
-    ParameterTexts texts = start->texts;
-    ApplyView(texts, kStandardViews[index], WindowOf(start->values), kCanvasWidth, kCanvasHeight);
-    return Show(*start, texts);
+    return Guarded([&] {
+        const std::optional<ConvertedTexts> start = NumberTexts();
+        if (!start || index < 0 || index >= static_cast<int>(kStandardViews.size())) return 0;
+        ParameterTexts texts = start->texts;
+        ApplyView(texts, kStandardViews[index], WindowOf(start->values), kCanvasWidth, kCanvasHeight);
+        return Show(*start, texts);
+    });
 }
 
 // The standard view's title as the View menu shows it; empty after the last.
@@ -324,12 +342,14 @@ EMSCRIPTEN_KEEPALIVE const char* tp_view_title(int index) {
 }
 
 EMSCRIPTEN_KEEPALIVE int tp_fit() {
-    const std::optional<ConvertedTexts> start = NumberTexts();
-    if (!start) return 0;
-    ParameterTexts texts = start->texts;
-    const ParameterValues& v = start->values;
-    if (!FitTexts(texts, ProjectionOf(v), WindowOf(v), kCanvasWidth, kCanvasHeight)) return 0;
-    return Show(*start, texts);
+    return Guarded([&] {
+        const std::optional<ConvertedTexts> start = NumberTexts();
+        if (!start) return 0;
+        ParameterTexts texts = start->texts;
+        const ParameterValues& v = start->values;
+        if (!FitTexts(texts, ProjectionOf(v), WindowOf(v), kCanvasWidth, kCanvasHeight)) return 0;
+        return Show(*start, texts);
+    });
 }
 
 // Reset View: the start-up texts of the projection and the window; the bounds stay.
