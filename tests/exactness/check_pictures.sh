@@ -37,7 +37,7 @@ if [ "$update" = 1 ]; then
   echo "wrote $here/reference.sha256"
   exit 0
 fi
-if ! sha256sum --quiet -c "$here/reference.sha256"; then
+if ! sha256sum --quiet --strict -c "$here/reference.sha256"; then
   echo "the pictures above differ from the x86-64 reference (kept in $workdir)"
   exit 1
 fi
