@@ -2,10 +2,13 @@
 // the conversion of the fourteen entered texts.
 
 #include "draw3d.h"
+#include "floatmath.h"
 #include "headlessplatform.h"
 #include "parameters.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 #include <memory>
 #include <random>
@@ -15,6 +18,7 @@ namespace {
 
 constexpr int kDefaultSegments = 20000;
 constexpr int kLineMixSize = 4096;
+constexpr int kTrigArguments = 1024;
 
 // A plot object on the headless platform, set up as the program does it, the defaults read.
 struct BenchView : HeadlessDrawing {
@@ -103,6 +107,42 @@ void BM_StoreDefaultTexts(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kParameterCount);
 }
 BENCHMARK(BM_StoreDefaultTexts);
+
+// Arguments as the sweep gives them: doubles over a few turns.
+std::vector<double> TrigArguments() {
+    std::mt19937_64 random(777);
+    std::uniform_real_distribution<double> angle(-20, 20);
+    std::vector<double> arguments(kTrigArguments);
+    for (double& a : arguments)
+        a = angle(random);
+    return arguments;
+}
+
+// Our correctly rounded sine and cosine (what the engine runs on every platform) ...
+void BM_SineCosineCorrectlyRounded(benchmark::State& state) {
+    const auto arguments = TrigArguments();
+    for (auto _ : state)
+        for (const double a : arguments) {
+            benchmark::DoNotOptimize(Sine(a));
+            benchmark::DoNotOptimize(Cosine(a));
+        }
+    state.SetItemsProcessed(state.iterations() * kTrigArguments * 2);
+}
+BENCHMARK(BM_SineCosineCorrectlyRounded)->Unit(benchmark::kMicrosecond);
+
+#if !TORUSPLOT_EXTENDED_IS_SOFT
+// ... against the C library's long double ones, which the engine used before.
+void BM_SineCosineLibm(benchmark::State& state) {
+    const auto arguments = TrigArguments();
+    for (auto _ : state)
+        for (const double a : arguments) {
+            benchmark::DoNotOptimize(std::sin(static_cast<long double>(a)));
+            benchmark::DoNotOptimize(std::cos(static_cast<long double>(a)));
+        }
+    state.SetItemsProcessed(state.iterations() * kTrigArguments * 2);
+}
+BENCHMARK(BM_SineCosineLibm)->Unit(benchmark::kMicrosecond);
+#endif
 
 } // namespace
 

@@ -5,6 +5,7 @@
 // (projection.cpp) down to the canvas and its line rasterizer (canvas.cpp).
 // Standard library only; it reaches the windowing platform through platform.h.
 
+#include "extended.h"
 #include "platform.h"
 
 #include <cstdint>
@@ -111,8 +112,8 @@ class TDraw3D {
     struct TrigSlot {
         std::uint64_t argBits = 0;
         bool valid = false;
-        long double sin = 0;
-        long double cos = 0;
+        Extended sin = 0;
+        Extended cos = 0;
     };
     TPixel MapToPixel(TPoint2D q) const;
     static const TrigSlot& Trig(TrigSlot& slot, double arg);

@@ -15,24 +15,24 @@ bool IsDigit(char c) {
 
 // 10^n for n >= 0 by binary powers, each product taken to nearest; exact up to
 // 10^27. Infinity once the extended range is left.
-long double PowerOfTen(std::int64_t n) {
-    long double result = 1.0L;
-    long double power = 10.0L;
+Extended PowerOfTen(std::int64_t n) {
+    Extended result = 1;
+    Extended power = 10;
     while (n > 0) {
         if (n & 1) result *= power;
         n >>= 1;
         if (n > 0) power *= power;
-        if (std::isinf(result) || std::isinf(power)) return HUGE_VALL;
+        if (IsInf(result) || IsInf(power)) return Extended(HUGE_VAL);
     }
     return result;
 }
 
 // 10^4932 is the largest finite power of ten in extended precision.
-constexpr std::int64_t kLargestPowerOfTen = std::numeric_limits<long double>::max_exponent10;
+constexpr std::int64_t kLargestPowerOfTen = 4932;
 
 } // namespace
 
-std::optional<long double> ParseDecimal(std::string_view text) {
+std::optional<Extended> ParseDecimal(std::string_view text) {
     std::size_t i = 0;
     const std::size_t n = text.size();
     while (i < n && text[i] == ' ')
@@ -69,11 +69,11 @@ std::optional<long double> ParseDecimal(std::string_view text) {
     if (i != n) return std::nullopt;
 
     // All digits as one integer, value * 10 + digit, each step to nearest.
-    long double value = 0;
+    Extended value = 0;
     auto accumulate = [&value](std::string_view digits) {
         for (char c : digits) {
             value = value * 10 + (c - '0');
-            if (std::isinf(value)) throw MathError(MathFault::Overflow);
+            if (IsInf(value)) throw MathError(MathFault::Overflow);
         }
     };
     accumulate(text.substr(digitsStart, intEnd - digitsStart));
@@ -83,10 +83,10 @@ std::optional<long double> ParseDecimal(std::string_view text) {
         const std::int64_t scale = exponent - static_cast<std::int64_t>(fracEnd - fracStart);
         if (scale > 0) {
             value *= PowerOfTen(scale);
-            if (std::isinf(value)) throw MathError(MathFault::Overflow);
+            if (IsInf(value)) throw MathError(MathFault::Overflow);
         } else if (scale < 0) {
-            long double power = PowerOfTen(-scale);
-            if (std::isinf(power)) {
+            Extended power = PowerOfTen(-scale);
+            if (IsInf(power)) {
                 // Thousands of digits make a value that a power beyond the range would wipe
                 // out, though the quotient is in range ("5" and 4931 zeros, e-4933, is 0.05):
                 // first the largest finite power, then the rest, which far below gives 0.
@@ -99,23 +99,23 @@ std::optional<long double> ParseDecimal(std::string_view text) {
     return negative ? -value : value;
 }
 
-double ReduceToStored(long double value) {
-    if (std::isnan(value)) throw MathError(MathFault::InvalidOperation);
-    if (std::isinf(value)) throw MathError(MathFault::Overflow);
+double ReduceToStored(Extended value) {
+    if (IsNaN(value)) throw MathError(MathFault::InvalidOperation);
+    if (IsInf(value)) throw MathError(MathFault::Overflow);
     if (value == 0) return 0.0;
     int exponent = 0;
-    const long double fraction = std::frexp(std::fabs(value), &exponent); // [0.5, 1)
-    // 40 significant bits: the leading one and 39 more; round() takes halves away from zero.
-    const long double kept = std::round(std::ldexp(fraction, 40));
-    const long double magnitude = std::ldexp(kept, exponent - 40);
-    if (magnitude < 0x1p-128L) return 0.0; // tiny values, of either sign, become +0
-    if (magnitude >= 0x1p127L) throw MathError(MathFault::Overflow);
+    const Extended fraction = FrExp(Abs(value), &exponent); // [0.5, 1)
+    // 40 significant bits: the leading one and 39 more; Round() takes halves away from zero.
+    const Extended kept = Round(LdExp(fraction, 40));
+    const Extended magnitude = LdExp(kept, exponent - 40);
+    if (magnitude < 0x1p-128) return 0.0; // tiny values, of either sign, become +0
+    if (magnitude >= 0x1p127) throw MathError(MathFault::Overflow);
     const double stored = static_cast<double>(magnitude); // exact: 40 bits fit a double
-    return std::signbit(value) ? -stored : stored;
+    return SignBit(value) ? -stored : stored;
 }
 
 double ConvertEntry(std::string_view text, std::string_view fieldLabel) {
-    const std::optional<long double> value = ParseDecimal(text);
+    const std::optional<Extended> value = ParseDecimal(text);
     if (!value) throw NumberFormatError(NotANumberMessage(text, fieldLabel));
     return ReduceToStored(*value);
 }

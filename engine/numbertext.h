@@ -4,6 +4,8 @@
 // reduction to the stored precision (40 significant bits, magnitude 0 or in
 // [2^-128, 2^127)). Qt-free, shared by the control panel and the renderer.
 
+#include "extended.h"
+
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -18,14 +20,14 @@ class NumberFormatError : public std::runtime_error {
 // Leading blanks, optional sign, digits, optional "." and digits, optional exponent,
 // trailing blanks, nothing else. Returns nullopt for a text that does not fit. The value is formed in
 // extended precision; one beyond the extended range is a MathError (overflow).
-std::optional<long double> ParseDecimal(std::string_view text);
+std::optional<Extended> ParseDecimal(std::string_view text);
 
 // The largest magnitude a field can hold: (2 - 2^-39) x 2^126, 40 bits just below 2^127.
 inline constexpr double kLargestStored = 0x1.fffffffffep126;
 
 // Cuts to 40 significant bits, halves away from zero; below 2^-128 gives +0, from
 // 2^127 on a MathError (overflow).
-double ReduceToStored(long double value);
+double ReduceToStored(Extended value);
 
 // ParseDecimal then ReduceToStored; a text that does not fit throws NumberFormatError
 // with a message such as: fi upper bound: "6,28" is not a number

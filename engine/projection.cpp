@@ -6,7 +6,7 @@
 
 namespace {
 
-using Ext = long double;
+using Ext = Extended;
 
 } // namespace
 

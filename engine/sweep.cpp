@@ -9,9 +9,9 @@
 
 namespace {
 
-using Ext = long double;
+using Ext = Extended;
 
-constexpr Ext kHundredth = 0.01L; // the extended number nearest to 0.01
+const Ext kHundredth = Ext(1) / 100; // the extended number nearest to 0.01
 
 // The torus point from the sines and cosines of its angles; shared by TorusPoint
 // and the sweep so that both round in exactly the same places.

@@ -13,7 +13,7 @@ case "$set_name" in
   *) echo "usage: scripts/deps.sh run|test|bench|web" >&2; exit 2 ;;
 esac
 if [ "$set_name" = test ] || [ "$set_name" = bench ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core locales clang libclang-rt-14-dev clang-format desktop-file-utils dpkg-dev file groff-base librsvg2-bin hyperfine time)
+  packages+=(libgtest-dev libgmock-dev libmpfr-dev libbenchmark-dev xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core locales clang libclang-rt-14-dev clang-format desktop-file-utils dpkg-dev file groff-base librsvg2-bin hyperfine time)
   # The ARM64 lane (cross compiler, qemu, arm64 libraries through multiarch) and the web page
   # (emscripten, node, headless Chromium driven by Selenium).
   packages+=(g++-aarch64-linux-gnu qemu-user libpng-dev:arm64 libgif-dev:arm64 emscripten nodejs chromium

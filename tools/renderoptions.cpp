@@ -52,12 +52,12 @@ int WholeNumber(const char* option, const char* text, int low, int high) {
 
 // Degrees a frame, read as a field reads a number; a turn beyond a whole one a frame is refused.
 double Degrees(const char* option, const char* text) {
-    std::optional<long double> value;
+    std::optional<Extended> value;
     try {
         value = ParseDecimal(text);
     } catch (const MathError&) { // beyond the extended range
     }
-    if (!value || !(std::abs(*value) <= 360))
+    if (!value || !(Abs(*value) <= 360))
         throw UsageError(QuotedEntry(text, option) + " is not a number of degrees from -360 to 360");
     return static_cast<double>(*value);
 }

@@ -1,0 +1,387 @@
+#include "extended.h"
+
+#include <bit>
+#include <cmath>
+#include <limits>
+
+// Notation: a finite nonzero value is unpacked to a significand m with its top bit set and
+// the exponent E of that bit, value = m * 2^(E - 63). Results are formed exactly (or with a
+// sticky bit for what lies below 128 bits) and rounded once, in RoundPack.
+
+namespace {
+
+using U128 = unsigned __int128;
+
+constexpr int kBias = 16383;
+constexpr int kMaxField = 0x7fff;
+constexpr std::uint64_t kIntegerBit = 1ULL << 63;
+constexpr std::uint64_t kQuietBit = 1ULL << 62;
+
+struct Unpacked {
+    bool negative;
+    int exponent;              // of the significand's top bit
+    std::uint64_t significand; // top bit set
+};
+
+SoftExtended Make(bool negative, int field, std::uint64_t significand) {
+    return SoftExtended::FromBits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | field), significand);
+}
+
+// The x87's "real indefinite", what every invalid operation returns.
+SoftExtended DefaultNaN() {
+    return SoftExtended::FromBits(0xffff, 0xc000000000000000);
+}
+
+SoftExtended Infinity(bool negative) {
+    return Make(negative, kMaxField, kIntegerBit);
+}
+
+SoftExtended Zero(bool negative) {
+    return Make(negative, 0, 0);
+}
+
+int Field(SoftExtended x) {
+    return x.SignExponent() & 0x7fff;
+}
+
+bool Negative(SoftExtended x) {
+    return (x.SignExponent() & 0x8000) != 0;
+}
+
+bool NaN(SoftExtended x) {
+    return Field(x) == kMaxField && (x.Significand() << 1) != 0;
+}
+
+bool Inf(SoftExtended x) {
+    return Field(x) == kMaxField && (x.Significand() << 1) == 0;
+}
+
+bool IsZero(SoftExtended x) {
+    return Field(x) == 0 && x.Significand() == 0;
+}
+
+SoftExtended Quieted(SoftExtended x) {
+    return SoftExtended::FromBits(x.SignExponent(), x.Significand() | kQuietBit);
+}
+
+// The NaN an operation with a NaN operand returns, by the x87's rules: a quiet operand
+// before a signaling one, otherwise the larger significand.
+SoftExtended PropagateNaN(SoftExtended a, SoftExtended b) {
+    if (!NaN(a)) return Quieted(b);
+    if (!NaN(b)) return Quieted(a);
+    const bool aQuiet = (a.Significand() & kQuietBit) != 0;
+    const bool bQuiet = (b.Significand() & kQuietBit) != 0;
+    if (aQuiet != bQuiet) return aQuiet ? a : b;
+    if (a.Significand() != b.Significand()) return Quieted(a.Significand() > b.Significand() ? a : b);
+    return Quieted(Negative(a) ? b : a);
+}
+
+// A finite nonzero value, subnormals normalized.
+Unpacked Unpack(SoftExtended x) {
+    const int field = Field(x);
+    std::uint64_t m = x.Significand();
+    if (field != 0) return {Negative(x), field - kBias, m};
+    const int shift = std::countl_zero(m);
+    return {Negative(x), 1 - kBias - shift, m << shift};
+}
+
+int CountLeadingZeros(U128 x) {
+    const auto high = static_cast<std::uint64_t>(x >> 64);
+    return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(x));
+}
+
+// The value sig * 2^(exponent - 127) (sig's top bit set), plus something less than one unit
+// of sig when sticky, rounded to nearest even: to a subnormal below the normal range, to an
+// infinity above it.
+SoftExtended RoundPack(bool negative, int exponent, U128 sig, bool sticky) {
+    int field = exponent + kBias;
+    if (field >= kMaxField) return Infinity(negative);
+    if (field <= 0) {
+        const int shift = 1 - field;
+        if (shift >= 128) {
+            sticky = sticky || sig != 0;
+            sig = 0;
+        } else {
+            sticky = sticky || (sig << (128 - shift)) != 0;
+            sig >>= shift;
+        }
+        field = 0;
+    }
+    std::uint64_t m = static_cast<std::uint64_t>(sig >> 64);
+    const auto rest = static_cast<std::uint64_t>(sig);
+    if (rest > kIntegerBit || (rest == kIntegerBit && (sticky || (m & 1) != 0))) {
+        ++m;
+        if (m == 0) {
+            m = kIntegerBit;
+            ++field;
+        } else if (field == 0 && m == kIntegerBit) {
+            field = 1; // a subnormal rounded up to the smallest normal
+        }
+    }
+    if (field >= kMaxField) return Infinity(negative);
+    return Make(negative, field, m);
+}
+
+SoftExtended Add(SoftExtended a, SoftExtended b) {
+    if (NaN(a) || NaN(b)) return PropagateNaN(a, b);
+    if (Inf(a) || Inf(b)) {
+        if (Inf(a) && Inf(b) && Negative(a) != Negative(b)) return DefaultNaN();
+        return Inf(a) ? a : b;
+    }
+    if (IsZero(a) && IsZero(b)) return Zero(Negative(a) && Negative(b));
+    if (IsZero(a)) return b;
+    if (IsZero(b)) return a;
+    Unpacked x = Unpack(a), y = Unpack(b);
+    if (x.exponent < y.exponent || (x.exponent == y.exponent && x.significand < y.significand))
+        std::swap(x, y);
+    const int shift = x.exponent - y.exponent;
+    U128 big = static_cast<U128>(x.significand) << 64;
+    U128 small = static_cast<U128>(y.significand) << 64;
+    bool sticky = false;
+    if (shift >= 128) {
+        sticky = true;
+        small = 0;
+    } else if (shift > 0) {
+        sticky = (small << (128 - shift)) != 0;
+        small >>= shift;
+    }
+    int exponent = x.exponent;
+    if (x.negative == y.negative) {
+        U128 sum = big + small;
+        if (sum < big) { // carried out of 128 bits
+            sticky = sticky || (sum & 1) != 0;
+            sum = (sum >> 1) | (static_cast<U128>(1) << 127);
+            ++exponent;
+        }
+        return RoundPack(x.negative, exponent, sum, sticky);
+    }
+    // A sticky part of the subtrahend makes the difference a little smaller: take one unit
+    // off and keep the sticky bit, so the rest lies in (0, 1) unit again. Cancellation of
+    // more than one bit happens only when nothing was shifted out.
+    U128 difference = big - small - (sticky ? 1 : 0);
+    if (difference == 0 && !sticky) return Zero(false);
+    const int lead = CountLeadingZeros(difference);
+    difference <<= lead;
+    return RoundPack(x.negative, exponent - lead, difference, sticky);
+}
+
+std::uint64_t RoundedShift(std::uint64_t m, int shift) {
+    // m / 2^shift to nearest even, 1 <= shift <= 64.
+    const std::uint64_t kept = shift == 64 ? 0 : m >> shift;
+    const std::uint64_t rest = shift == 64 ? m : m & ((1ULL << shift) - 1);
+    const std::uint64_t half = 1ULL << (shift - 1);
+    return kept + ((rest > half || (rest == half && (kept & 1) != 0)) ? 1 : 0);
+}
+
+} // namespace
+
+SoftExtended::SoftExtended(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const bool negative = (bits >> 63) != 0;
+    const int field = static_cast<int>((bits >> 52) & 0x7ff);
+    const std::uint64_t fraction = bits & ((1ULL << 52) - 1);
+    if (field == 0x7ff) {
+        *this = fraction == 0 ? Infinity(negative)
+                              : Make(negative, kMaxField, kIntegerBit | kQuietBit | (fraction << 11));
+    } else if (field == 0) {
+        if (fraction == 0) {
+            *this = Zero(negative);
+        } else {
+            const int lead = std::countl_zero(fraction);
+            *this = Make(negative, (63 - lead) - 1074 + kBias, fraction << lead);
+        }
+    } else {
+        *this = Make(negative, field - 1023 + kBias, kIntegerBit | (fraction << 11));
+    }
+}
+
+SoftExtended::SoftExtended(std::uint64_t value) {
+    if (value == 0) return;
+    const int lead = std::countl_zero(value);
+    *this = Make(false, 63 - lead + kBias, value << lead);
+}
+
+SoftExtended::SoftExtended(std::int64_t value) {
+    const std::uint64_t magnitude =
+        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    *this = SoftExtended(magnitude);
+    if (value < 0) se_ |= 0x8000;
+}
+
+SoftExtended::operator double() const {
+    const bool negative = Negative(*this);
+    const std::uint64_t sign = negative ? 1ULL << 63 : 0;
+    if (NaN(*this))
+        return std::bit_cast<double>(sign | (0x7ffULL << 52) | (1ULL << 51) |
+                                     ((sig_ >> 11) & ((1ULL << 52) - 1)));
+    if (Inf(*this)) return negative ? -HUGE_VAL : HUGE_VAL;
+    if (IsZero(*this)) return negative ? -0.0 : 0.0;
+    const Unpacked u = Unpack(*this);
+    const int field = u.exponent + 1023;
+    if (field >= 1) {
+        std::uint64_t kept = RoundedShift(u.significand, 11);
+        int f = field;
+        if (kept == (1ULL << 53)) {
+            kept >>= 1;
+            ++f;
+        }
+        if (f >= 0x7ff) return negative ? -HUGE_VAL : HUGE_VAL;
+        return std::bit_cast<double>(sign | (static_cast<std::uint64_t>(f) << 52) |
+                                     (kept & ((1ULL << 52) - 1)));
+    }
+    // Subnormal: units of 2^-1074; a carry into bit 52 is the smallest normal, as it should be.
+    const int shift = -(u.exponent + 1011);
+    const std::uint64_t kept = shift > 64 ? 0 : RoundedShift(u.significand, shift);
+    return std::bit_cast<double>(sign | kept);
+}
+
+SoftExtended::operator std::int64_t() const {
+    constexpr std::int64_t kIndefinite = std::numeric_limits<std::int64_t>::min();
+    if (NaN(*this) || Inf(*this)) return kIndefinite;
+    if (IsZero(*this)) return 0;
+    const Unpacked u = Unpack(*this);
+    if (u.exponent >= 63) return kIndefinite;
+    if (u.exponent < 0) return 0;
+    const auto magnitude = static_cast<std::int64_t>(u.significand >> (63 - u.exponent));
+    return u.negative ? -magnitude : magnitude;
+}
+
+SoftExtended operator+(SoftExtended a, SoftExtended b) {
+    return Add(a, b);
+}
+
+SoftExtended operator-(SoftExtended a, SoftExtended b) {
+    if (NaN(b)) return PropagateNaN(a, b); // the NaN's sign is not flipped
+    return Add(a, -b);
+}
+
+SoftExtended operator*(SoftExtended a, SoftExtended b) {
+    if (NaN(a) || NaN(b)) return PropagateNaN(a, b);
+    const bool negative = Negative(a) != Negative(b);
+    if (Inf(a) || Inf(b)) return (IsZero(a) || IsZero(b)) ? DefaultNaN() : Infinity(negative);
+    if (IsZero(a) || IsZero(b)) return Zero(negative);
+    const Unpacked x = Unpack(a), y = Unpack(b);
+    U128 product = static_cast<U128>(x.significand) * y.significand;
+    int exponent = x.exponent + y.exponent;
+    if ((product >> 127) != 0)
+        ++exponent;
+    else
+        product <<= 1;
+    return RoundPack(negative, exponent, product, false);
+}
+
+SoftExtended operator/(SoftExtended a, SoftExtended b) {
+    if (NaN(a) || NaN(b)) return PropagateNaN(a, b);
+    const bool negative = Negative(a) != Negative(b);
+    if (Inf(a)) return Inf(b) ? DefaultNaN() : Infinity(negative);
+    if (Inf(b)) return Zero(negative);
+    if (IsZero(b)) return IsZero(a) ? DefaultNaN() : Infinity(negative);
+    if (IsZero(a)) return Zero(negative);
+    const Unpacked x = Unpack(a), y = Unpack(b);
+    // The quotient's first 64 bits, then 64 more from the remainder, then a sticky bit.
+    U128 numerator;
+    int exponent = x.exponent - y.exponent;
+    if (x.significand >= y.significand) {
+        numerator = static_cast<U128>(x.significand) << 63;
+    } else {
+        numerator = static_cast<U128>(x.significand) << 64;
+        --exponent;
+    }
+    const auto high = static_cast<std::uint64_t>(numerator / y.significand);
+    const auto rest = static_cast<std::uint64_t>(numerator % y.significand);
+    const U128 next = static_cast<U128>(rest) << 64;
+    const auto low = static_cast<std::uint64_t>(next / y.significand);
+    const bool sticky = next % y.significand != 0;
+    return RoundPack(negative, exponent, (static_cast<U128>(high) << 64) | low, sticky);
+}
+
+bool operator==(SoftExtended a, SoftExtended b) {
+    return (a <=> b) == 0;
+}
+
+std::partial_ordering operator<=>(SoftExtended a, SoftExtended b) {
+    if (NaN(a) || NaN(b)) return std::partial_ordering::unordered;
+    if (IsZero(a) && IsZero(b)) return std::partial_ordering::equivalent;
+    // Canonical encodings order as (exponent field, significand) within a sign.
+    const U128 keyA = (static_cast<U128>(Field(a)) << 64) | a.Significand();
+    const U128 keyB = (static_cast<U128>(Field(b)) << 64) | b.Significand();
+    const bool negA = Negative(a) && !IsZero(a);
+    const bool negB = Negative(b) && !IsZero(b);
+    if (negA != negB) return negA ? std::partial_ordering::less : std::partial_ordering::greater;
+    if (keyA == keyB) return std::partial_ordering::equivalent;
+    return (keyA < keyB) != negA ? std::partial_ordering::less : std::partial_ordering::greater;
+}
+
+bool IsNaN(SoftExtended x) {
+    return NaN(x);
+}
+
+bool IsInf(SoftExtended x) {
+    return Inf(x);
+}
+
+bool IsFinite(SoftExtended x) {
+    return Field(x) != kMaxField;
+}
+
+bool SignBit(SoftExtended x) {
+    return Negative(x);
+}
+
+SoftExtended Abs(SoftExtended x) {
+    return SoftExtended::FromBits(x.SignExponent() & 0x7fff, x.Significand());
+}
+
+SoftExtended Sqrt(SoftExtended x) {
+    if (NaN(x)) return Quieted(x);
+    if (IsZero(x)) return x;
+    if (Negative(x)) return DefaultNaN();
+    if (Inf(x)) return x;
+    const Unpacked u = Unpack(x);
+    // sqrt(m * 2^(E-63)) with an even power of two outside the root; the root has 64 bits.
+    const bool odd = (u.exponent & 1) != 0;
+    const U128 n = static_cast<U128>(u.significand) << (odd ? 64 : 63);
+    const int exponent = odd ? (u.exponent - 1) / 2 : u.exponent / 2;
+    std::uint64_t root = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(n)));
+    if (root < kIntegerBit) root = kIntegerBit;
+    // The double estimate is within about 2^11 units; one Newton step brings it within one.
+    const U128 newton = (static_cast<U128>(root) + n / root) / 2;
+    root = newton > ~0ULL ? ~0ULL : static_cast<std::uint64_t>(newton);
+    while (static_cast<U128>(root) * root > n)
+        --root;
+    while (root != ~0ULL && static_cast<U128>(root + 1) * (root + 1) <= n)
+        ++root;
+    // No ties: n is an integer, (root + 1/2)^2 is not.
+    if (n - static_cast<U128>(root) * root > root) ++root;
+    return Make(false, exponent + kBias, root);
+}
+
+SoftExtended FrExp(SoftExtended x, int* exponent) {
+    *exponent = 0;
+    if (NaN(x)) return Quieted(x);
+    if (Inf(x) || IsZero(x)) return x;
+    const Unpacked u = Unpack(x);
+    *exponent = u.exponent + 1;
+    return Make(u.negative, kBias - 1, u.significand);
+}
+
+SoftExtended LdExp(SoftExtended x, int exponent) {
+    if (NaN(x)) return Quieted(x);
+    if (Inf(x) || IsZero(x)) return x;
+    const Unpacked u = Unpack(x);
+    const int scale = exponent < -40000 ? -40000 : exponent > 40000 ? 40000 : exponent;
+    return RoundPack(u.negative, u.exponent + scale, static_cast<U128>(u.significand) << 64, false);
+}
+
+SoftExtended Round(SoftExtended x) {
+    if (NaN(x)) return Quieted(x);
+    if (Inf(x) || IsZero(x)) return x;
+    const Unpacked u = Unpack(x);
+    if (u.exponent >= 63) return x;
+    if (u.exponent < -1) return Zero(u.negative);
+    const int fraction = 63 - u.exponent; // 1..64 fraction bits
+    std::uint64_t whole = fraction == 64 ? 0 : u.significand >> fraction;
+    whole += (u.significand >> (fraction - 1)) & 1; // a half or more goes away from zero
+    const SoftExtended magnitude(whole);
+    return u.negative ? -magnitude : magnitude;
+}

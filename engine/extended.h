@@ -1,0 +1,140 @@
+#pragma once
+
+// Extended: the 64-bit-significand type every computation that decides a pixel runs in.
+// On x86-64 it is the hardware's long double; elsewhere (or with TORUSPLOT_SOFT_EXTENDED)
+// SoftExtended, which gives the same bits for every operation the engine uses.
+//
+// SoftExtended is the x87 double-extended format in software: sign, 15-bit exponent,
+// 64-bit significand with an explicit integer bit, every result rounded to nearest even,
+// with subnormals, infinities, signed zeros and NaNs as the x87 unit makes them (with its
+// exceptions masked, as a C++ program runs). It uses no long double and no x86-only code,
+// so it builds for any 64-bit target; on x86-64 it is compiled too, to be checked against
+// the hardware.
+
+#include <cfloat>
+#include <compare>
+#include <concepts>
+#include <cstdint>
+#include <cstring>
+
+class SoftExtended {
+  public:
+    constexpr SoftExtended() = default; // +0
+    SoftExtended(double value);         // exact
+    SoftExtended(std::int64_t value);   // exact
+    SoftExtended(std::uint64_t value);  // exact
+    template <std::integral I>
+    SoftExtended(I value)
+        : SoftExtended(
+              static_cast<std::conditional_t<std::is_signed_v<I>, std::int64_t, std::uint64_t>>(value)) {}
+
+    // The value of a sign-and-exponent field and an explicit significand, as the x87 stores them.
+    static constexpr SoftExtended FromBits(std::uint16_t signExponent, std::uint64_t significand) {
+        SoftExtended x;
+        x.se_ = signExponent;
+        x.sig_ = significand;
+        return x;
+    }
+    constexpr std::uint16_t SignExponent() const { return se_; }
+    constexpr std::uint64_t Significand() const { return sig_; }
+
+    // To nearest even; beyond the double range an infinity, below it a subnormal or zero.
+    explicit operator double() const;
+    // Toward zero; NaN and values out of range give INT64_MIN, as the x87 store does.
+    explicit operator std::int64_t() const;
+
+    friend SoftExtended operator+(SoftExtended a, SoftExtended b);
+    friend SoftExtended operator-(SoftExtended a, SoftExtended b);
+    friend SoftExtended operator*(SoftExtended a, SoftExtended b);
+    friend SoftExtended operator/(SoftExtended a, SoftExtended b);
+    friend SoftExtended operator-(SoftExtended a) { return FromBits(a.se_ ^ 0x8000, a.sig_); }
+    SoftExtended& operator+=(SoftExtended b) { return *this = *this + b; }
+    SoftExtended& operator-=(SoftExtended b) { return *this = *this - b; }
+    SoftExtended& operator*=(SoftExtended b) { return *this = *this * b; }
+    SoftExtended& operator/=(SoftExtended b) { return *this = *this / b; }
+
+    // IEEE comparisons: a NaN is unordered, so only != holds for it; -0 == +0.
+    friend bool operator==(SoftExtended a, SoftExtended b);
+    friend std::partial_ordering operator<=>(SoftExtended a, SoftExtended b);
+
+  private:
+    std::uint16_t se_ = 0;
+    std::uint64_t sig_ = 0;
+};
+
+// The same operations on both types, so that engine code reads the same whichever it gets.
+bool IsNaN(SoftExtended x);
+bool IsInf(SoftExtended x);
+bool IsFinite(SoftExtended x);
+bool SignBit(SoftExtended x);
+SoftExtended Abs(SoftExtended x);
+SoftExtended Sqrt(SoftExtended x);                 // correctly rounded, as fsqrt
+SoftExtended FrExp(SoftExtended x, int* exponent); // significand in [0.5, 1), as frexpl
+SoftExtended LdExp(SoftExtended x, int exponent);  // x * 2^exponent to nearest, as ldexpl
+SoftExtended Round(SoftExtended x);                // to integer, halves away from zero, as roundl
+
+#if defined(TORUSPLOT_SOFT_EXTENDED) || !(defined(__x86_64__) || defined(__i386__)) || LDBL_MANT_DIG != 64
+#define TORUSPLOT_EXTENDED_IS_SOFT 1
+using Extended = SoftExtended;
+#else
+#define TORUSPLOT_EXTENDED_IS_SOFT 0
+#include <cmath>
+using Extended = long double;
+
+inline bool IsNaN(long double x) {
+    return std::isnan(x);
+}
+inline bool IsInf(long double x) {
+    return std::isinf(x);
+}
+inline bool IsFinite(long double x) {
+    return std::isfinite(x);
+}
+inline bool SignBit(long double x) {
+    return std::signbit(x);
+}
+inline long double Abs(long double x) {
+    return std::fabs(x);
+}
+inline long double Sqrt(long double x) {
+    return std::sqrt(x);
+}
+inline long double FrExp(long double x, int* exponent) {
+    return std::frexp(x, exponent);
+}
+inline long double LdExp(long double x, int exponent) {
+    return std::ldexp(x, exponent);
+}
+inline long double Round(long double x) {
+    return std::round(x);
+}
+#endif
+
+// An Extended from its x87 fields and back, on either type.
+inline Extended ExtendedFromBits(std::uint16_t signExponent, std::uint64_t significand) {
+#if TORUSPLOT_EXTENDED_IS_SOFT
+    return SoftExtended::FromBits(signExponent, significand);
+#else
+    unsigned char bytes[sizeof(long double)] = {};
+    std::memcpy(bytes, &significand, 8);
+    std::memcpy(bytes + 8, &signExponent, 2);
+    long double x;
+    std::memcpy(&x, bytes, sizeof x);
+    return x;
+#endif
+}
+
+inline void ExtendedToBits(Extended x, std::uint16_t& signExponent, std::uint64_t& significand) {
+#if TORUSPLOT_EXTENDED_IS_SOFT
+    signExponent = x.SignExponent();
+    significand = x.Significand();
+#else
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &x, sizeof x);
+    std::memcpy(&significand, bytes, 8);
+    std::memcpy(&signExponent, bytes + 8, 2);
+#endif
+}
+
+// pi rounded to the 64-bit significand (pi_v<long double> on x86-64).
+inline const Extended kExtendedPi = ExtendedFromBits(0x4000, 0xc90fdaa22168c235);
