@@ -16,7 +16,7 @@ TorusplotEngine().then((engine) => {
   const api = {
     setText: engine.cwrap("tp_set_text", null, ["number", "string"]),
     text: engine.cwrap("tp_text", "string", ["number"]),
-    draw: engine.cwrap("tp_draw", "number", []),
+    draw: engine.cwrap("tp_draw", "number", ["number"]),
     curves: engine.cwrap("tp_curves", "number", []),
     rgba: engine.cwrap("tp_rgba", "number", ["number"]),
     result: engine.cwrap("tp_result", "string", []),
@@ -98,7 +98,7 @@ TorusplotEngine().then((engine) => {
     showing = null;
     canvas.dataset.drawing = "running";
     readFields();
-    const status = api.draw();
+    const status = api.draw(1);
     if (status === 2) {
       finished(status); // nothing drawn: the canvas keeps its picture
       return;
@@ -128,8 +128,8 @@ TorusplotEngine().then((engine) => {
       wholePending = true;
       return;
     }
-    const status = api.draw();
-    if (status !== 2) paint(api.curves());
+    const status = api.draw(0);
+    if (status !== 2) paint(0); // the whole picture, no curve kept
     finished(status);
   }
 

@@ -219,8 +219,9 @@ EMSCRIPTEN_KEEPALIVE const char* tp_text(int i) {
 
 // Start: reads the texts as the panel does and draws. 0: drawn; 1: an arithmetic error cut
 // the drawing short; 2: a text is not a number or too large, nothing drawn. The message is
-// then tp_result(), in the error report's words.
-EMSCRIPTEN_KEEPALIVE int tp_draw() {
+// then tp_result(), in the error report's words. byCurve: keep what each curve changed (for
+// Start), or only the picture, whole (for a gesture, whose step must be quick).
+EMSCRIPTEN_KEEPALIVE int tp_draw(int byCurve) {
     WebState& s = State();
     try {
         ReadParameters(s.drawing.draw3d, s.texts);
@@ -235,7 +236,7 @@ EMSCRIPTEN_KEEPALIVE int tp_draw() {
     s.shownChanges = 0;
     s.drawing.draw3d.FillCanvas(255, 255, 255);
     s.curves.Begin(s.drawing.Canvas());
-    s.drawing.draw3d.Observer = &s.curves;
+    s.drawing.draw3d.Observer = byCurve ? &s.curves : nullptr;
     int status = 0;
     try {
         s.drawing.draw3d.DrawSurface();
@@ -243,8 +244,18 @@ EMSCRIPTEN_KEEPALIVE int tp_draw() {
         s.result = ReportText(e.what());
         status = 1;
     }
-    s.curves.Finish();
     s.drawing.draw3d.Observer = nullptr;
+    if (byCurve) {
+        s.curves.Finish();
+        return status;
+    }
+    const Bitmap& canvas = s.drawing.Canvas();
+    for (int y = 0; y < canvas.Height(); ++y) {
+        const std::uint8_t* p = canvas.Bits() + static_cast<std::size_t>(y) * canvas.BytesPerLine();
+        std::uint8_t* q = s.rgba.data() + 4 * static_cast<std::size_t>(y) * canvas.Width();
+        for (int x = 0; x < canvas.Width(); ++x, p += 3, q += 4)
+            q[0] = p[2], q[1] = p[1], q[2] = p[0];
+    }
     return status;
 }
 

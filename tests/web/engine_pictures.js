@@ -35,7 +35,7 @@ require(path.resolve(process.argv[2]))().then((engine) => {
   const api = {
     initial: engine.cwrap("tp_initial_texts", null, []),
     option: engine.cwrap("tp_option", "number", ["string", "string"]),
-    draw: engine.cwrap("tp_draw", "number", []),
+    draw: engine.cwrap("tp_draw", "number", ["number"]),
     curves: engine.cwrap("tp_curves", "number", []),
     rgba: engine.cwrap("tp_rgba", "number", ["number"]),
     svg: engine.cwrap("tp_svg", "number", []),
@@ -49,13 +49,13 @@ require(path.resolve(process.argv[2]))().then((engine) => {
   let failures = 0;
   let compared = 0;
   const started = process.hrtime.bigint();
-  for (const line of lines) {
+  for (const [index, line] of lines.entries()) {
     const { options, output } = parseLine(line);
     api.initial();
     for (const [name, value] of options) {
       if (!api.option(name, value)) throw new Error(`${line}: ${api.result()}`);
     }
-    api.draw();
+    api.draw(index % 2); // curve by curve as Start, or whole as a gesture: the same picture
     const rgba = engine.HEAPU8.subarray(api.rgba(api.curves()), api.rgba(api.curves()) + 600 * 500 * 4);
     const rgb = Buffer.alloc(600 * 500 * 3);
     for (let p = 0; p < 600 * 500; ++p) rgb.set(rgba.subarray(4 * p, 4 * p + 3), 3 * p);
