@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Draws the pictures of views.txt (each also as PPM, its raw pixels) and a turntable with the renderer given (its command may
+# begin with an emulator: qemu-aarch64 -L ...) into WORKDIR and compares every file and the
+# summaries with reference.sha256, byte for byte. With --update it writes reference.sha256
+# instead (on x86-64 only: that is the machine the others must equal).
+# Usage: check_pictures.sh [--update] WORKDIR RENDERER [ARG...]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+update=0
+if [ "${1:-}" = --update ]; then
+  update=1
+  shift
+fi
+workdir=$1
+shift
+rm -rf "$workdir"
+mkdir -p "$workdir"
+cd "$workdir"
+
+# One process a line: the renderer's --views batch does not get going under qemu-user.
+# Status 1 is expected: three lines end in an arithmetic error, whose partial pictures are
+# part of the comparison. The summaries carry every curve's point count and the plot state.
+while read -r -a words; do
+  [ ${#words[@]} -eq 0 ] || [ "${words[0]:0:1}" = "#" ] && continue
+  status=0
+  "$@" "${words[@]}" --stats >>stats.jsonl 2>>messages.txt || status=$?
+  [ "$status" -le 1 ] || { echo "status $status for: ${words[*]}"; cat messages.txt; exit 1; }
+  # The raw pixels too, which the web page's engine is compared with (a later -o wins).
+  output=${words[${#words[@]} - 1]}
+  "$@" "${words[@]}" -o "$output.ppm" 2>/dev/null || [ $? -eq 1 ]
+done <"$here/views.txt"
+# The turntable turns and tilts through sines and cosines of degrees.
+"$@" --view isometric --fit --frames 12 --turn 31 --tilt 7 --stats -o 'turn-%02d.png' >turn.jsonl
+
+if [ "$update" = 1 ]; then
+  LC_ALL=C sha256sum -- *.png *.ppm *.svg stats.jsonl messages.txt turn.jsonl | LC_ALL=C sort -k2 >"$here/reference.sha256"
+  echo "wrote $here/reference.sha256"
+  exit 0
+fi
+if ! sha256sum --quiet --strict -c "$here/reference.sha256"; then
+  echo "the pictures above differ from the x86-64 reference (kept in $workdir)"
+  exit 1
+fi
+echo "$(wc -l <"$here/reference.sha256") files equal the reference"

@@ -1,0 +1,244 @@
+#!/usr/bin/python3
+"""The web page in headless Chromium, served from loopback: texts typed, Start, gestures, keys,
+a link's options, the error report and Save SVG, each picture compared pixel for pixel with
+the native renderer's for the texts the page's fields then hold.
+
+Usage: page_test.py PAGE_FOLDER RENDERER
+Exit status 77 (skipped) when Chromium, its driver, Selenium or the renderer is missing,
+unless CI is set: then that is a failure.
+"""
+
+import base64
+import os
+import socket
+import subprocess
+import sys
+import tempfile
+import unittest
+
+FIELDS = ["i1", "i2", "j1", "j2", "k1", "k2", "x1", "x2", "y1", "y2", "fi1", "fi2", "psi1", "psi2"]
+WAIT_SECONDS = 30
+
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.options import Options
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
+    from selenium.webdriver.support.ui import WebDriverWait
+except ImportError:
+    webdriver = None
+
+PAGE, RENDERER = sys.argv[1], sys.argv[2]
+CHROMIUM, DRIVER = "/usr/bin/chromium", "/usr/bin/chromedriver"
+
+
+def missing_tools():
+    missing = [path for path in (CHROMIUM, DRIVER, RENDERER) if not os.path.exists(path)]
+    if webdriver is None:
+        missing.append("python3-selenium")
+    return missing
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def rendered(texts, fmt):
+    """The renderer's picture of the texts, as PPM pixels (RGB) or SVG bytes."""
+    with tempfile.TemporaryDirectory(dir=os.environ.get("TEST_WORK_DIR")) as folder:
+        output = os.path.join(folder, "picture." + fmt)
+        args = [RENDERER] + [f"--{key}={texts[key]}" for key in FIELDS] + ["-o", output]
+        status = subprocess.run(args, capture_output=True, timeout=60).returncode
+        assert status in (0, 1), f"renderer status {status} for {texts}"
+        with open(output, "rb") as f:
+            data = f.read()
+    return data[len(b"P6\n600 500\n255\n"):] if fmt == "ppm" else data
+
+
+class Page(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.port = free_port()
+        cls.server = subprocess.Popen(
+            [sys.executable, "-m", "http.server", str(cls.port), "--bind", "127.0.0.1", "--directory", PAGE],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        options = Options()
+        options.binary_location = CHROMIUM
+        for argument in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--window-size=1280,1000",
+                         "--lang=en-US"):
+            options.add_argument(argument)
+        cls.driver = webdriver.Chrome(service=Service(DRIVER), options=options)
+        cls.driver.set_page_load_timeout(WAIT_SECONDS)
+        cls.driver.set_script_timeout(WAIT_SECONDS)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.server.terminate()
+        cls.server.wait(timeout=10)
+
+    def open(self, hash_part=""):
+        # The server may still be starting: the page is asked for until it answers.
+        self.driver.get("about:blank")
+        self.driver.get(f"http://127.0.0.1:{self.port}/index.html{hash_part}")
+        WebDriverWait(self.driver, WAIT_SECONDS).until(
+            lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
+        self.canvas = self.driver.find_element(By.ID, "canvas")
+
+    def wait_drawn(self):
+        WebDriverWait(self.driver, WAIT_SECONDS).until(
+            lambda d: d.execute_script("return document.getElementById('canvas').dataset.drawing") == "done")
+
+    def texts(self):
+        return {key: self.driver.find_element(By.NAME, key).get_attribute("value") for key in FIELDS}
+
+    def type_texts(self, changes):
+        for key, text in changes.items():
+            field = self.driver.find_element(By.NAME, key)
+            field.clear()
+            field.send_keys(text)
+
+    def pixels(self):
+        """The canvas as RGB bytes, row by row."""
+        encoded = self.driver.execute_script("""
+            const data = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 600, 500).data;
+            let rgb = '';
+            for (let p = 0; p < data.length; p += 4)
+              rgb += String.fromCharCode(data[p], data[p + 1], data[p + 2]);
+            return btoa(rgb);""")
+        return base64.b64decode(encoded)
+
+    def assertPictureIsRenderers(self):
+        texts = self.texts()
+        self.assertTrue(self.pixels() == rendered(texts, "ppm"), f"the canvas differs from the renderer's for {texts}")
+
+    def test_start_draws_typed_texts_curve_by_curve(self):
+        self.open()
+        self.assertIsNone(self.canvas.get_attribute("data-drawing"))
+        # Every state the canvas goes through, and every paint, from the click on.
+        self.driver.execute_script("""
+            window.states = [];
+            new MutationObserver(() => states.push(document.getElementById('canvas').dataset.drawing))
+                .observe(document.getElementById('canvas'), {attributes: true, attributeFilter: ['data-drawing']});
+            window.paints = 0;
+            const put = CanvasRenderingContext2D.prototype.putImageData;
+            CanvasRenderingContext2D.prototype.putImageData = function (...a) { ++paints; return put.apply(this, a); };""")
+        self.type_texts({"fi2": "4.71", "psi1": "-1.57", "psi2": "1.57 "})
+        self.driver.find_element(By.ID, "start").click()
+        self.wait_drawn()
+        self.assertEqual(self.driver.execute_script("return states"), ["running", "done"])
+        self.assertGreater(self.driver.execute_script("return paints"), 10)
+        self.assertPictureIsRenderers()
+        # Return in a field is Start, with the texts as they stand.
+        self.type_texts({"x1": "-6", "y2": "4"})
+        self.driver.find_element(By.NAME, "y2").send_keys(Keys.ENTER)
+        self.wait_drawn()
+        self.assertEqual(self.texts()["x1"], "-6")
+        self.assertPictureIsRenderers()
+
+    def test_gestures_and_keys_draw_what_the_fields_say(self):
+        self.open()
+        self.driver.find_element(By.ID, "start").click()
+        self.wait_drawn()
+        steps = [
+            ("turn and tilt by a drag", lambda: ActionChains(self.driver).move_to_element_with_offset(
+                self.canvas, -50, -40).click_and_hold().move_by_offset(37, 23).move_by_offset(20, -5).release()
+             .perform()),
+            ("isometric view, key 1", lambda: self.canvas.send_keys("1")),
+            ("a turn by Right", lambda: self.canvas.send_keys(Keys.ARROW_RIGHT)),
+            ("a fine tilt by Shift+Down", lambda: self.canvas.send_keys(Keys.SHIFT + Keys.ARROW_DOWN)),
+            ("zoom by +", lambda: self.canvas.send_keys("+")),
+            ("the wheel about a point", lambda: self.driver.execute_script("""
+                const c = document.getElementById('canvas'), box = c.getBoundingClientRect();
+                c.dispatchEvent(new WheelEvent('wheel', {deltaY: -200, deltaMode: 0, clientX: box.left + 150,
+                                                         clientY: box.top + 100, bubbles: true, cancelable: true}));""")),
+            ("Fit", lambda: self.driver.find_element(By.ID, "fit").click()),
+            ("a middle-button drag", lambda: self.driver.execute_script("""
+                const c = document.getElementById('canvas'), box = c.getBoundingClientRect();
+                const at = (type, x, y) => c.dispatchEvent(new PointerEvent(type, {button: 1, buttons: 4,
+                    pointerId: 7, clientX: box.left + x, clientY: box.top + y, bubbles: true}));
+                at('pointerdown', 300, 250); at('pointermove', 340, 230); at('pointerup', 340, 230);""")),
+            ("the Top view from the list", lambda: self.driver.execute_script("""
+                const s = document.getElementById('views'); s.value = '6';
+                s.dispatchEvent(new Event('change'));""")),
+        ]
+        seen = [self.texts()]
+        for name, step in steps:
+            with self.subTest(name):
+                step()
+                self.wait_drawn()
+                self.assertNotEqual(self.texts(), seen[-1], "the gesture wrote no field")
+                seen.append(self.texts())
+                self.assertPictureIsRenderers()
+        # Back walks the views drawn, Forward returns; Home resets the projection and window.
+        self.canvas.send_keys(Keys.ALT + Keys.ARROW_LEFT)
+        self.wait_drawn()
+        self.assertEqual(self.texts(), seen[-2])
+        self.assertPictureIsRenderers()
+        self.canvas.send_keys(Keys.CONTROL + Keys.SHIFT + "z")
+        self.wait_drawn()
+        self.assertEqual(self.texts(), seen[-1])
+        self.canvas.send_keys(Keys.HOME)
+        self.wait_drawn()
+        self.assertEqual(self.texts(), seen[0])
+        self.assertPictureIsRenderers()
+
+    def test_link_opens_a_view(self):
+        self.open("#--view=dimetric&--fit&--psi2=3.14")
+        self.wait_drawn()
+        self.assertEqual(self.texts()["psi2"], "3.14")
+        self.assertEqual(self.texts()["i1"], "-0.371572")
+        self.assertPictureIsRenderers()
+
+    def test_error_reports_in_the_programs_words(self):
+        cases = [
+            # A text that is not a number: nothing is drawn, the canvas keeps its picture.
+            ({"x1": "abc"}, 'x left edge: "abc" is not a number.'),
+            # An arithmetic error: the part drawn before it stays.
+            ({"x1": "1e-30", "x2": "2e-30"}, "Invalid floating point operation."),
+        ]
+        for changes, message in cases:
+            with self.subTest(message):
+                self.open()
+                self.driver.find_element(By.ID, "start").click()
+                self.wait_drawn()
+                self.type_texts(changes)
+                self.driver.find_element(By.ID, "start").click()
+                self.wait_drawn()
+                report = self.driver.find_element(By.ID, "report")
+                self.assertTrue(report.get_attribute("open") is not None)
+                self.assertEqual(self.driver.find_element(By.ID, "report-text").text, message)
+                self.driver.find_element(By.ID, "report-ok").click()
+                if "abc" not in changes.values():
+                    self.assertPictureIsRenderers()
+
+    def test_save_svg_is_the_renderers(self):
+        self.open("#--view=cabinet&--fit")
+        self.wait_drawn()
+        self.driver.execute_script("""
+            window.saved = null;
+            URL.createObjectURL = (blob) => { blob.text().then((t) => (window.saved = t)); return 'blob:none'; };
+            HTMLAnchorElement.prototype.click = () => {};""")
+        self.driver.find_element(By.ID, "save-svg").click()
+        WebDriverWait(self.driver, WAIT_SECONDS).until(lambda d: d.execute_script("return window.saved !== null"))
+        svg = self.driver.execute_script("return window.saved").encode()
+        self.assertTrue(svg == rendered(self.texts(), "svg"), "the SVG differs from the renderer's")
+
+    def test_copy_view_as_command(self):
+        self.open("#--x1=-6&--fi2=3%20")
+        self.wait_drawn()
+        self.canvas.send_keys(Keys.CONTROL + Keys.SHIFT + "c")
+        self.assertEqual(self.driver.find_element(By.ID, "status").text,
+                         "torusplot-render --x1=-6 --fi2='3 ' -o torus.png")
+
+
+if __name__ == "__main__":
+    missing = missing_tools()
+    if missing:
+        print("missing: " + ", ".join(missing))
+        sys.exit(1 if os.environ.get("CI") else 77)
+    unittest.main(argv=sys.argv[:1], verbosity=2)
