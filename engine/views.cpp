@@ -391,7 +391,7 @@ void AxonometryTexts(ParameterTexts& texts, const Axonometry& axonometry) {
         texts[kProjectionFields[i]] = AxonometryText(values[i]);
 }
 
-bool DrawsOnCanvas(const ParameterValues& values, int width, int height) {
+bool DrawsOnCanvas(const ParameterValues& values, int width, int height, const DrawStyle& style) {
     // A full drawing on a canvas of its own: the rules that leave a line out are the
     // rasterizer's, and only it knows them. About as long as the drawing itself (0.85 ms of
     // CPU on BM_DrawsOnCanvas against 0.84 ms on BM_DefaultDrawing), once a notch in.
@@ -399,6 +399,8 @@ bool DrawsOnCanvas(const ParameterValues& values, int width, int height) {
     TDraw3D& draw3d = drawing->draw3d;
     draw3d.SetCanvasSize(width, height);
     StoreParameters(draw3d, values);
+    // With clipping, lines that leave the canvas still show their part on it.
+    draw3d.Style = style;
     try {
         draw3d.DrawSurface();
     } catch (const std::exception&) {

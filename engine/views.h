@@ -5,6 +5,7 @@
 // the texts of the fields, so a view reached here is typed, kept and drawn again
 // exactly; the program and the renderer share these functions.
 
+#include "drawstyle.h"
 #include "parameters.h"
 
 #include <array>
@@ -150,7 +151,7 @@ void ApplyView(ParameterTexts& texts, const StandardView& view, const PlaneWindo
 // Whether the drawing of these values on a width x height canvas leaves a pixel drawn: zooming
 // in further than that shows a blank canvas, since lines that leave the canvas are not drawn.
 // A drawing that stops with an error counts as drawn, so that Start can report it.
-bool DrawsOnCanvas(const ParameterValues& values, int width, int height);
+bool DrawsOnCanvas(const ParameterValues& values, int width, int height, const DrawStyle& style = {});
 // The larger side, in pixels, of the box around the torus drawn in the window on a canvas of
 // width x height pixels.
 double TorusPixelSize(const Projection& p, const PlaneWindow& window, int width, int height);

@@ -215,7 +215,7 @@ void ViewNavigator::zoomAbout(QPointF point, double factor) {
     if (!setWindow(texts, zoomed(window, point, canvas_, factor)))
         return stop(QObject::tr("Zoom stops here: the x and y fields cannot hold a smaller window."));
     const ConvertedTexts shown = ConvertChanges(start, texts);
-    if (factor > 1 && !DrawsOnCanvas(shown.values, canvas_.width(), canvas_.height()))
+    if (factor > 1 && !DrawsOnCanvas(shown.values, canvas_.width(), canvas_.height(), style()))
         return stop(
             QObject::tr("Zoom stops here: closer in, no line of the torus would be left on the canvas."));
     if (factor < 1 && TorusPixelSize(ProjectionOf(shown.values), WindowOf(shown.values), canvas_.width(),

@@ -305,6 +305,34 @@ TEST(Navigation, ZoomStopsWhereThePictureStopsBeingUsefulAndSaysWhy) {
     EXPECT_TRUE(reports.reports.empty());
 }
 
+// With Clip at the Edge, the lines that leave the canvas keep their part on it, so zooming
+// in about a line goes on past where the plain picture would be blank.
+TEST(Navigation, ZoomWithClippingGoesDeeperAndStillShowsLines) {
+    StartedProgram program;
+    ASSERT_TRUE(program.exposed);
+    RecordedReports reports;
+    wheel(program, {300, 250}, 120);
+    const std::optional<QPoint> onLine = drawnPixel(program);
+    ASSERT_TRUE(onLine);
+    const auto notchesIn = [&] {
+        key(program, Qt::Key_Home);
+        QStringList before;
+        int notches = 0;
+        for (; notches < 200 && before != program.fieldTexts(); ++notches) {
+            before = program.fieldTexts();
+            wheel(program, *onLine, 120);
+        }
+        return notches;
+    };
+    const int plain = notchesIn();
+    program.view()->clipAction()->trigger();
+    ASSERT_TRUE(program.view()->draw3d().Style.clip);
+    const int clipped = notchesIn();
+    EXPECT_GT(clipped, plain);
+    EXPECT_TRUE(canvasHasLines(program));
+    EXPECT_TRUE(reports.reports.empty());
+}
+
 struct KeyCase {
     const char* name;
     QKeyCombination key;
