@@ -138,3 +138,5 @@ inline void ExtendedToBits(Extended x, std::uint16_t& signExponent, std::uint64_
 
 // pi rounded to the 64-bit significand (pi_v<long double> on x86-64).
 inline const Extended kExtendedPi = ExtendedFromBits(0x4000, 0xc90fdaa22168c235);
+// 2 pi, exactly twice kExtendedPi, as the rounded 2 pi literal is on x86-64.
+inline const Extended kExtendedTwoPi = ExtendedFromBits(0x4001, 0xc90fdaa22168c235);

@@ -11,19 +11,18 @@
 
 namespace {
 
-constexpr Extended kTwoPi = 6.283185307179586476925286766559005768L;
 // The outline is sampled until every chord stays within this many pixels of the curve,
 // half the half pixel it may be off, since only five points of each piece are looked at.
-constexpr Extended kOutlineTolerance = 0.25L;
+const Extended kOutlineTolerance = 0.25;
 constexpr int kOutlinePieces = 64; // the first samples, evenly over the full turn
 // Where the branches start and end: off the angles where a standard view puts a jump.
-constexpr Extended kOutlineStart = 0.1L;
+const Extended kOutlineStart = Extended(1) / 10; // 0.1 as the extended type rounds it
 // A piece still bent after this many halvings (9e-14 rad) is a jump of the branch, where
 // a whole meridian circle is contour.
 constexpr int kJumpDepth = 40;
 constexpr std::size_t kMostOutlineSamples = std::size_t{1} << 20; // refinement stops there
 // A visibility change is found to this many pixels along the curve.
-constexpr Extended kSplitPrecision = 1.0L / 1024;
+const Extended kSplitPrecision = 0x1p-10;
 
 struct Screen {
     Extended x, y;
@@ -150,7 +149,8 @@ class PartPainter {
                 return PixelOf({a.x + f * (b.x - a.x), a.y + f * (b.y - a.y)});
             };
             for (Extended s = along; s < end;) {
-                const Extended phase = s - static_cast<Extended>(static_cast<long long>(s / period)) * period;
+                const Extended phase =
+                    s - static_cast<Extended>(static_cast<std::int64_t>(s / period)) * period;
                 const Extended edge = s - phase + (phase < dash ? dash : period);
                 const Extended stop = edge < end && edge > s ? edge : end;
                 if (phase < dash)
@@ -299,7 +299,8 @@ void TDraw3D::DrawOutline() {
         auto onBranch = [&](Extended fi) {
             Extended s = Sine(fi), c = Cosine(fi), cosPsi = 0, sinPsi = 0;
             // Where the branch has no point (a meridian circle wholly contour), a point beside it.
-            for (Extended nudge = 1e-12L; !ContourPsi(s, c, d, branch, cosPsi, sinPsi); nudge = nudge * 2)
+            for (Extended nudge = Extended(1) / 1e12; !ContourPsi(s, c, d, branch, cosPsi, sinPsi);
+                 nudge = nudge * 2)
                 s = Sine(fi + nudge), c = Cosine(fi + nudge);
             const Vec3 p = TorusPointOf(s, c, sinPsi, cosPsi);
             return OutlinePoint{fi, ScreenOf(*this, p), p};
@@ -307,7 +308,7 @@ void TDraw3D::DrawOutline() {
         std::vector<std::pair<OutlinePoint, OutlinePoint>> jumps;
         OutlineSampler sampler(onBranch);
         for (const auto& curve :
-             sampler.Sample(kOutlineStart, kOutlineStart + kTwoPi, kOutlinePieces, &jumps))
+             sampler.Sample(kOutlineStart, kOutlineStart + kExtendedTwoPi, kOutlinePieces, &jumps))
             draw(curve, onBranch);
         // At a jump the branch passes from the top of the tube to its bottom along half the
         // meridian circle there: the inner half on one branch, the outer on the other.
@@ -321,7 +322,7 @@ void TDraw3D::DrawOutline() {
                 return OutlinePoint{theta, ScreenOf(*this, p), p};
             };
             OutlineSampler arcSampler(onArc);
-            for (const auto& curve : arcSampler.Sample(0, kTwoPi / 2, kOutlinePieces / 4, nullptr))
+            for (const auto& curve : arcSampler.Sample(0, kExtendedTwoPi / 2, kOutlinePieces / 4, nullptr))
                 draw(curve, onArc);
         }
     }

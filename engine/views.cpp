@@ -346,10 +346,10 @@ const ProjectionTexts& ViewTexts(const StandardView& view, Convention convention
 Projection AxonometricProjection(const Axonometry& a) {
     const Ext alpha = Radians(a.alpha), beta = Radians(a.beta);
     const auto scaled = [](double scale, Ext component) { return static_cast<double>(scale * component); };
-    return {scaled(a.sx, -std::cos(alpha)),
-            scaled(a.sx, -std::sin(alpha)),
-            scaled(a.sy, std::cos(beta)),
-            scaled(a.sy, -std::sin(beta)),
+    return {scaled(a.sx, -Cosine(alpha)),
+            scaled(a.sx, -Sine(alpha)),
+            scaled(a.sy, Cosine(beta)),
+            scaled(a.sy, -Sine(beta)),
             0,
             a.sz};
 }
@@ -360,15 +360,16 @@ std::optional<std::array<double, 3>> OrthographicScales(double alpha, double bet
     // squared scales A, B, C, A dx dx' + B dy dy' + C dz dz' = I, three equations for three
     // unknowns, solved by hand.
     const Ext a = Radians(alpha), b = Radians(beta);
-    const Ext denominator = std::sin(a + b);
-    const Ext A = std::sin(b) / (std::cos(a) * denominator);
-    const Ext B = std::sin(a) / (std::cos(b) * denominator);
-    const Ext C = 1 - A * std::sin(a) * std::sin(a) - B * std::sin(b) * std::sin(b);
+    const Ext sinA = Sine(a), sinB = Sine(b);
+    const Ext denominator = Sine(a + b);
+    const Ext A = sinB / (Cosine(a) * denominator);
+    const Ext B = sinA / (Cosine(b) * denominator);
+    const Ext C = 1 - A * sinA * sinA - B * sinB * sinB;
     // A scale that rounds below zero by a hair is an axis seen end-on (the side and top views).
-    constexpr Ext kSlack = 1e-15L;
+    const Ext kSlack = Ext(1) / 1e15;
     for (const Ext square : {A, B, C})
-        if (!std::isfinite(square) || square < -kSlack) return std::nullopt;
-    const auto root = [](Ext square) { return static_cast<double>(std::sqrt(std::max<Ext>(square, 0))); };
+        if (!IsFinite(square) || square < -kSlack) return std::nullopt;
+    const auto root = [](Ext square) { return static_cast<double>(Sqrt(std::max<Ext>(square, 0))); };
     return std::array<double, 3>{root(A), root(B), root(C)};
 }
 

@@ -48,17 +48,17 @@ Vec3 ViewDirection(const TDraw3D& v) {
 Extended SquareRoot(Extended x) {
     if (!(x > 0)) return 0;
     // Bring x into [1, 4) by powers of 4, so that a few Newton steps from one start suffice.
-    constexpr Extended kBig = 18446744073709551616.0L; // 2^64 = 4^32
+    const Extended kBig = 0x1p64; // = 4^32
     Extended m = x, scale = 1;
     while (m >= kBig)
-        m = m / kBig, scale = scale * 4294967296.0L;
+        m = m / kBig, scale = scale * 0x1p32;
     while (m < 1 / kBig)
-        m = m * kBig, scale = scale / 4294967296.0L;
+        m = m * kBig, scale = scale / 0x1p32;
     while (m >= 4)
         m = m / 4, scale = scale * 2;
     while (m < 1)
         m = m * 4, scale = scale / 2;
-    Extended y = 1.5L;
+    Extended y = 1.5;
     for (int i = 0; i < 7; ++i) // from 1.5 on [1, 4): the error squares each step, 7 reach the last bit
         y = (y + m / y) / 2;
     return y * scale;

@@ -111,8 +111,7 @@ void DrawSymbol(TDraw3D& draw3d, SheetConvention convention, const Symbol& s, st
         TPixel last{};
         svg += "<polyline points=\"";
         for (int k = 0; k <= kSteps; ++k) {
-            const Extended angle =
-                static_cast<Extended>(6.283185307179586476925286766559005768L) * k / kSteps;
+            const Extended angle = kExtendedTwoPi * k / kSteps;
             const TPixel p{circles + RoundToPixel(radius * Cosine(angle)),
                            middle + RoundToPixel(radius * Sine(angle))};
             if (k > 0) {

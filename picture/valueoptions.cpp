@@ -51,7 +51,7 @@ Axonometry AxonometryOf(const char* value) {
     const bool orthographic = parts.size() == 3 && parts[2] == "orthographic";
     if (parts.size() != 2 && parts.size() != 5 && !orthographic) throw UsageError(refusal);
     const auto number = [&](const std::string& text, double low, double high, bool lowIncluded) {
-        std::optional<long double> read;
+        std::optional<Extended> read;
         try {
             read = ParseDecimal(text);
         } catch (const MathError&) { // beyond the extended range

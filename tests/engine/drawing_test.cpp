@@ -19,6 +19,17 @@ namespace {
 using Real = long double;
 constexpr Real kR = kTorusMajorRadius, kr = kTorusMinorRadius;
 
+// Exact both ways whichever type Extended is: the reference stays in long double, and a
+// 64-bit significand is a double and the double its remainder rounds to.
+Extended Ext(Real x) {
+    const double high = static_cast<double>(x);
+    return Extended(high) + Extended(static_cast<double>(x - high));
+}
+Real Re(Extended x) {
+    const double high = static_cast<double>(x);
+    return Real(high) + static_cast<double>(x - Extended(high));
+}
+
 // The six projection texts of a view: the standard ones, then random ones (oblique, most of
 // them: rows neither unit nor perpendicular).
 std::vector<std::pair<std::string, ParameterTexts>> Views() {
@@ -95,7 +106,8 @@ TEST(Visibility, AgreesWithMarchedRaysOnStandardAndRandomViews) {
                 const std::optional<bool> expected = MarchedVisibility(fi, psi, u);
                 if (!expected) continue;
                 ++compared;
-                const bool got = SeenAlong(TorusPointOf(Sine(fi), Cosine(fi), Sine(psi), Cosine(psi)), d);
+                const bool got = SeenAlong(
+                    TorusPointOf(Sine(Ext(fi)), Cosine(Ext(fi)), Sine(Ext(psi)), Cosine(Ext(psi))), d);
                 seen += got;
                 ASSERT_EQ(got, *expected) << "fi " << double(fi) << " psi " << double(psi);
             }
@@ -120,13 +132,14 @@ TEST(Visibility, ContourPointsOfStandardViewsAgreeWithMarchedRays) {
             const Real fi = 2 * std::numbers::pi_v<Real> * (i + 0.29L) / 90;
             for (const int branch : {1, -1}) {
                 Extended c = 0, s = 0;
-                if (!ContourPsi(Sine(fi), Cosine(fi), d, branch, c, s)) continue;
-                const Vec3 p = TorusPointOf(Sine(fi), Cosine(fi), s, c);
+                if (!ContourPsi(Sine(Ext(fi)), Cosine(Ext(fi)), d, branch, c, s)) continue;
+                const Vec3 p = TorusPointOf(Sine(Ext(fi)), Cosine(Ext(fi)), s, c);
                 // The tangent ray leaves the surface at second order: the margins grow with t^2.
                 constexpr Real kMargin = 0.02L;
                 bool hidden = false, clear = true;
                 for (Real t = 0.004L; t < 10; t += 0.004L) {
-                    const Real dist = TorusDistance(p.x + t * u[0], p.y + t * u[1], p.z + t * u[2]);
+                    const Real dist =
+                        TorusDistance(Re(p.x) + t * u[0], Re(p.y) + t * u[1], Re(p.z) + t * u[2]);
                     const Real margin = kMargin * std::min<Real>(t * t, 1);
                     hidden = hidden || dist < -margin;
                     clear = clear && dist > margin;
@@ -272,8 +285,8 @@ TEST(Outline, IsTangentToTheWireCurvesThroughIt) {
         };
         auto contourPsi = [&](Real fi, int branch) {
             Extended c = 0, s = 0;
-            if (!ContourPsi(Sine(fi), Cosine(fi), d, branch, c, s)) return std::optional<Real>();
-            return std::optional<Real>(std::atan2(static_cast<Real>(s), static_cast<Real>(c)));
+            if (!ContourPsi(Sine(Ext(fi)), Cosine(Ext(fi)), d, branch, c, s)) return std::optional<Real>();
+            return std::optional<Real>(std::atan2(Re(s), Re(c)));
         };
         constexpr Real h = 1e-6L;
         for (int i = 0; i < 40; ++i) {
@@ -401,7 +414,7 @@ TEST(HiddenLines, CurvesSplitWhereTheirVisibilityChanges) {
                                              view->OffsetY - view->ScaleY * V};
             };
             auto seen = [&](Real t) {
-                const Extended fi = a.family == 1 ? fixed : t, psi = a.family == 1 ? t : fixed;
+                const Extended fi = Ext(a.family == 1 ? fixed : t), psi = Ext(a.family == 1 ? t : fixed);
                 return SeenAlong(TorusPointOf(Sine(fi), Cosine(fi), Sine(psi), Cosine(psi)), d);
             };
             // The curve may pass the pixel more than once (a circle seen edge on): each local

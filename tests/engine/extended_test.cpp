@@ -285,6 +285,27 @@ INSTANTIATE_TEST_SUITE_P(Operations, SoftExtendedAgainstHardware, testing::Value
                              return std::string(info.param.name);
                          });
 
+// The drawing's constants are built from doubles and integers so that either type gets
+// them: each must be the bits its decimal literal rounds to on x86-64.
+TEST(ExtendedConstants, EqualTheLiteralsOfX86) {
+    const struct {
+        const char* name;
+        Extended built;
+        long double literal;
+    } constants[] = {
+        {"pi", kExtendedPi, 3.141592653589793238462643383279502884L},
+        {"two pi", kExtendedTwoPi, 6.283185307179586476925286766559005768L},
+        {"0.1", Extended(1) / 10, 0.1L},
+        {"1e-12", Extended(1) / 1e12, 1e-12L},
+        {"1e-15", Extended(1) / 1e15, 1e-15L},
+    };
+    for (const auto& c : constants) {
+        Bits built;
+        ExtendedToBits(c.built, built.se, built.m);
+        EXPECT_EQ(Show(built), Show(Of(c.literal))) << c.name;
+    }
+}
+
 } // namespace
 
 #endif

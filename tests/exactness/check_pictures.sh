@@ -2,7 +2,10 @@
 # Draws the pictures of views.txt (each also as PPM, its raw pixels) and a turntable with the renderer given (its command may
 # begin with an emulator: qemu-aarch64 -L ...) into WORKDIR and compares every file and the
 # summaries with reference.sha256, byte for byte. With --update it writes reference.sha256
-# instead (on x86-64 only: that is the machine the others must equal).
+# instead (on x86-64 only: that is the machine the others must equal): after a change to
+# views.txt or to what a picture should be, run it from a default build,
+#   tests/exactness/check_pictures.sh --update /tmp/pictures "$PWD/build/tools/torusplot-render"
+# and check the pictures that changed before committing the new sums.
 # Usage: check_pictures.sh [--update] WORKDIR RENDERER [ARG...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -23,7 +26,10 @@ cd "$workdir"
 while read -r -a words; do
   [ ${#words[@]} -eq 0 ] || [ "${words[0]:0:1}" = "#" ] && continue
   status=0
-  "$@" "${words[@]}" --stats >>stats.jsonl 2>>messages.txt || status=$?
+  # A sheet has four views and no one summary: its files alone are compared.
+  stats=--stats
+  [[ " ${words[*]} " == *" --sheet "* ]] && stats=
+  "$@" "${words[@]}" $stats >>stats.jsonl 2>>messages.txt || status=$?
   [ "$status" -le 1 ] || { echo "status $status for: ${words[*]}"; cat messages.txt; exit 1; }
   # The raw pixels too, which the web page's engine is compared with (a later -o wins).
   output=${words[${#words[@]} - 1]}

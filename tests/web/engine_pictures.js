@@ -41,10 +41,13 @@ require(path.resolve(process.argv[2]))().then((engine) => {
     svg: engine.cwrap("tp_svg", "number", []),
     result: engine.cwrap("tp_result", "string", []),
   };
+  // The page draws the default style alone: lines with the drawing's style options, an
+  // axonometry, a convention or a sheet are the renderer's (and the arm64 build's) only.
+  const rendererOnly = /(^|\s)--(outline|hidden|clip|axonometry|convention|sheet)\b/;
   const lines = fs
     .readFileSync(path.join(exactness, "views.txt"), "utf8")
     .split("\n")
-    .filter((line) => line.trim() !== "" && !line.startsWith("#"));
+    .filter((line) => line.trim() !== "" && !line.startsWith("#") && !rendererOnly.test(line));
   const header = Buffer.from("P6\n600 500\n255\n");
   let failures = 0;
   let compared = 0;
