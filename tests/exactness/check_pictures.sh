@@ -20,7 +20,7 @@ rm -rf "$workdir"
 mkdir -p "$workdir"
 cd "$workdir"
 
-# One process a line: the renderer's --views batch does not get going under qemu-user.
+# One process a line, for the summaries and messages of a single picture.
 # Status 1 is expected: three lines end in an arithmetic error, whose partial pictures are
 # part of the comparison. The summaries carry every curve's point count and the plot state.
 while read -r -a words; do
@@ -35,6 +35,16 @@ while read -r -a words; do
   output=${words[${#words[@]} - 1]}
   "$@" "${words[@]}" -o "$output.ppm" 2>/dev/null || [ $? -eq 1 ]
 done <"$here/views.txt"
+# The same pictures once more from one --views batch (its worker threads and its writer),
+# each equal to the one its own process drew. A hang fails here, not at ctest's limit; -k
+# because the batch holds SIGTERM back while it starts a thread.
+mkdir batch
+status=0
+(cd batch && timeout -k 5 120 "$@" --views "$here/views.txt" -j 2 2>messages.txt) || status=$?
+[ "$status" -le 1 ] || { echo "status $status for the --views batch"; cat batch/messages.txt; exit 1; }
+for file in *.png *.svg; do
+  cmp -- "$file" "batch/$file" || { echo "the --views batch drew $file otherwise"; exit 1; }
+done
 # The turntable turns and tilts through sines and cosines of degrees.
 "$@" --view isometric --fit --frames 12 --turn 31 --tilt 7 --stats -o 'turn-%02d.png' >turn.jsonl
 

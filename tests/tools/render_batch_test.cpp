@@ -334,6 +334,9 @@ TEST_F(RenderBatch, ManyLinesNeedNoMoreMemoryThanAFew) {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine and maps its shadow as data";
 #endif
+#ifdef __SANITIZE_THREAD__
+    GTEST_SKIP() << "ThreadSanitizer cannot map its shadow memory within a small address space";
+#endif
     // A picture and a refused line, in turn, the pictures into four files.
     const auto lines = [&](int pictures) {
         std::string text;

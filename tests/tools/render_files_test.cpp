@@ -94,8 +94,8 @@ TEST_F(RenderTool, FileSizeLimitIsAFailedWrite) {
 // An address space just large enough to start in (found by trying --version, as the
 // libraries' sizes differ between systems) leaves no room for the canvas.
 TEST_F(RenderTool, OutOfMemoryIsReported) {
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "AddressSanitizer reserves its shadow memory beyond any small address space";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer reserves its shadow memory beyond any small address space";
 #endif
     rlim_t kilobytes = 2048;
     while (kilobytes < (1 << 18) && RunLimited(RLIMIT_AS, kilobytes << 10, {"--version"}, root_).status != 0)
