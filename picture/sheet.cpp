@@ -30,8 +30,8 @@ constexpr Projection kRight{-1, 0, 0, 0, 0, 1};
 
 // First angle: the view from above goes below the front, the view from the right to its
 // left. Third angle: above it, and to its right.
-void Layout(SheetConvention convention, SheetView views[3], int& axonometricColumn, int& axonometricRow) {
-    if (convention == SheetConvention::FirstAngle) {
+void Layout(Convention convention, SheetView views[3], int& axonometricColumn, int& axonometricRow) {
+    if (convention == Convention::FirstAngle) {
         views[0] = {"front", kFront, 1, 0};
         views[1] = {"above", kAbove, 1, 1};
         views[2] = {"right", kRight, 0, 0};
@@ -85,10 +85,10 @@ struct Symbol {
     int x, y, unit; // top-left corner and a unit of its size, pixels
 };
 
-void DrawSymbol(TDraw3D& draw3d, SheetConvention convention, const Symbol& s, std::string& svg) {
+void DrawSymbol(TDraw3D& draw3d, Convention convention, const Symbol& s, std::string& svg) {
     const int u = s.unit;
-    const int coneLeft = convention == SheetConvention::FirstAngle ? s.x : s.x + 4 * u;
-    const int circles = convention == SheetConvention::FirstAngle ? s.x + 5 * u : s.x + u; // centre x
+    const int coneLeft = convention == Convention::FirstAngle ? s.x : s.x + 4 * u;
+    const int circles = convention == Convention::FirstAngle ? s.x + 5 * u : s.x + u; // centre x
     const int middle = s.y + u;
     // The same cone in both, its small end to the left: seen from the left, both its circles show.
     const int bigX = coneLeft + 2 * u, smallX = coneLeft;
@@ -128,13 +128,7 @@ void DrawSymbol(TDraw3D& draw3d, SheetConvention convention, const Symbol& s, st
 
 } // namespace
 
-std::optional<SheetConvention> SheetConventionNamed(std::string_view word) {
-    if (word == "first-angle") return SheetConvention::FirstAngle;
-    if (word == "third-angle") return SheetConvention::ThirdAngle;
-    return std::nullopt;
-}
-
-std::string SheetBytes(const ParameterValues& values, SheetConvention convention, ImageFormat format,
+std::string SheetBytes(const ParameterValues& values, Convention convention, ImageFormat format,
                        std::optional<std::string>* error) {
     SheetView views[3];
     int axonometricColumn = 0, axonometricRow = 0;

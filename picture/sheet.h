@@ -8,15 +8,11 @@
 #include "imagefile.h"
 
 #include "parameters.h"
+#include "views.h" // Convention: the layout of the views
 
 #include <optional>
 #include <string>
 #include <string_view>
-
-enum class SheetConvention { FirstAngle, ThirdAngle };
-
-// "first-angle", "third-angle": the words of --sheet; nullopt for any other.
-std::optional<SheetConvention> SheetConventionNamed(std::string_view word);
 
 // The sheet is two by two cells of this many pixels.
 inline constexpr int kSheetCell = 500;
@@ -25,5 +21,5 @@ inline constexpr int kSheetCell = 500;
 // segments; a one-frame GIF). values: the current view (its projection for the axonometric
 // view, its fi and psi bounds for all four). error: the first arithmetic error of a view,
 // whose drawing stops there as Start's would; the sheet is still made.
-std::string SheetBytes(const ParameterValues& values, SheetConvention convention, ImageFormat format,
+std::string SheetBytes(const ParameterValues& values, Convention convention, ImageFormat format,
                        std::optional<std::string>* error = nullptr);

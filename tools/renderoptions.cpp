@@ -131,7 +131,7 @@ bool ReadOption(int code, const char* value, RenderOptions& options, Given& give
         given.pictureOption = true;
         break;
     case kSheetOption:
-        options.sheet = SheetConventionNamed(value);
+        options.sheet = FindConvention(value);
         if (!options.sheet)
             throw UsageError("--sheet: " + QuotedText(value) + " is not first-angle or third-angle");
         given.pictureOption = true;

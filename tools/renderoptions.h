@@ -28,8 +28,8 @@ struct RenderOptions {
     std::string output;                             // "-" for standard output
     ImageFormat format = ImageFormat::Png;
     bool stats = false;
-    DrawStyle style;                      // --outline, --hidden, --clip
-    std::optional<SheetConvention> sheet; // --sheet: the sheet of views instead of the picture
+    DrawStyle style;                 // --outline, --hidden, --clip
+    std::optional<Convention> sheet; // --sheet: the sheet of views instead of the picture
     std::string views; // --views FILE ("-" standard input): one picture a line instead of the above
     int jobs = 0;      // -j N with --views; 0 for one worker a core
     // Set for a turntable: an output ending in .gif (or --format gif), or a numbered name.

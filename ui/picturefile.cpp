@@ -122,7 +122,7 @@ void savePictureAs(QWidget* parent, const Bitmap& canvas, const std::optional<Pa
         savePicture(canvas, lastTexts, *target, style, axes);
 }
 
-void saveSheet(const std::optional<ParameterTexts>& lastTexts, SheetConvention convention,
+void saveSheet(const std::optional<ParameterTexts>& lastTexts, Convention convention,
                const PictureTarget& target) {
     const ParameterValues values = ConvertParameters(lastTexts.value_or(DefaultParameterTexts()));
     const std::string path = QFile::encodeName(target.path).toStdString();
@@ -130,17 +130,16 @@ void saveSheet(const std::optional<ParameterTexts>& lastTexts, SheetConvention c
     lastFolder = QFileInfo(target.path).absolutePath();
 }
 
-void saveSheetAs(QWidget* parent, const std::optional<ParameterTexts>& lastTexts, SheetConvention offered) {
+void saveSheetAs(QWidget* parent, const std::optional<ParameterTexts>& lastTexts, Convention offered) {
     const QStringList conventions{QObject::tr("First-angle projection"),
                                   QObject::tr("Third-angle projection")};
     bool chosen = false;
     const QString convention =
         QInputDialog::getItem(parent, QObject::tr("Save Sheet As"), QObject::tr("Views laid out by"),
-                              conventions, offered == SheetConvention::ThirdAngle ? 1 : 0, false, &chosen);
+                              conventions, offered == Convention::ThirdAngle ? 1 : 0, false, &chosen);
     if (!chosen) return;
     if (const std::optional<PictureTarget> target = askPictureFile(parent))
-        saveSheet(lastTexts,
-                  convention == conventions[0] ? SheetConvention::FirstAngle : SheetConvention::ThirdAngle,
+        saveSheet(lastTexts, convention == conventions[0] ? Convention::FirstAngle : Convention::ThirdAngle,
                   *target);
 }
 

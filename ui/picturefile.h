@@ -65,11 +65,11 @@ void savePictureAs(QWidget* parent, const Bitmap& canvas, const std::optional<Pa
 // start-up texts, as torusplot-render --sheet writes it; then remembers the folder as
 // savePicture does. A failure throws as savePicture's does (a texts' arithmetic error only
 // stops the view it is in, as in the renderer).
-void saveSheet(const std::optional<ParameterTexts>& lastTexts, SheetConvention convention,
+void saveSheet(const std::optional<ParameterTexts>& lastTexts, Convention convention,
                const PictureTarget& target);
 // Asks for the convention (first or third angle; offered first: the given one), then the
 // file, then saveSheet.
-void saveSheetAs(QWidget* parent, const std::optional<ParameterTexts>& lastTexts, SheetConvention offered);
+void saveSheetAs(QWidget* parent, const std::optional<ParameterTexts>& lastTexts, Convention offered);
 
 // Puts the canvas on the clipboard as an image.
 void copyPicture(const Bitmap& canvas);

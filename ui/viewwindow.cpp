@@ -318,11 +318,7 @@ QWidget* ViewWindow::dialogParent() {
 }
 
 void ViewWindow::saveSheetAs() {
-    runGuarded([this] {
-        ::saveSheetAs(dialogParent(), drawingTexts_,
-                      convention() == Convention::ThirdAngle ? SheetConvention::ThirdAngle
-                                                             : SheetConvention::FirstAngle);
-    });
+    runGuarded([this] { ::saveSheetAs(dialogParent(), drawingTexts_, convention()); });
 }
 
 void ViewWindow::savePictureAs() {

@@ -38,13 +38,19 @@ done <"$here/views.txt"
 # The same pictures once more from one --views batch (its worker threads and its writer),
 # each equal to the one its own process drew. A hang fails here, not at ctest's limit; -k
 # because the batch holds SIGTERM back while it starts a thread.
+# A sheet is for the command line only: the batch takes the other lines.
 mkdir batch
+grep -v -e ' --sheet ' "$here/views.txt" >batch/views.txt
 status=0
-(cd batch && timeout -k 5 120 "$@" --views "$here/views.txt" -j 2 2>messages.txt) || status=$?
+(cd batch && timeout -k 5 120 "$@" --views views.txt -j 2 2>messages.txt) || status=$?
 [ "$status" -le 1 ] || { echo "status $status for the --views batch"; cat batch/messages.txt; exit 1; }
-for file in *.png *.svg; do
-  cmp -- "$file" "batch/$file" || { echo "the --views batch drew $file otherwise"; exit 1; }
+drawn=0
+for file in batch/*.png batch/*.svg; do
+  cmp -- "${file#batch/}" "$file" || { echo "the --views batch drew ${file#batch/} otherwise"; exit 1; }
+  drawn=$((drawn + 1))
 done
+lines=$(grep -c -v -e '^#' -e '^[[:space:]]*$' batch/views.txt)
+[ "$drawn" -eq "$lines" ] || { echo "the --views batch drew $drawn pictures for $lines lines"; exit 1; }
 # The turntable turns and tilts through sines and cosines of degrees.
 "$@" --view isometric --fit --frames 12 --turn 31 --tilt 7 --stats -o 'turn-%02d.png' >turn.jsonl
 

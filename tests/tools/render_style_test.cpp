@@ -227,8 +227,7 @@ TEST_F(RenderTool, SheetAsSvgGroupsEachView) {
 }
 
 TEST(RenderOptionsSheet, RefusesWhatASheetCannotBe) {
-    EXPECT_EQ(ParseRenderOptions({"--sheet", "first-angle", "-o", "s.svg"}).sheet,
-              SheetConvention::FirstAngle);
+    EXPECT_EQ(ParseRenderOptions({"--sheet", "first-angle", "-o", "s.svg"}).sheet, Convention::FirstAngle);
     const struct {
         std::vector<std::string_view> args;
         const char* message;

@@ -105,7 +105,7 @@ TEST(DrawStyleMenu, SaveSheetAsWritesTheRenderersSheetOfTheViewOnScreen) {
     const QByteArray bytes = written.readAll();
     const std::string expected =
         SheetBytes(ConvertParameters(DefaultTextsWith({{"i1", "-0.7"}, {"j2", "0.3"}})),
-                   SheetConvention::ThirdAngle, ImageFormat::Png);
+                   Convention::ThirdAngle, ImageFormat::Png);
     EXPECT_TRUE(bytes == QByteArray::fromStdString(expected));
 }
 
