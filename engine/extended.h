@@ -20,9 +20,20 @@
 class SoftExtended {
   public:
     constexpr SoftExtended() = default; // +0
-    SoftExtended(double value);         // exact
-    SoftExtended(std::int64_t value);   // exact
-    SoftExtended(std::uint64_t value);  // exact
+    SoftExtended(double value) {        // exact
+        // A normal double, the common case, inline: the engine converts constants everywhere.
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        const auto field = static_cast<std::uint32_t>(bits >> 52) & 0x7ff;
+        if (field - 1 < 0x7fe) {
+            se_ = static_cast<std::uint16_t>(((bits >> 48) & 0x8000) | (field + (16383 - 1023)));
+            sig_ = (1ULL << 63) | (bits << 11);
+        } else {
+            *this = FromOtherDouble(value);
+        }
+    }
+    SoftExtended(std::int64_t value);  // exact
+    SoftExtended(std::uint64_t value); // exact
     template <std::integral I>
     SoftExtended(I value)
         : SoftExtended(
@@ -54,10 +65,30 @@ class SoftExtended {
     SoftExtended& operator/=(SoftExtended b) { return *this = *this / b; }
 
     // IEEE comparisons: a NaN is unordered, so only != holds for it; -0 == +0.
-    friend bool operator==(SoftExtended a, SoftExtended b);
-    friend std::partial_ordering operator<=>(SoftExtended a, SoftExtended b);
+    // Inline, on the fields: the drawing compares as often as it adds.
+    friend bool operator==(SoftExtended a, SoftExtended b) {
+        if (a.se_ == b.se_ && a.sig_ == b.sig_) return !a.IsNaNField();
+        return ((a.se_ | b.se_) & 0x7fff) == 0 && (a.sig_ | b.sig_) == 0; // -0 and +0
+    }
+    friend std::partial_ordering operator<=>(SoftExtended a, SoftExtended b) {
+        if (a.IsNaNField() || b.IsNaNField()) return std::partial_ordering::unordered;
+        const bool zeroA = (a.se_ & 0x7fff) == 0 && a.sig_ == 0;
+        const bool zeroB = (b.se_ & 0x7fff) == 0 && b.sig_ == 0;
+        if (zeroA && zeroB) return std::partial_ordering::equivalent;
+        const bool negA = (a.se_ & 0x8000) != 0 && !zeroA;
+        const bool negB = (b.se_ & 0x8000) != 0 && !zeroB;
+        if (negA != negB) return negA ? std::partial_ordering::less : std::partial_ordering::greater;
+        // Canonical encodings order as (exponent field, significand) within a sign.
+        const int fieldA = a.se_ & 0x7fff, fieldB = b.se_ & 0x7fff;
+        if (fieldA == fieldB && a.sig_ == b.sig_) return std::partial_ordering::equivalent;
+        const bool below = fieldA != fieldB ? fieldA < fieldB : a.sig_ < b.sig_;
+        return below != negA ? std::partial_ordering::less : std::partial_ordering::greater;
+    }
 
   private:
+    static SoftExtended FromOtherDouble(double value); // zeros, subnormals, infinities, NaNs
+    constexpr bool IsNaNField() const { return (se_ & 0x7fff) == 0x7fff && (sig_ << 1) != 0; }
+
     std::uint16_t se_ = 0;
     std::uint64_t sig_ = 0;
 };
