@@ -136,107 +136,7 @@ SoftExtended RoundPack(bool negative, int exponent, U128 sig, bool sticky) {
     return Make(negative, field, m);
 }
 
-// The fast paths below take normal operands (a field of 1 to 0x7ffe, the integer bit set),
-// which is nearly every operation a drawing makes, and work on 64-bit halves: WebAssembly
-// has no 128-bit shifts or products, they are library calls there.
-bool BothNormal(SoftExtended a, SoftExtended b) {
-    const auto fieldA = static_cast<unsigned>(Field(a)), fieldB = static_cast<unsigned>(Field(b));
-    return fieldA - 1 < kMaxField - 1 && fieldB - 1 < kMaxField - 1 &&
-           ((a.Significand() & b.Significand()) >> 63) != 0;
-}
-
-// RoundPack for a result whose field is at least 1: hi:lo, plus less than one unit of lo
-// when sticky, to nearest even.
-SoftExtended RoundPackNormal(bool negative, int field, std::uint64_t hi, std::uint64_t lo, bool sticky) {
-    if (field <= 0) return RoundPack(negative, field - kBias, (static_cast<U128>(hi) << 64) | lo, sticky);
-    if (lo > kIntegerBit || (lo == kIntegerBit && (sticky || (hi & 1) != 0))) {
-        ++hi;
-        if (hi == 0) {
-            hi = kIntegerBit;
-            ++field;
-        }
-    }
-    if (field >= kMaxField) return Infinity(negative);
-    return Make(negative, field, hi);
-}
-
-// The full 128-bit product of two 64-bit numbers.
-void MultiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t& hi, std::uint64_t& lo) {
-#if defined(__x86_64__) || defined(__aarch64__)
-    const U128 p = static_cast<U128>(a) * b;
-    hi = static_cast<std::uint64_t>(p >> 64);
-    lo = static_cast<std::uint64_t>(p);
-#else
-    const std::uint64_t a0 = a & 0xffffffff, a1 = a >> 32, b0 = b & 0xffffffff, b1 = b >> 32;
-    const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-    const std::uint64_t middle = (p00 >> 32) + (p01 & 0xffffffff) + (p10 & 0xffffffff);
-    lo = (middle << 32) | (p00 & 0xffffffff);
-    hi = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
-#endif
-}
-
-SoftExtended AddNormal(SoftExtended a, SoftExtended b) {
-    int fieldX = Field(a), fieldY = Field(b);
-    std::uint64_t x = a.Significand(), y = b.Significand();
-    bool negative = Negative(a);
-    const bool same = Negative(a) == Negative(b);
-    if (fieldX < fieldY || (fieldX == fieldY && x < y)) {
-        std::swap(fieldX, fieldY);
-        std::swap(x, y);
-        negative = Negative(b);
-    }
-    // y aligned below x as hi:lo, what falls below 128 bits in sticky.
-    const int shift = fieldX - fieldY;
-    std::uint64_t hi = y, lo = 0;
-    bool sticky = false;
-    if (shift >= 128) {
-        hi = 0;
-        sticky = true;
-    } else if (shift > 64) {
-        hi = 0;
-        lo = y >> (shift - 64);
-        sticky = (y << (128 - shift)) != 0;
-    } else if (shift == 64) {
-        hi = 0;
-        lo = y;
-    } else if (shift > 0) {
-        hi = y >> shift;
-        lo = y << (64 - shift);
-    }
-    if (same) {
-        std::uint64_t sumHi = x + hi;
-        int field = fieldX;
-        if (sumHi < x) { // carried out of 128 bits
-            sticky = sticky || (lo & 1) != 0;
-            lo = (lo >> 1) | (sumHi << 63);
-            sumHi = (sumHi >> 1) | kIntegerBit;
-            ++field;
-        }
-        return RoundPackNormal(negative, field, sumHi, lo, sticky);
-    }
-    // As in Add: a sticky subtrahend takes one unit off and keeps the sticky bit.
-    const std::uint64_t take = lo + (sticky ? 1 : 0);
-    const std::uint64_t borrow = (lo != 0 || sticky) ? 1 : 0;
-    std::uint64_t diffLo = 0 - take;
-    std::uint64_t diffHi = x - hi - borrow;
-    if (diffHi == 0 && diffLo == 0 && !sticky) return Zero(false);
-    int lead;
-    if (diffHi != 0) {
-        lead = std::countl_zero(diffHi);
-        if (lead != 0) {
-            diffHi = (diffHi << lead) | (diffLo >> (64 - lead));
-            diffLo <<= lead;
-        }
-    } else {
-        lead = 64 + std::countl_zero(diffLo);
-        diffHi = diffLo << (lead - 64);
-        diffLo = 0;
-    }
-    return RoundPackNormal(negative, fieldX - lead, diffHi, diffLo, sticky);
-}
-
 SoftExtended Add(SoftExtended a, SoftExtended b) {
-    if (BothNormal(a, b)) return AddNormal(a, b);
     if (NaN(a) || NaN(b)) return PropagateNaN(a, b);
     if (Inf(a) || Inf(b)) {
         if (Inf(a) && Inf(b) && Negative(a) != Negative(b)) return DefaultNaN();
@@ -370,30 +270,23 @@ SoftExtended::operator std::int64_t() const {
     return u.negative ? -magnitude : magnitude;
 }
 
-SoftExtended operator+(SoftExtended a, SoftExtended b) {
+namespace softextended_detail {
+
+SoftExtended RoundPackWide(bool negative, int field, std::uint64_t hi, std::uint64_t lo, bool sticky) {
+    return RoundPack(negative, field - kBias, (static_cast<U128>(hi) << 64) | lo, sticky);
+}
+
+SoftExtended AddOther(SoftExtended a, SoftExtended b) {
     return Add(a, b);
 }
 
-SoftExtended operator-(SoftExtended a, SoftExtended b) {
+SoftExtended SubtractOther(SoftExtended a, SoftExtended b) {
     if (NaN(b)) return PropagateNaN(a, b); // the NaN's sign is not flipped
     return Add(a, -b);
 }
 
-SoftExtended operator*(SoftExtended a, SoftExtended b) {
+SoftExtended MultiplyOther(SoftExtended a, SoftExtended b) {
     const bool negative = Negative(a) != Negative(b);
-    if (BothNormal(a, b)) {
-        std::uint64_t hi, lo;
-        MultiplyWide(a.Significand(), b.Significand(), hi, lo);
-        int field = Field(a) + Field(b) - kBias;
-        if ((hi >> 63) != 0) {
-            ++field;
-        } else {
-            hi = (hi << 1) | (lo >> 63);
-            lo <<= 1;
-        }
-        if (field >= kMaxField) return Infinity(negative);
-        return RoundPackNormal(negative, field, hi, lo, false);
-    }
     if (NaN(a) || NaN(b)) return PropagateNaN(a, b);
     if (Inf(a) || Inf(b)) return (IsZero(a) || IsZero(b)) ? DefaultNaN() : Infinity(negative);
     if (IsZero(a) || IsZero(b)) return Zero(negative);
@@ -406,6 +299,8 @@ SoftExtended operator*(SoftExtended a, SoftExtended b) {
         product <<= 1;
     return RoundPack(negative, exponent, product, false);
 }
+
+} // namespace softextended_detail
 
 SoftExtended operator/(SoftExtended a, SoftExtended b) {
     if (NaN(a) || NaN(b)) return PropagateNaN(a, b);
