@@ -218,25 +218,9 @@ SoftExtended::SoftExtended(std::int64_t value) {
     if (value < 0) se_ |= 0x8000;
 }
 
-SoftExtended::operator double() const {
+double SoftExtended::ToOtherDouble() const {
     const bool negative = Negative(*this);
     const std::uint64_t sign = negative ? 1ULL << 63 : 0;
-    // A normal value in the double's normal range, the common case.
-    const int exponent = Field(*this) - kBias;
-    if (exponent >= -1022 && exponent <= 1023 && (sig_ >> 63) != 0) {
-        std::uint64_t kept = sig_ >> 11;
-        const std::uint64_t rest = sig_ & 0x7ff;
-        int field = exponent + 1023;
-        if (rest > 0x400 || (rest == 0x400 && (kept & 1) != 0)) {
-            ++kept;
-            if (kept == (1ULL << 53)) {
-                kept >>= 1;
-                ++field;
-            }
-        }
-        if (field >= 0x7ff) return negative ? -HUGE_VAL : HUGE_VAL;
-        return DoubleOf(sign | (static_cast<std::uint64_t>(field) << 52) | (kept & ((1ULL << 52) - 1)));
-    }
     if (NaN(*this))
         return DoubleOf(sign | (0x7ffULL << 52) | (1ULL << 51) | ((sig_ >> 11) & ((1ULL << 52) - 1)));
     if (Inf(*this)) return negative ? -HUGE_VAL : HUGE_VAL;
@@ -325,26 +309,6 @@ SoftExtended operator/(SoftExtended a, SoftExtended b) {
     const auto low = static_cast<std::uint64_t>(next / y.significand);
     const bool sticky = next % y.significand != 0;
     return RoundPack(negative, exponent, (static_cast<U128>(high) << 64) | low, sticky);
-}
-
-bool IsNaN(SoftExtended x) {
-    return NaN(x);
-}
-
-bool IsInf(SoftExtended x) {
-    return Inf(x);
-}
-
-bool IsFinite(SoftExtended x) {
-    return Field(x) != kMaxField;
-}
-
-bool SignBit(SoftExtended x) {
-    return Negative(x);
-}
-
-SoftExtended Abs(SoftExtended x) {
-    return SoftExtended::FromBits(x.SignExponent() & 0x7fff, x.Significand());
 }
 
 SoftExtended Sqrt(SoftExtended x) {

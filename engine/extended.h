@@ -52,7 +52,27 @@ class SoftExtended {
     constexpr std::uint64_t Significand() const { return sig_; }
 
     // To nearest even; beyond the double range an infinity, below it a subnormal or zero.
-    explicit operator double() const;
+    explicit operator double() const {
+        // A normal value in the double's normal range, the common case, inline.
+        const int exponent = (se_ & 0x7fff) - 16383;
+        if (exponent < -1022 || exponent > 1023 || (sig_ >> 63) == 0) return ToOtherDouble();
+        std::uint64_t kept = sig_ >> 11;
+        const std::uint64_t rest = sig_ & 0x7ff;
+        std::uint64_t field = exponent + 1023;
+        if (rest > 0x400 || (rest == 0x400 && (kept & 1) != 0)) {
+            ++kept;
+            if (kept == (1ULL << 53)) {
+                kept >>= 1;
+                ++field;
+            }
+        }
+        if (field >= 0x7ff) return ToOtherDouble(); // rounded up to an infinity
+        const std::uint64_t bits =
+            (static_cast<std::uint64_t>(se_ & 0x8000) << 48) | (field << 52) | (kept & ((1ULL << 52) - 1));
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+    }
     // Toward zero; NaN and values out of range give INT64_MIN, as the x87 store does.
     explicit operator std::int64_t() const;
 
@@ -89,6 +109,7 @@ class SoftExtended {
 
   private:
     static SoftExtended FromOtherDouble(double value); // zeros, subnormals, infinities, NaNs
+    double ToOtherDouble() const;                      // all values
     constexpr bool IsNaNField() const { return (se_ & 0x7fff) == 0x7fff && (sig_ << 1) != 0; }
 
     std::uint16_t se_ = 0;
@@ -236,11 +257,21 @@ inline SoftExtended operator*(SoftExtended a, SoftExtended b) {
 }
 
 // The same operations on both types, so that engine code reads the same whichever it gets.
-bool IsNaN(SoftExtended x);
-bool IsInf(SoftExtended x);
-bool IsFinite(SoftExtended x);
-bool SignBit(SoftExtended x);
-SoftExtended Abs(SoftExtended x);
+inline bool IsNaN(SoftExtended x) {
+    return (x.SignExponent() & 0x7fff) == 0x7fff && (x.Significand() << 1) != 0;
+}
+inline bool IsInf(SoftExtended x) {
+    return (x.SignExponent() & 0x7fff) == 0x7fff && (x.Significand() << 1) == 0;
+}
+inline bool IsFinite(SoftExtended x) {
+    return (x.SignExponent() & 0x7fff) != 0x7fff;
+}
+inline bool SignBit(SoftExtended x) {
+    return (x.SignExponent() & 0x8000) != 0;
+}
+inline SoftExtended Abs(SoftExtended x) {
+    return SoftExtended::FromBits(x.SignExponent() & 0x7fff, x.Significand());
+}
 SoftExtended Sqrt(SoftExtended x);                 // correctly rounded, as fsqrt
 SoftExtended FrExp(SoftExtended x, int* exponent); // significand in [0.5, 1), as frexpl
 SoftExtended LdExp(SoftExtended x, int exponent);  // x * 2^exponent to nearest, as ldexpl
