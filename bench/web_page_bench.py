@@ -8,6 +8,7 @@ Needs chromium, chromium-driver and python3-selenium (scripts/deps.sh installs t
 import socket
 import subprocess
 import sys
+import time
 
 from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
@@ -83,7 +84,7 @@ def main():
                 driver.get(f"http://127.0.0.1:{port}/index.html")
                 break
             except Exception:
-                subprocess.run(["sleep", "0.1"])
+                time.sleep(0.1)
         WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.body.dataset.ready") == "true")
         engine = driver.execute_async_script(ENGINE_TIMES, RUNS)
         summary("engine, default, Start", engine["Start"])
