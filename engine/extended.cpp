@@ -189,24 +189,20 @@ std::uint64_t RoundedShift(std::uint64_t m, int shift) {
 
 } // namespace
 
-SoftExtended::SoftExtended(double value) {
+SoftExtended SoftExtended::FromOtherDouble(double value) {
     const auto bits = BitsOf(value);
     const bool negative = (bits >> 63) != 0;
     const int field = static_cast<int>((bits >> 52) & 0x7ff);
     const std::uint64_t fraction = bits & ((1ULL << 52) - 1);
-    if (field == 0x7ff) {
-        *this = fraction == 0 ? Infinity(negative)
-                              : Make(negative, kMaxField, kIntegerBit | kQuietBit | (fraction << 11));
-    } else if (field == 0) {
-        if (fraction == 0) {
-            *this = Zero(negative);
-        } else {
-            const int lead = std::countl_zero(fraction);
-            *this = Make(negative, (63 - lead) - 1074 + kBias, fraction << lead);
-        }
-    } else {
-        *this = Make(negative, field - 1023 + kBias, kIntegerBit | (fraction << 11));
+    if (field == 0x7ff)
+        return fraction == 0 ? Infinity(negative)
+                             : Make(negative, kMaxField, kIntegerBit | kQuietBit | (fraction << 11));
+    if (field == 0) {
+        if (fraction == 0) return Zero(negative);
+        const int lead = std::countl_zero(fraction);
+        return Make(negative, (63 - lead) - 1074 + kBias, fraction << lead);
     }
+    return Make(negative, field - 1023 + kBias, kIntegerBit | (fraction << 11));
 }
 
 SoftExtended::SoftExtended(std::uint64_t value) {
@@ -222,7 +218,7 @@ SoftExtended::SoftExtended(std::int64_t value) {
     if (value < 0) se_ |= 0x8000;
 }
 
-SoftExtended::operator double() const {
+double SoftExtended::ToOtherDouble() const {
     const bool negative = Negative(*this);
     const std::uint64_t sign = negative ? 1ULL << 63 : 0;
     if (NaN(*this))
@@ -258,18 +254,24 @@ SoftExtended::operator std::int64_t() const {
     return u.negative ? -magnitude : magnitude;
 }
 
-SoftExtended operator+(SoftExtended a, SoftExtended b) {
+namespace softextended_detail {
+
+SoftExtended RoundPackWide(bool negative, int field, std::uint64_t hi, std::uint64_t lo, bool sticky) {
+    return RoundPack(negative, field - kBias, (static_cast<U128>(hi) << 64) | lo, sticky);
+}
+
+SoftExtended AddOther(SoftExtended a, SoftExtended b) {
     return Add(a, b);
 }
 
-SoftExtended operator-(SoftExtended a, SoftExtended b) {
+SoftExtended SubtractOther(SoftExtended a, SoftExtended b) {
     if (NaN(b)) return PropagateNaN(a, b); // the NaN's sign is not flipped
     return Add(a, -b);
 }
 
-SoftExtended operator*(SoftExtended a, SoftExtended b) {
-    if (NaN(a) || NaN(b)) return PropagateNaN(a, b);
+SoftExtended MultiplyOther(SoftExtended a, SoftExtended b) {
     const bool negative = Negative(a) != Negative(b);
+    if (NaN(a) || NaN(b)) return PropagateNaN(a, b);
     if (Inf(a) || Inf(b)) return (IsZero(a) || IsZero(b)) ? DefaultNaN() : Infinity(negative);
     if (IsZero(a) || IsZero(b)) return Zero(negative);
     const Unpacked x = Unpack(a), y = Unpack(b);
@@ -281,6 +283,8 @@ SoftExtended operator*(SoftExtended a, SoftExtended b) {
         product <<= 1;
     return RoundPack(negative, exponent, product, false);
 }
+
+} // namespace softextended_detail
 
 SoftExtended operator/(SoftExtended a, SoftExtended b) {
     if (NaN(a) || NaN(b)) return PropagateNaN(a, b);
@@ -305,43 +309,6 @@ SoftExtended operator/(SoftExtended a, SoftExtended b) {
     const auto low = static_cast<std::uint64_t>(next / y.significand);
     const bool sticky = next % y.significand != 0;
     return RoundPack(negative, exponent, (static_cast<U128>(high) << 64) | low, sticky);
-}
-
-bool operator==(SoftExtended a, SoftExtended b) {
-    return (a <=> b) == 0;
-}
-
-std::partial_ordering operator<=>(SoftExtended a, SoftExtended b) {
-    if (NaN(a) || NaN(b)) return std::partial_ordering::unordered;
-    if (IsZero(a) && IsZero(b)) return std::partial_ordering::equivalent;
-    // Canonical encodings order as (exponent field, significand) within a sign.
-    const U128 keyA = (static_cast<U128>(Field(a)) << 64) | a.Significand();
-    const U128 keyB = (static_cast<U128>(Field(b)) << 64) | b.Significand();
-    const bool negA = Negative(a) && !IsZero(a);
-    const bool negB = Negative(b) && !IsZero(b);
-    if (negA != negB) return negA ? std::partial_ordering::less : std::partial_ordering::greater;
-    if (keyA == keyB) return std::partial_ordering::equivalent;
-    return (keyA < keyB) != negA ? std::partial_ordering::less : std::partial_ordering::greater;
-}
-
-bool IsNaN(SoftExtended x) {
-    return NaN(x);
-}
-
-bool IsInf(SoftExtended x) {
-    return Inf(x);
-}
-
-bool IsFinite(SoftExtended x) {
-    return Field(x) != kMaxField;
-}
-
-bool SignBit(SoftExtended x) {
-    return Negative(x);
-}
-
-SoftExtended Abs(SoftExtended x) {
-    return SoftExtended::FromBits(x.SignExponent() & 0x7fff, x.Significand());
 }
 
 SoftExtended Sqrt(SoftExtended x) {

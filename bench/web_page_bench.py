@@ -1,0 +1,100 @@
+#!/usr/bin/python3
+"""The web page in headless Chromium from a loopback server: the default drawing in the page's
+WebAssembly engine (as Start draws it and as a gesture draws it), and a gesture step as the
+user makes it (the Right key on the canvas: the turn, the drawing, the canvas painted).
+Medians and bests of RUNS. Usage: bench/web_page_bench.py build-web/web [RUNS]
+Needs chromium, chromium-driver and python3-selenium (scripts/deps.sh installs them).
+"""
+import socket
+import subprocess
+import sys
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.options import Options
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.support.ui import WebDriverWait
+
+PAGE = sys.argv[1]
+RUNS = int(sys.argv[2]) if len(sys.argv) > 2 else 30
+
+# A second engine of the page's own script, timed around tp_draw.
+ENGINE_TIMES = """
+const [runs, done] = arguments;
+TorusplotEngine().then((engine) => {
+  const initial = engine.cwrap("tp_initial_texts", null, []);
+  const draw = engine.cwrap("tp_draw", "number", ["number"]);
+  const result = {};
+  for (const [name, byCurve] of [["Start", 1], ["gesture", 0]]) {
+    const times = [];
+    for (let i = 0; i < runs + 5; ++i) {
+      initial();
+      const start = performance.now();
+      draw(byCurve);
+      if (i >= 5) times.push(performance.now() - start);
+    }
+    result[name] = times;
+  }
+  done(result);
+});
+"""
+
+# Right on the canvas until RUNS steps have ended (data-drawing back to "done").
+GESTURE_TIMES = """
+const [runs, done] = arguments;
+const canvas = document.getElementById("canvas");
+const times = [];
+let start = 0;
+const observer = new MutationObserver(() => {
+  if (canvas.dataset.drawing !== "done") return;
+  times.push(performance.now() - start);
+  if (times.length === runs + 3) { observer.disconnect(); done(times.slice(3)); return; }
+  setTimeout(step, 0);
+});
+function step() {
+  start = performance.now();
+  canvas.dispatchEvent(new KeyboardEvent("keydown", { key: "ArrowRight", bubbles: true }));
+}
+observer.observe(canvas, { attributes: true, attributeFilter: ["data-drawing"] });
+step();
+"""
+
+
+def summary(name, times):
+    times = sorted(times)
+    print(f"{name:28} median {times[len(times) // 2]:6.2f} ms, best {times[0]:6.2f} ms ({len(times)} runs)")
+
+
+def main():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        port = s.getsockname()[1]
+    server = subprocess.Popen([sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1",
+                               "--directory", PAGE], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    options = Options()
+    options.binary_location = "/usr/bin/chromium"
+    for argument in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--window-size=1280,1000"):
+        options.add_argument(argument)
+    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    try:
+        driver.set_script_timeout(120)
+        # The server may need a moment to listen: retry the first load.
+        for _ in range(50):
+            try:
+                driver.get(f"http://127.0.0.1:{port}/index.html")
+                break
+            except Exception:
+                time.sleep(0.1)
+        WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.body.dataset.ready") == "true")
+        engine = driver.execute_async_script(ENGINE_TIMES, RUNS)
+        summary("engine, default, Start", engine["Start"])
+        summary("engine, default, gesture", engine["gesture"])
+        summary("page, gesture step (Right)", driver.execute_async_script(GESTURE_TIMES, RUNS))
+    finally:
+        driver.quit()
+        server.terminate()
+        server.wait(timeout=10)
+
+
+if __name__ == "__main__":
+    main()
