@@ -14,20 +14,6 @@
 
 namespace {
 
-ParameterTexts fieldsOf(const StartedProgram& program) {
-    ParameterTexts texts;
-    const QStringList shown = program.fieldTexts();
-    for (int i = 0; i < kParameterCount; ++i)
-        texts[i] = shown[i].toStdString();
-    return texts;
-}
-
-void expectPictureOfTheFields(const StartedProgram& program) {
-    HeadlessProgram reference;
-    ASSERT_EQ(reference.start(fieldsOf(program)), "");
-    EXPECT_TRUE(program.canvasCopy() == reference.canvas());
-}
-
 void key(StartedProgram& program, QKeyCombination combination) {
     program.view()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(program.view()));

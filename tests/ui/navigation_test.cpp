@@ -99,21 +99,6 @@ void key(StartedProgram& program, QKeyCombination combination) {
     QTest::keyClick(program.view(), combination.key(), combination.keyboardModifiers());
 }
 
-ParameterTexts fieldsOf(const StartedProgram& program) {
-    ParameterTexts texts;
-    const QStringList shown = program.fieldTexts();
-    for (int i = 0; i < kParameterCount; ++i)
-        texts[i] = shown[i].toStdString();
-    return texts;
-}
-
-// What the screen shows is the engine's picture of the fields shown, byte for byte.
-void expectPictureOfTheFields(const StartedProgram& program) {
-    HeadlessProgram reference;
-    ASSERT_EQ(reference.start(fieldsOf(program)), "");
-    EXPECT_TRUE(program.canvasCopy() == reference.canvas());
-}
-
 // Counts the paint events of the view's image.
 struct PaintCount : QObject {
     explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }

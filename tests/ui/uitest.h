@@ -287,6 +287,22 @@ struct StartedProgram {
     bool exposed = false;
 };
 
+// The texts the panel's fields show.
+inline ParameterTexts fieldsOf(const StartedProgram& program) {
+    ParameterTexts texts;
+    const QStringList shown = program.fieldTexts();
+    for (int i = 0; i < kParameterCount; ++i)
+        texts[i] = shown[i].toStdString();
+    return texts;
+}
+
+// What the screen shows is the engine's picture of the fields shown, byte for byte.
+inline void expectPictureOfTheFields(const StartedProgram& program) {
+    HeadlessProgram reference;
+    ASSERT_EQ(reference.start(fieldsOf(program)), "");
+    EXPECT_TRUE(program.canvasCopy() == reference.canvas());
+}
+
 // For death tests of Exit, whose real end would end the test too: the end notes on standard
 // error whether the view was hidden before it.
 inline TControl_Panel* endingPanel = nullptr;
