@@ -321,7 +321,9 @@ SoftExtended Sqrt(SoftExtended x) {
     const bool odd = (u.exponent & 1) != 0;
     const U128 n = static_cast<U128>(u.significand) << (odd ? 64 : 63);
     const int exponent = odd ? (u.exponent - 1) / 2 : u.exponent / 2;
-    std::uint64_t root = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(n)));
+    // n below 2^128 can round up to 2^128, whose root 2^64 no uint64_t holds.
+    const double estimate = std::sqrt(static_cast<double>(n));
+    std::uint64_t root = estimate >= 0x1p64 ? ~0ULL : static_cast<std::uint64_t>(estimate);
     if (root < kIntegerBit) root = kIntegerBit;
     // The double estimate is within about 2^11 units; one Newton step brings it within one.
     const U128 newton = (static_cast<U128>(root) + n / root) / 2;

@@ -362,8 +362,11 @@ std::optional<std::array<double, 3>> OrthographicScales(double alpha, double bet
     const Ext a = Radians(alpha), b = Radians(beta);
     const Ext sinA = Sine(a), sinB = Sine(b);
     const Ext denominator = Sine(a + b);
-    const Ext A = sinB / (Cosine(a) * denominator);
-    const Ext B = sinA / (Cosine(b) * denominator);
+    // Both axes level (alpha = beta = 0): no orthographic projection, and no quotient.
+    const Ext denominatorA = Cosine(a) * denominator, denominatorB = Cosine(b) * denominator;
+    if (denominatorA == 0 || denominatorB == 0) return std::nullopt;
+    const Ext A = sinB / denominatorA;
+    const Ext B = sinA / denominatorB;
     const Ext C = 1 - A * sinA * sinA - B * sinB * sinB;
     // A scale that rounds below zero by a hair is an axis seen end-on (the side and top views).
     const Ext kSlack = Ext(1) / 1e15;
