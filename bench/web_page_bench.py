@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """The web page in headless Chromium from a loopback server: the default drawing in the page's
 WebAssembly engine (as Start draws it and as a gesture draws it), and a gesture step as the
-user makes it (the Right key on the canvas: the turn, the drawing, the canvas painted).
+user makes it (the Right key on the canvas: the turn, the drawing, the canvas painted), and
+the first picture of a link: from the page's request to its drawing done, as the browser's
+clock counts it from the start of the navigation.
 Medians and bests of RUNS. Usage: bench/web_page_bench.py build-web/web [RUNS]
 Needs chromium, chromium-driver and python3-selenium (scripts/deps.sh installs them).
 """
@@ -90,6 +92,15 @@ def main():
         summary("engine, default, Start", engine["Start"])
         summary("engine, default, gesture", engine["gesture"])
         summary("page, gesture step (Right)", driver.execute_async_script(GESTURE_TIMES, RUNS))
+        first = []
+        for run in range(min(RUNS, 10)):
+            # A new query makes a new navigation; the link's view is drawn at load.
+            driver.get(f"http://127.0.0.1:{port}/index.html?run={run}#--view=isometric&--fit")
+            # The page marks each drawing's end; the first mark is the link's picture.
+            mark = "const m = performance.getEntriesByName('drawing-done'); return m.length ? m[0].startTime : null"
+            WebDriverWait(driver, 30, poll_frequency=0.01).until(lambda d: d.execute_script(mark) is not None)
+            first.append(driver.execute_script(mark))
+        summary("page, first picture of a link", first)
     finally:
         driver.quit()
         server.terminate()
