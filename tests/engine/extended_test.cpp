@@ -5,6 +5,8 @@
 
 #include "extended.h"
 
+#include "splitmix.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,18 +56,6 @@ std::string Show(Bits b) {
     out << std::hex << b.se << ':' << b.m;
     return out.str();
 }
-
-// splitmix64: a fixed seed a case, so a failure repeats.
-struct Random {
-    std::uint64_t state;
-    std::uint64_t Next() {
-        std::uint64_t z = (state += 0x9e3779b97f4a7c15);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
-        return z ^ (z >> 31);
-    }
-    int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
-};
 
 // The integer bit as the exponent field demands it: the engine makes no other encodings.
 Bits Canonical(std::uint16_t sign, int field, std::uint64_t m) {

@@ -7,16 +7,6 @@
 
 namespace {
 
-// Runs the event loop as the program's main does; a safety exit ends it with 99. The
-// timer is this call's own: it cannot end a later loop.
-int runEventLoop() {
-    QTimer safety;
-    safety.setSingleShot(true);
-    QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    safety.start(20000);
-    return QApplication::exec();
-}
-
 TEST(Lifecycle, ClosingTheViewWhileIdleEndsTheProgram) {
     StartedProgram program;
     QTimer::singleShot(0, program.view(), [&] { program.view()->close(); });

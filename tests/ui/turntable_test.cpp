@@ -505,15 +505,6 @@ struct LeaveAnswer {
     QString question;
 };
 
-// Runs the event loop as the program's main does; a safety exit ends it with 99.
-int runEventLoop() {
-    QTimer safety;
-    safety.setSingleShot(true);
-    QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    safety.start(20000);
-    return QApplication::exec();
-}
-
 // Closing the view during a save asks; "Cancel and leave" cancels the save, which leaves no
 // frame, and the program ends.
 TEST(LeaveDuringSave, CancelAndLeaveEndsWithNoFrameLeft) {

@@ -287,6 +287,16 @@ struct StartedProgram {
     bool exposed = false;
 };
 
+// Runs the event loop as the program's main does; a safety exit ends it with 99. The
+// timer is this call's own: it cannot end a later loop.
+inline int runEventLoop() {
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    safety.start(20000);
+    return QApplication::exec();
+}
+
 // The texts the panel's fields show.
 inline ParameterTexts fieldsOf(const StartedProgram& program) {
     ParameterTexts texts;
