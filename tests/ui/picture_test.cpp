@@ -441,13 +441,13 @@ QString section(const QString& text, const QString& heading, const QString& next
     return text.mid(start, end < 0 ? -1 : end - start);
 }
 
-// The README's mouse-and-keyboard tables and the manual page's section of that name name
+// The user guide's mouse-and-keyboard tables and the manual page's section of that name name
 // every menu item with each of its keys.
-TEST(PictureMenu, IsListedWholeByTheReadmeAndTheManualPage) {
+TEST(PictureMenu, IsListedWholeByTheGuideAndTheManualPage) {
     ProgramWithPicture program;
     ASSERT_TRUE(program.active);
     const QString readme =
-        section(QString::fromStdString(ReadManPage(PROJECT_README)), "### Mouse and keyboard", "\n#");
+        section(QString::fromStdString(ReadManPage(USER_GUIDE)), "### Mouse and keyboard", "\n#");
     const QString page =
         section(QString::fromStdString(ReadManPage(PROGRAM_MAN_PAGE)), ".SH MOUSE AND KEYBOARD", ".SH ")
             .remove(QStringLiteral("\\"));
@@ -455,7 +455,7 @@ TEST(PictureMenu, IsListedWholeByTheReadmeAndTheManualPage) {
     ASSERT_FALSE(page.isEmpty());
     WhenOpen<QMenu> menu([&](QMenu* m) {
         const auto named = [&](const QString& name) {
-            EXPECT_TRUE(readme.contains(name)) << name.toStdString() << " is not in the README";
+            EXPECT_TRUE(readme.contains(name)) << name.toStdString() << " is not in the user guide";
             EXPECT_TRUE(page.contains(name)) << name.toStdString() << " is not in the manual page";
         };
         for (QAction* action : m->actions()) {
@@ -466,7 +466,7 @@ TEST(PictureMenu, IsListedWholeByTheReadmeAndTheManualPage) {
                 for (QAction* view : action->menu()->actions())
                     named(view->text());
             for (const QKeySequence& key : action->shortcuts()) {
-                EXPECT_TRUE(readme.contains(key.toString())) << key.toString().toStdString() << " (README)";
+                EXPECT_TRUE(readme.contains(key.toString())) << key.toString().toStdString() << " (user guide)";
                 EXPECT_TRUE(page.contains(key.toString())) << key.toString().toStdString() << " (manual)";
             }
         }
