@@ -466,7 +466,8 @@ TEST(PictureMenu, IsListedWholeByTheGuideAndTheManualPage) {
                 for (QAction* view : action->menu()->actions())
                     named(view->text());
             for (const QKeySequence& key : action->shortcuts()) {
-                EXPECT_TRUE(readme.contains(key.toString())) << key.toString().toStdString() << " (user guide)";
+                EXPECT_TRUE(readme.contains(key.toString()))
+                    << key.toString().toStdString() << " (user guide)";
                 EXPECT_TRUE(page.contains(key.toString())) << key.toString().toStdString() << " (manual)";
             }
         }
