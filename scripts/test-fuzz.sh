@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, AddressSanitizer, UBSan) in build-fuzz and runs each
-# for a bounded time, starting from the seed corpus in fuzz/corpus. Inputs found during the
-# run go to build-fuzz/corpus; a failing input is written to build-fuzz/artifacts and fails
-# the script.
-#   FUZZ_SECONDS   time per target (default 60)
+# for a bounded time from the seed corpus in fuzz/corpus, with a fixed seed of its own, so
+# that a run does the same inputs in the same order every time (a faster machine just gets
+# further along). For that, too, the addresses are not randomised (libFuzzer takes compared
+# values, pointers among them, as words to try) and the corpus is not reloaded while it runs.
+# Inputs found during the run go to build-fuzz/corpus, emptied first; a failing input is written to build-fuzz/artifacts, printed with the command
+# that replays it, and fails the script.
+#   FUZZ_SECONDS   time per target (default: each target's own, below)
 #   FUZZ_JOBS      parallel fuzzing processes per target (default 1)
-#   FUZZ_TARGETS   which targets (default "numbertext drawing")
+#   FUZZ_TARGETS   which targets (default: all of them, below)
+#   FUZZ_SEED      one seed for every target instead of each target's own
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=${FUZZ_SECONDS:-60}
+# Each target's seconds; the seed is the cksum of its name, the same on every machine.
+declare -A own_seconds=([numbertext]=60 [drawing]=60)
 jobs=${FUZZ_JOBS:-1}
 targets=${FUZZ_TARGETS:-numbertext drawing}
 build=build-fuzz
@@ -20,22 +25,40 @@ cmake --build --preset fuzz -j"$(nproc)" --target $(printf 'fuzz-%s ' $targets)
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
+# setarch -R where the system allows it (a container may refuse personality changes).
+fixed=()
+setarch "$(uname -m)" -R true 2>/dev/null && fixed=(setarch "$(uname -m)" -R)
+
 parallel=()
 [ "$jobs" -gt 1 ] && parallel=(-fork="$jobs")
 
+# The bytes of a file as a shell command that writes them again: printf '%b' '\x54...' >FILE.
+recreate() {
+  printf "printf '%%b' '%s' >%s" "$(od -An -v -tx1 "$1" | tr -d ' \n' | sed 's/../\\x&/g')" "$(basename "$1")"
+}
+
 for target in $targets; do
+  seconds=${FUZZ_SECONDS:-${own_seconds[$target]:-60}}
+  seed=${FUZZ_SEED:-$(printf %s "$target" | cksum | cut -d' ' -f1)}
   corpus=$build/corpus/$target
+  artifacts=$build/artifacts/$target
   log=$build/fuzz-$target.log
-  mkdir -p "$corpus" "$build/artifacts"
+  rm -rf "$corpus" "$artifacts"
+  mkdir -p "$corpus" "$artifacts"
   dict=()
   [ -f "fuzz/$target.dict" ] && dict=(-dict="fuzz/$target.dict")
-  echo "== fuzz-$target: ${seconds}s"
+  echo "== fuzz-$target: ${seconds}s, -seed=$seed"
   # New inputs go to the first directory; the seeds in fuzz/corpus are only read.
-  if ! "$build/fuzz/fuzz-$target" "$corpus" "fuzz/corpus/$target" "${dict[@]}" "${parallel[@]}" \
-    -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len=8192 -print_final_stats=1 \
-    -artifact_prefix="$build/artifacts/$target-" >"$log" 2>&1; then
+  if ! "${fixed[@]}" "$build/fuzz/fuzz-$target" "$corpus" "fuzz/corpus/$target" "${dict[@]}" "${parallel[@]}" \
+    -seed="$seed" -reload=0 -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len=8192 \
+    -print_final_stats=1 -artifact_prefix="$artifacts/" >"$log" 2>&1; then
     cat "$log"
-    echo "fuzz-$target failed; the input is in $build/artifacts" >&2
+    echo "fuzz-$target failed (-seed=$seed); the input is in $artifacts:" >&2
+    for found in "$artifacts"/*; do
+      [ -f "$found" ] || continue
+      echo "  $found ($(stat -c %s "$found") bytes); to replay it:" >&2
+      echo "    $(recreate "$found") && $build/fuzz/fuzz-$target $(basename "$found")" >&2
+    done
     exit 1
   fi
   grep -E '^(Done|stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss_mb)' "$log" || tail -n 5 "$log"
