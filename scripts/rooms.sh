@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The rooms of the house and the one direction of their includes:
-#   engine <- imagefile <- picture <- {tools, ui}
+#   engine <- imagefile <- picture <- {tools, ui, web}
 # Each room includes only its own headers and those of the rooms below it; the engine
 # includes nothing but the C++ standard library besides itself, and the image files
 # nothing of the views. Prints every include that breaks this and fails.
@@ -13,6 +13,7 @@ declare -A below=(
   [picture]="picture imagefile engine generated"
   [tools]="tools picture imagefile engine generated"
   [ui]="ui picture imagefile engine generated"
+  [web]="web viewing picture imagefile engine"
 )
 generated="version.h" # made by CMake from packaging/version.h.in: the version both programs print
 status=0
@@ -21,7 +22,7 @@ refuse() {
   status=1
 }
 
-for room in engine imagefile picture tools ui; do
+for room in engine imagefile picture tools ui web; do
   while IFS=: read -r file line text; do
     header=$(sed -E 's/^#include "([^"]+)".*/\1/' <<<"$text")
     allowed=
