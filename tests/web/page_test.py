@@ -9,11 +9,15 @@ unless CI is set: then that is a failure.
 """
 
 import base64
+import functools
+import http.server
 import os
-import socket
+import shutil
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 import unittest
 
 FIELDS = ["i1", "i2", "j1", "j2", "k1", "k2", "x1", "x2", "y1", "y2", "fi1", "fi2", "psi1", "psi2"]
@@ -41,10 +45,14 @@ def missing_tools():
     return missing
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    """The page's folder; requests are not logged, errors go to stderr."""
+
+    def log_message(self, format, *args):
+        pass
+
+    def log_error(self, format, *args):
+        sys.stderr.write("page server: " + (format % args) + "\n")
 
 
 def rendered(texts, fmt):
@@ -62,31 +70,53 @@ def rendered(texts, fmt):
 class Page(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.port = free_port()
-        cls.server = subprocess.Popen(
-            [sys.executable, "-m", "http.server", str(cls.port), "--bind", "127.0.0.1", "--directory", PAGE],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The server binds port 0 itself, in this process: no other process can take the port
+        # between choosing it and listening on it. A server that cannot start raises here.
+        cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
+                                                     functools.partial(QuietHandler, directory=PAGE))
+        cls.port = cls.server.server_address[1]
+        cls.serving = threading.Thread(target=cls.server.serve_forever, daemon=True)
+        cls.serving.start()
+        # Chromium's profile, crash reports and caches stay in a folder of the test's own.
+        cls.home = tempfile.mkdtemp(prefix="page-test-", dir=os.environ.get("TEST_WORK_DIR"))
+        cls.addClassCleanup(shutil.rmtree, cls.home, ignore_errors=True)
         options = Options()
         options.binary_location = CHROMIUM
         for argument in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--window-size=1280,1000",
-                         "--lang=en-US"):
+                         "--lang=en-US", "--user-data-dir=" + os.path.join(cls.home, "profile"),
+                         "--disable-crash-reporter", "--disable-breakpad"):
             options.add_argument(argument)
-        cls.driver = webdriver.Chrome(service=Service(DRIVER), options=options)
+        environment = dict(os.environ, HOME=cls.home, TMPDIR=cls.home,
+                           XDG_CONFIG_HOME=os.path.join(cls.home, "config"),
+                           XDG_CACHE_HOME=os.path.join(cls.home, "cache"),
+                           XDG_RUNTIME_DIR=os.path.join(cls.home, "runtime"))
+        os.mkdir(environment["XDG_RUNTIME_DIR"], 0o700)
+        cls.driver = webdriver.Chrome(service=Service(DRIVER, env=environment), options=options)
         cls.driver.set_page_load_timeout(WAIT_SECONDS)
         cls.driver.set_script_timeout(WAIT_SECONDS)
 
     @classmethod
     def tearDownClass(cls):
         cls.driver.quit()
-        cls.server.terminate()
-        cls.server.wait(timeout=10)
+        cls.server.shutdown()
+        cls.server.server_close()
+        cls.serving.join(timeout=10)
 
     def open(self, hash_part=""):
-        # The server may still be starting: the page is asked for until it answers.
-        self.driver.get("about:blank")
-        self.driver.get(f"http://127.0.0.1:{self.port}/index.html{hash_part}")
-        WebDriverWait(self.driver, WAIT_SECONDS).until(
-            lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
+        # The page is asked for until it answers (a load that fails or times out on a busy
+        # machine is asked again), up to a deadline.
+        deadline = time.monotonic() + WAIT_SECONDS
+        while True:
+            self.driver.get("about:blank")
+            try:
+                self.driver.get(f"http://127.0.0.1:{self.port}/index.html{hash_part}")
+                WebDriverWait(self.driver, max(1, deadline - time.monotonic())).until(
+                    lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
+                break
+            except Exception:
+                if time.monotonic() > deadline:
+                    raise
+                time.sleep(0.2)
         self.canvas = self.driver.find_element(By.ID, "canvas")
 
     def wait_drawn(self):
