@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The rooms of the house and the one direction of their includes:
-#   engine <- imagefile <- picture <- {tools, ui, web}
+#   engine <- imagefile <- picture <- {tools, viewing <- {ui, web}}
 # Each room includes only its own headers and those of the rooms below it; the engine
 # includes nothing but the C++ standard library besides itself, and the image files
 # nothing of the views. Prints every include that breaks this and fails.
@@ -12,7 +12,8 @@ declare -A below=(
   [imagefile]="imagefile engine"
   [picture]="picture imagefile engine generated"
   [tools]="tools picture imagefile engine generated"
-  [ui]="ui picture imagefile engine generated"
+  [viewing]="viewing picture imagefile engine"
+  [ui]="ui viewing picture imagefile engine generated"
   [web]="web viewing picture imagefile engine"
 )
 generated="version.h" # made by CMake from packaging/version.h.in: the version both programs print
@@ -22,7 +23,7 @@ refuse() {
   status=1
 }
 
-for room in engine imagefile picture tools ui web; do
+for room in engine imagefile picture tools viewing ui web; do
   while IFS=: read -r file line text; do
     header=$(sed -E 's/^#include "([^"]+)".*/\1/' <<<"$text")
     allowed=
