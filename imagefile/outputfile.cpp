@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -61,9 +62,25 @@ void WaitForHandlersReading() {
         std::this_thread::yield(); // the process is ending
 }
 
+// The thread that stages files, while stagingThreadNoted is set. Only it holds the signals
+// back while it makes a file and notes it; a handler on any other thread (a program's main
+// thread while a worker saves) could run in between and miss the file, so it passes the
+// signal on to the staging thread and returns.
+std::atomic<pthread_t> stagingThread{};
+std::atomic<bool> stagingThreadNoted{false};
+static_assert(std::atomic<pthread_t>::is_always_lock_free, "read by a signal handler");
+
 extern "C" void RemoveTemporariesAndEnd(int signal) {
-    if (temporaryExists) unlinkat(temporaryFolder, temporaryName, 0);
     handlersReading.fetch_add(1);
+    if (stagingThreadNoted.load()) {
+        const pthread_t staging = stagingThread.load();
+        if (!pthread_equal(staging, pthread_self())) {
+            pthread_kill(staging, signal);
+            handlersReading.fetch_sub(1);
+            return;
+        }
+    }
+    if (temporaryExists) unlinkat(temporaryFolder, temporaryName, 0);
     for (const StagedName* n = stagedNames.load(); n; n = n->next)
         if (!n->renamed) unlink(n->temporary.c_str());
     // The default action once the handler returns: the process ends as if never caught.
@@ -373,10 +390,13 @@ struct StagedFiles::State {
     CleanupHandlers handlers;
     std::vector<std::unique_ptr<StagedName>> staged; // in the order staged; newest first in stagedNames
 
-    // Takes every file off the handler's list, removing those not renamed.
+    // Takes every file off the handler's list, removing those not renamed. A signal passed on
+    // to this thread meanwhile waits until the signals are no longer held, then ends the
+    // process here.
     void Clear() {
         CleanupSignalsHeld held;
         stagedNames.store(nullptr);
+        stagingThreadNoted.store(false);
         WaitForHandlersReading();
         for (const auto& s : staged)
             if (!s->renamed) unlink(s->temporary.c_str());
@@ -405,6 +425,8 @@ int StagedFiles::Stage(const std::string& path, std::string_view bytes) {
         ChooseTemporaryName(name);
         file->temporary = d.folderPath + "/" + name;
         CleanupSignalsHeld held; // noted on the handler's list before any signal can arrive
+        stagingThread.store(pthread_self());
+        stagingThreadNoted.store(true);
         fd = openat(d.folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, d.CreateMode());
         if (fd >= 0) {
             file->next = stagedNames.load();

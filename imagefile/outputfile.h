@@ -36,7 +36,9 @@ int ReplaceFile(const std::string& path, std::string_view bytes,
 // ReplaceFile gives it, and Commit renames them all onto their targets in the order staged.
 // Until Commit no target changes, and only the bytes being staged are in memory. An object
 // dropped without a successful Commit removes every temporary file, and so do the caught
-// signals (as for ReplaceFile); SIGKILL leaves them. A device, pipe or socket as a target
+// signals (as for ReplaceFile), on the thread that stages: a signal another thread takes is
+// passed on to it, so that its holding the signals back keeps every file noted and every
+// rename of a Commit done; SIGKILL leaves them. A device, pipe or socket as a target
 // is written at once, in place, as ReplaceFile writes it. One object at a time: a second
 // waits until the first is dropped.
 class StagedFiles {

@@ -25,6 +25,9 @@
 #include <semaphore>
 #include <thread>
 
+#include <signal.h>
+#include <unistd.h>
+
 namespace {
 
 // A small turntable that turns and tilts, so that every frame differs.
@@ -581,5 +584,80 @@ TEST(LeaveDuringSave, KeepSavingWritesEveryFrame) {
     EXPECT_TRUE(program.view()->isVisible());
     expectFramesOfTexts(dir.filePath("turn.gif"), texts, kSmallTurntable);
 }
+
+// ---------------------------------------------------------------- a signal during a save
+
+struct SignalCase {
+    const char* name;
+    int signal;
+    WriteMoment moment; // the signal comes when the writing reaches it for the count-th time
+    int count;
+    QStringList left; // the files in the folder once the signal has ended the program
+};
+
+const SignalCase kSignalCases[] = {
+    // After the second frame is staged: the staged frames go with the program.
+    {"TermWhileStaging", SIGTERM, WriteMoment::Staged, 2, {}},
+    {"IntWhileStaging", SIGINT, WriteMoment::Staged, 2, {}},
+    {"HupWhileStaging", SIGHUP, WriteMoment::Staged, 2, {}},
+    // Once the renames have begun, the signal waits for the last: every frame, no other file.
+    {"TermWhileRenaming",
+     SIGTERM,
+     WriteMoment::BeforeRename,
+     2,
+     {"frame-000.png", "frame-001.png", "frame-002.png", "frame-003.png"}},
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Sends the signal to the process, as kill does from outside, when the save's worker reaches
+// the moment, and gives the program's other threads time to take it there.
+const SignalCase* signalling = nullptr;
+int signalStopsLeft = 0;
+void SignalAtMoment(WriteMoment moment) {
+    if (moment != signalling->moment || --signalStopsLeft != 0) return;
+    kill(getpid(), signalling->signal);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
+// Numbered frames wait under temporary names until the last is written; a signal that ends
+// the program meanwhile (a logout, kill, Ctrl+C in the terminal) leaves none of them, as the
+// renderer leaves none, whichever of the program's threads the signal comes to. The case runs
+// in a child, which the signal ends; its folder comes from the parent through the environment.
+class SignalDuringSaveDeathTest : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(SignalDuringSaveDeathTest, LeavesNoStagedFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const SignalCase& c = GetParam();
+    constexpr const char* kFolderVariable = "TORUSPLOT_TEST_SIGNAL_FOLDER";
+    std::optional<QTemporaryDir> dir;
+    if (!qEnvironmentVariableIsSet(kFolderVariable)) {
+        dir.emplace();
+        ASSERT_TRUE(dir->isValid());
+        qputenv(kFolderVariable, QFile::encodeName(dir->path()));
+    }
+    const auto unset = qScopeGuard([&] {
+        if (dir) qunsetenv(kFolderVariable);
+    });
+    const QString folder = qEnvironmentVariable(kFolderVariable);
+    EXPECT_EXIT(
+        {
+            ProgramInView program;
+            signalling = &c;
+            signalStopsLeft = c.count;
+            writeMomentHook = SignalAtMoment;
+            TurntableAnswers answers(kSmallTurntable, folder + "/frame", kNumberedPng);
+            program.view()->saveTurntableAction()->trigger();
+            waitFor([] { return false; }, 15000);
+            std::fprintf(stderr, "still running\n");
+        },
+        testing::KilledBySignal(c.signal), "");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), c.left);
+}
+
+INSTANTIATE_TEST_SUITE_P(, SignalDuringSaveDeathTest, testing::ValuesIn(kSignalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
