@@ -133,6 +133,7 @@ void TControl_Panel::setUpWindow() {
     setAttribute(Qt::WA_QuitOnClose, false);
     // Larger is allowed, smaller would hide controls.
     setMinimumSize(kPanelClient);
+    offerNoMaximize(*this);
 }
 
 void TControl_Panel::createControls() {
@@ -230,6 +231,11 @@ void TControl_Panel::showActive() {
     activateWindow();
 }
 
+void TControl_Panel::showEvent(QShowEvent* event) {
+    Start_Button->setFocus();
+    QWidget::showEvent(event);
+}
+
 TControl_Panel::~TControl_Panel() = default;
 
 std::array<QLineEdit*, kParameterCount> TControl_Panel::parameterEdits() const {
@@ -269,6 +275,7 @@ void TControl_Panel::SetDrawCaption(QObject* /*Sender*/) {
     Draw3D->setCompanion(this);
     // The client area, fixed: the canvas does not grow or shrink with the window.
     Draw3D->setFixedSize(kCanvasWidth, kCanvasHeight);
+    offerNoMaximize(*Draw3D);
     moveOuter(*Draw3D, kViewOuterTopLeft);
     Draw3D->setWindowTitle(QStringLiteral("Parametric Surface"));
     Draw3D->setFieldTexts([this] { return fieldTexts(); });

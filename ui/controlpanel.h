@@ -93,6 +93,11 @@ class TControl_Panel : public QWidget {
     static constexpr int kControlFontPixels = 10;
     static constexpr int kLabelFontPixels = 15;
 
+  protected:
+    // Shown again (Show Control Panel, the view restored), the panel's keys start at Start, as
+    // at start-up: a field whose text was selected would lose it to the next key.
+    void showEvent(QShowEvent* event) override;
+
   private:
     // The constructor's phases, in order.
     void setUpWindow();

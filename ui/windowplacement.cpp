@@ -74,3 +74,9 @@ int overlapAtTop(const QRect& upperFrame, const QRect& lowerFrame, const QRect& 
 void keepTitleBarClear(QWidget& upper, QWidget& lower) {
     new TitleBarKeeper(upper, lower);
 }
+
+void offerNoMaximize(QWidget& window) {
+    window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint);
+}

@@ -22,3 +22,8 @@ int overlapAtTop(const QRect& upperFrame, const QRect& lowerFrame, const QRect& 
 // found over lower's caption bar, lower moves down by the overlap, once. Without frames,
 // or frames that leave the caption bar free, nothing moves.
 void keepTitleBarClear(QWidget& upper, QWidget& lower);
+
+// The window manager offers a caption bar, the system menu, minimize and close, and no
+// maximize: the view keeps the canvas's size, so maximizing would do nothing, and the panel
+// maximized would stand over the whole view.
+void offerNoMaximize(QWidget& window);

@@ -73,6 +73,48 @@ TEST(WindowShape, ClosedPanelComesBackWithShowControlPanel) {
     EXPECT_TRUE(program.view()->isVisible());
 }
 
+// Shown again, the panel is where the keys go, and the first key edits no field: a field
+// with its text selected would lose its text to it.
+TEST(WindowShape, ShownPanelTakesTheKeysOnStartAndNoFieldLosesItsText) {
+    StartedProgram program;
+    ASSERT_TRUE(program.exposed);
+    QLineEdit* i1 = program.panel->EditI1;
+    i1->setFocus(); // where the user last was, the text selected as Tab leaves it
+    i1->selectAll();
+    program.panel->close();
+    program.view()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(program.view()));
+    const QString texts = program.fieldTexts().join(' ');
+
+    QTest::keyClick(program.view(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(program.panel.get()));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    EXPECT_EQ(focus, program.panel->Start_Button) << focus->objectName().toStdString();
+    QTest::keyClick(focus, Qt::Key_O);
+
+    EXPECT_EQ(program.fieldTexts().join(' '), texts);
+    EXPECT_EQ(program.progress.count, 0);
+}
+
+// What the window manager offers on the caption bars: no maximize button, which would do
+// nothing in the view (it keeps the canvas's size) and put the panel over the whole view.
+TEST(WindowShape, BothWindowsOfferMinimizeAndCloseButNoMaximize) {
+    StartedProgram program;
+    ASSERT_TRUE(program.exposed);
+    for (QWidget* window :
+         {static_cast<QWidget*>(program.view()), static_cast<QWidget*>(program.panel.get())}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        const Qt::WindowFlags flags = window->windowFlags();
+        EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window);
+        EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+        EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+        EXPECT_TRUE(flags & Qt::WindowTitleHint);
+        EXPECT_TRUE(window->isVisible());
+    }
+}
+
 struct OverlapCase {
     const char* name;
     QRect upper;       // the panel's frame
