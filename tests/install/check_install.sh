@@ -5,12 +5,18 @@
 # torus is not), both manual pages, and a package whose
 # dependencies dpkg-shlibdeps found.
 # Usage: check_install.sh BUILD_DIR
+# Exit status 77 (skipped) when a tool is missing, unless CI is set: then that is a failure.
 set -uo pipefail
 build=$1
 for tool in desktop-file-validate dpkg-deb dpkg-shlibdeps groff cpack identify convert; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh test installs it)"; exit 77; }
+  if ! command -v "$tool" >/dev/null; then
+    echo "$tool is missing (scripts/deps.sh test installs it)" >&2
+    if [ -n "${CI:-}" ]; then exit 1; fi
+    exit 77
+  fi
 done
-work=$(mktemp -d)
+# The work folder lives in the build tree, not the temporary folder.
+work=$(mktemp -d "$build/install-check.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
