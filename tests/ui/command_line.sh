@@ -7,8 +7,13 @@
 set -uo pipefail
 program=$1
 version=$2
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+# The outputs and the program's runtime folder (Qt's fallback is the temporary folder) in
+# the test's own folder, removed at the end.
+out=$(mktemp -d "${TEST_WORK_DIR:-$PWD}/command_line.XXXXXX")
+display_lock=""
+trap 'rm -rf "$out"; if [ -n "$display_lock" ]; then rm -f "$display_lock"; fi' EXIT
+export XDG_RUNTIME_DIR=$out/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
@@ -71,7 +76,22 @@ if [ "$(wc -l <"$out/stderr")" -ne 1 ] || ! grep -q '^torusplot: cannot open a d
   fail "value options among Qt's: $(cat "$out/stderr")"
 fi
 
-for display in "" ":$((500 + $$ % 400))"; do
+# A display nobody serves, held so for the test: its X lock file is this test's (a server
+# refuses a display whose lock names a live process), and no server listens on its socket.
+free_display=""
+for ((n = 500 + $$ % 400; n < 1400; n++)); do
+  (set -C && printf '%10d\n' $$ >"/tmp/.X$n-lock") 2>/dev/null || continue
+  display_lock=/tmp/.X$n-lock
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && ! grep -qE " @?/tmp/\.X11-unix/X$n\$" /proc/net/unix 2>/dev/null; then
+    free_display=:$n
+    break
+  fi
+  rm -f "$display_lock"
+  display_lock=""
+done
+[ -n "$free_display" ] || { echo "FAIL: no free display between :500 and :1399" >&2; exit 1; }
+
+for display in "" "$free_display"; do
   if [ -n "$display" ]; then run env DISPLAY="$display" "$program"; else run "$program"; fi
   status=$?
   [ "$status" -eq 1 ] || fail "display '$display': status $status$(still_running "$status"), expected 1"

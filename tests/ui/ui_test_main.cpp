@@ -83,12 +83,21 @@ int main(int argc, char** argv) {
     if (!pinFonts()) return 1;
     // Qt keeps the file dialog's last folder in the user's settings: a test that saves into
     // /proc would send every later dialog, of any Qt program, there to hang on /proc/kmsg.
-    // Each test process gets settings of its own. A death test's child runs this main again
-    // and ends without destructors: it uses its parent's folder rather than leave one behind.
-    std::optional<QTemporaryDir> settings;
+    // Each test process gets settings of its own, and a runtime folder of its own (without
+    // one Qt makes one in the temporary folder and leaves it there), both in the build tree.
+    // A death test's child runs this main again and ends without destructors: it uses its
+    // parent's folders rather than leave any behind.
+    std::optional<QTemporaryDir> settings, runtime;
     if (!qEnvironmentVariableIsSet("TORUSPLOT_TEST_SETTINGS")) {
-        settings.emplace();
+        settings.emplace(QStringLiteral(UI_TEST_WORK_DIR "/settings-XXXXXX"));
+        runtime.emplace(QStringLiteral(UI_TEST_WORK_DIR "/runtime-XXXXXX")); // mode 0700, as Qt asks
+        if (!settings->isValid() || !runtime->isValid()) {
+            std::fprintf(stderr, "ui_tests: no folder of its own in %s: %s\n", UI_TEST_WORK_DIR,
+                         qPrintable(settings->isValid() ? runtime->errorString() : settings->errorString()));
+            return 1;
+        }
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings->path()));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
         qputenv("TORUSPLOT_TEST_SETTINGS", QFile::encodeName(settings->path()));
     }
     useScaleFactor();

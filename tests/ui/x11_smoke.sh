@@ -7,8 +7,9 @@
 # Menu key, then ends it with a click on Exit, which must end the process with
 # status 0. Then once more at QT_SCALE_FACTOR=2: the windows twice as large, the
 # canvas shown in 2 x 2 blocks, the program's icon on the view, and Exit.
-# Every wait has a deadline, and a deadline that passes fails the test.
-# Usage: x11_smoke.sh path/to/torusplot [path/to/torusplot-render]
+# Every wait has a deadline, and a deadline that passes fails the test. A drawing has
+# ended when the screen shows the renderer's picture of the view, pixel for pixel.
+# Usage: x11_smoke.sh path/to/torusplot path/to/torusplot-render
 set -euo pipefail
 program=$1
 renderer=${2:-}
@@ -23,6 +24,12 @@ missing() {
 command -v xdotool >/dev/null || missing xdotool
 command -v xprop >/dev/null || missing "xprop (x11-utils)"
 for tool in import convert compare; do command -v "$tool" >/dev/null || missing "ImageMagick's $tool"; done
+if [ -z "$renderer" ] || [ ! -x "$renderer" ]; then
+  # Built beside the program by the default build: without it no drawing's end can be told.
+  if [ -n "${CI:-}" ]; then echo "FAIL: the renderer torusplot-render is missing" >&2; exit 1; fi
+  echo "SKIP: the renderer torusplot-render is missing"
+  exit 77
+fi
 
 # The program sees only what this test means it to: no Qt variable of the caller (its
 # platform, scale factors, style), the C locale and the tests' own fonts.
@@ -38,7 +45,11 @@ FONTCONFIG_FILE=$(cd "$(dirname "$0")" && pwd)/fonts.conf
 xserver_screen=1664x1344x24
 start_xserver
 
-shots=$(mktemp -d "${TMPDIR:-/tmp}/x11_smoke.XXXXXX")
+# The screenshots and the program's runtime folder (Qt's fallback is the temporary folder)
+# in the test's own folder, removed at the end.
+shots=$(mktemp -d "${TEST_WORK_DIR:-$PWD}/x11_smoke.XXXXXX")
+export XDG_RUNTIME_DIR=$shots/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 pid=""
 trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$shots"; stop_xserver' EXIT
 
@@ -134,19 +145,12 @@ shows_white() {
   view_on_screen "$shots/shown.ppm"
   [ "$(convert "$shots/shown.ppm" -format '%[fx:mean==1]' info:)" = 1 ]
 }
-# The same pixels in two screenshots in a row: the drawing has stopped.
-settled() {
-  view_on_screen "$shots/shown.ppm"
-  local now
-  now=$(md5sum <"$shots/shown.ppm")
-  [ "$now" = "${settled_before:-}" ] && return 0
-  settled_before=$now
-  return 1
-}
-settle() { # file.ppm: the settled picture
-  settled_before=""
-  wait_until "the view's picture never stopped changing" settled
-  cp "$shots/shown.ppm" "$1"
+# The renderer's picture of the initial fields with the model turned and tilted by the
+# degrees given (a turntable's second frame: the turn of a key or a drag from the initial
+# view), as the view's client area shows it at scale 1.
+turned_picture() { # turn tilt file.ppm
+  timeout 60 "$renderer" --frames 2 --turn "$1" --tilt "$2" -o "$shots/frame-%d.ppm"
+  convert "$shots/frame-1.ppm" -crop 599x499+0+0 +repage -depth 8 "$3"
 }
 
 start_program
@@ -158,18 +162,12 @@ eval "$(xdotool getwindowgeometry --shell "$panel")"
 expect "panel geometry" "$X,$Y ${WIDTH}x$HEIGHT" "202,8 429x146"
 
 # Return in EditX1 (189, 33, 39 x 21) runs Start: the screen comes to show the renderer's
-# picture of the default fields, pixel for pixel (or, without the renderer, a picture).
+# picture of the default fields, pixel for pixel.
 click_in "$panel" 208 43
 xdotool key Return
-if [ -n "$renderer" ]; then
-  timeout 60 "$renderer" -o "$shots/rendered.png"
-  convert "$shots/rendered.png" -crop 599x499+0+0 +repage "$shots/expected.ppm"
-  wait_for_picture "$shots/expected.ppm" "the view after Return in a field against the renderer's picture"
-  cp "$shots/shown.ppm" "$shots/drawn.ppm"
-else
-  settle "$shots/drawn.ppm"
-  expect "the view after Return in a field is white" "$(convert "$shots/drawn.ppm" -format '%[fx:mean==1]' info:)" 0
-fi
+timeout 60 "$renderer" -o "$shots/rendered.png"
+convert "$shots/rendered.png" -crop 599x499+0+0 +repage -depth 8 "$shots/drawn.ppm"
+wait_for_picture "$shots/drawn.ppm" "the view after Return in a field against the renderer's picture"
 
 # A drag with the left button turns the model, and every step is drawn whole: each
 # screenshot taken while the button is held shows a complete torus. The pictures of
@@ -191,7 +189,9 @@ for step in 1 2 3 4 5 6 7 8; do
   view_on_screen "$shots/drag$step.ppm"
 done
 xdotool mouseup 1
-settle "$shots/dragged.ppm"
+# The whole drag, 96 pixels across and 24 down: 57.6 degrees of turn and 14.4 of tilt.
+turned_picture 57.6 14.4 "$shots/dragged.ppm"
+wait_for_picture "$shots/dragged.ppm" "the view after the drag against the renderer's turned picture"
 red_after=$(ink "$shots/dragged.ppm" '#C80000')
 green_after=$(ink "$shots/dragged.ppm" '#00B400')
 # The dragged picture is another view: the drag did turn the model.
@@ -218,9 +218,10 @@ wait_for_picture "$shots/drawn.ppm" "the view after one Back undoing the drag"
 
 # A full turn by keys ends on the start texts exactly, so on the same picture: one Right
 # shows another view, 23 more come back to the first.
+turned_picture 15 0 "$shots/turned.ppm"
+if cmp -s "$shots/turned.ppm" "$shots/drawn.ppm"; then echo "a turn by 15 degrees draws the same picture" >&2; exit 1; fi
 xdotool key Right
-settle "$shots/turned.ppm"
-if cmp -s "$shots/turned.ppm" "$shots/drawn.ppm"; then echo "Right left the picture as it was" >&2; exit 1; fi
+wait_for_picture "$shots/turned.ppm" "the view after Right against the renderer's picture turned by 15 degrees"
 xdotool key --delay 20 --repeat 23 Right
 wait_for_picture "$shots/drawn.ppm" "the view after a full turn by 24 x Right"
 
@@ -269,10 +270,8 @@ done
 # Return in EditX1 draws; each canvas pixel comes to be a 2 x 2 block of the renderer's colour.
 click_in "$panel" $((208 * scale)) $((43 * scale))
 xdotool key Return
-if [ -n "$renderer" ]; then
-  convert "$shots/rendered.png" -crop 599x499+0+0 +repage -scale 200% "$shots/expected2.ppm"
-  wait_for_picture "$shots/expected2.ppm" "the view at scale 2 against the renderer's picture in 2 x 2 blocks"
-fi
+convert "$shots/rendered.png" -crop 599x499+0+0 +repage -scale 200% -depth 8 "$shots/expected2.ppm"
+wait_for_picture "$shots/expected2.ppm" "the view at scale 2 against the renderer's picture in 2 x 2 blocks"
 
 click_exit "scale 2"
 
