@@ -219,10 +219,11 @@ std::string EncodeImage(const Bitmap& canvas, ImageFormat format, PngCompression
     case ImageFormat::Ppm:
         return EncodePpm(canvas);
     case ImageFormat::Svg:
+    case ImageFormat::Pdf:
     case ImageFormat::Gif:
         break;
     }
-    throw std::logic_error("EncodeImage: SVG is drawn from the segments and GIF is an animation");
+    throw std::logic_error("EncodeImage: SVG and PDF are drawn from the segments and GIF is an animation");
 }
 
 ImageWriteError CannotWrite(const std::string& target, std::string_view reason) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The picture formats and writing a picture to its target: PNG through libpng, BMP and
-// PPM encoded here from the canvas, SVG drawn from the segments (svgdrawing.h). A file
+// PPM encoded here from the canvas, SVG and PDF drawn from the segments (svgdrawing.h,
+// pdfdrawing.h). A file
 // appears under its name only when complete (ReplaceFile in outputfile.h): the old file
 // or the new one, never a partial picture.
 
@@ -12,15 +13,16 @@
 #include <string>
 #include <string_view>
 
-enum class ImageFormat { Png, Bmp, Ppm, Svg, Gif };
+enum class ImageFormat { Png, Bmp, Ppm, Svg, Pdf, Gif };
 
 // One row of the table of formats.
 struct ImageFormatInfo {
     ImageFormat format;
     const char* name;         // the --format value and the extension, in lower case
     const char* dialogFilter; // the save dialog's name filter
-    bool fromCanvas;          // encoded from the canvas pixels (EncodeImage); SVG is drawn from the segments
+    bool fromCanvas;          // encoded from the canvas pixels (EncodeImage)
     bool animation = false;   // written only as a turntable (picture/turntable.h), never as a single picture
+    bool fromSegments = false; // drawn from the segments kept while drawing (svgdrawing.h, pdfdrawing.h)
 };
 
 // Every format, in the order offered: the first is the default.
@@ -28,13 +30,14 @@ inline constexpr ImageFormatInfo kImageFormats[] = {
     {ImageFormat::Png, "png", "PNG image (*.png)", true},
     {ImageFormat::Bmp, "bmp", "BMP image (*.bmp)", true},
     {ImageFormat::Ppm, "ppm", "PPM image (*.ppm)", true},
-    {ImageFormat::Svg, "svg", "SVG drawing (*.svg)", false},
+    {ImageFormat::Svg, "svg", "SVG drawing (*.svg)", false, false, true},
+    {ImageFormat::Pdf, "pdf", "PDF drawing (*.pdf)", false, false, true},
     {ImageFormat::Gif, "gif", "GIF animation (*.gif)", false, true},
 };
 
 const ImageFormatInfo& FormatInfo(ImageFormat format);
 
-// The names for messages, each after prefix: "png, bmp, ppm, svg or gif" (prefix "."; ".png, ...").
+// The names for messages, each after prefix: "png, bmp, ppm, svg, pdf or gif" (prefix "."; ".png, ...").
 std::string FormatNames(std::string_view prefix = "");
 
 // The format of this name (any letter case); nullopt when there is none.

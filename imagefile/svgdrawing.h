@@ -1,13 +1,25 @@
 #pragma once
 
-// The drawing as an SVG picture for documents: every segment that the rasterizer drew,
-// in the order drawn, between the centres of its two end pixels.
+// The drawing as vector paths for documents: every segment that the rasterizer drew, in
+// the order drawn, between the centres of its two end pixels; written as an SVG picture
+// or, at a stated scale, as a PDF page (pdfdrawing.h).
 
 #include "draw3d.h"
 #include "drawobserver.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
+
+// One polyline of the drawing, in canvas pixels. A plain drawing has runs of its curves;
+// a drawing by a style has parts, each of a kind (outline, visible, hidden).
+struct DrawnPath {
+    bool part = false; // a part of a styled drawing, of kind; else a run of a plain curve
+    PartKind kind = PartKind::Visible;
+    std::uint8_t red = 0, green = 0, blue = 0; // the curve's pen; an outline is black
+    std::vector<TPixel> points;
+};
 
 class SvgDrawing : public DrawObserver {
   public:
@@ -26,14 +38,20 @@ class SvgDrawing : public DrawObserver {
     // of the curves) and "hidden" (every hidden part, dashed by stroke-dasharray when drawn so).
     std::string Document() const;
 
-  private:
-    void EndRun();
+    // The paths in the order drawn, the last run included.
+    const std::vector<DrawnPath>& Paths() const { return paths_; }
+    // Whether the paths are the parts of a styled drawing, grouped as Document() says.
+    bool Styled() const { return styled_ || !draw3d_.Style.IsDefault(); }
+    bool HiddenDashed() const { return draw3d_.Style.hidden == HiddenLines::Dashed; }
+    int Width() const { return draw3d_.Image->Width(); }
+    int Height() const { return draw3d_.Image->Height(); }
 
+  private:
     const TDraw3D& draw3d_;
-    std::string polylines_;
-    std::string outline_, visible_, hidden_; // the parts of a styled drawing, by group
+    std::vector<DrawnPath> paths_;
     bool styled_ = false;
-    std::string colour_ = "rgb(0,0,0)";
-    bool inRun_ = false;
-    TPixel last_{};
+    std::uint8_t red_ = 0, green_ = 0, blue_ = 0;
+    // The run that the next segment may go on, an index into paths_; none when kNoRun.
+    static constexpr std::size_t kNoRun = static_cast<std::size_t>(-1);
+    std::size_t run_ = kNoRun;
 };

@@ -1,6 +1,7 @@
 #include "drawnpicture.h"
 
 #include "animatedgif.h"
+#include "pdfdrawing.h"
 
 #include "floatmath.h"
 
@@ -25,9 +26,9 @@ DrawnPicture::DrawnPicture(const ParameterValues& values, bool tally, bool svg, 
 
 std::string DrawnPicture::Bytes(ImageFormat format, PngCompression compression) const {
     if (FormatInfo(format).fromCanvas) return EncodeImage(Canvas(), format, compression);
-    if (format == ImageFormat::Svg) {
-        if (!svg_) throw std::logic_error("DrawnPicture::Bytes: the segments were not kept for SVG");
-        return svg_->Document();
+    if (FormatInfo(format).fromSegments) {
+        if (!svg_) throw std::logic_error("DrawnPicture::Bytes: the segments were not kept for SVG or PDF");
+        return format == ImageFormat::Pdf ? PdfDocument(*svg_) : svg_->Document();
     }
     AnimatedGif gif(1);
     gif.AddFrame(Canvas(), 0); // a single frame: shown for good

@@ -19,7 +19,7 @@
 // the drawing, as in the program: the partial picture stays and error holds its message.
 class DrawnPicture {
   public:
-    // tally: count what the drawing does; svg: keep the segments for an SVG document; style:
+    // tally: count what the drawing does; svg: keep the segments for an SVG or PDF document; style:
     // the outline, hidden lines and clipping (the default draws the wire frame alone).
     DrawnPicture(const ParameterValues& values, bool tally, bool svg, const DrawStyle& style = {});
     DrawnPicture(const DrawnPicture&) = delete;
@@ -29,7 +29,7 @@ class DrawnPicture {
     const TDraw3D& Draw3d() const { return drawing_->draw3d; }
     const DrawTally& Tally() const { return tally_; } // empty unless asked for
     const std::optional<std::string>& Error() const { return error_; }
-    // The whole file in the format: encoded from the canvas, the SVG document (when asked
+    // The whole file in the format: encoded from the canvas, the SVG or PDF document (when asked
     // for), or a GIF of this one frame. Throws GifEncodeError for a GIF that cannot be made.
     std::string Bytes(ImageFormat format, PngCompression compression = {}) const;
 

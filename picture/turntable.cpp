@@ -145,7 +145,7 @@ TurntableResult SaveTurntable(const ParameterTexts& texts, const TurntableSettin
                               const TurntableCallbacks& callbacks, FieldNames names, const DrawStyle& style) {
     const std::optional<NumberedName> numbered = CheckedTarget(settings, target, format);
     const std::vector<ConvertedTexts> frames = AllFrames(texts, settings, names);
-    FrameRun run(frames, callbacks, numbered && format == ImageFormat::Svg, style);
+    FrameRun run(frames, callbacks, numbered && FormatInfo(format).fromSegments, style);
     if (numbered)
         WriteNumbered(run, *numbered, format);
     else

@@ -14,6 +14,8 @@ case "$set_name" in
 esac
 if [ "$set_name" = test ] || [ "$set_name" = bench ]; then
   packages+=(libgtest-dev libgmock-dev libmpfr-dev libbenchmark-dev xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core locales clang libclang-rt-14-dev clang-format desktop-file-utils dpkg-dev file groff-base librsvg2-bin hyperfine time)
+  # PDF readers that check the PDF pages: qpdf for the structure, pdftoppm to render them.
+  packages+=(qpdf poppler-utils)
   # The ARM64 lane (cross compiler, qemu, arm64 libraries through multiarch) and the web page
   # (emscripten, node, headless Chromium driven by Selenium).
   packages+=(g++-aarch64-linux-gnu qemu-user libpng-dev:arm64 libgif-dev:arm64 emscripten nodejs chromium

@@ -55,7 +55,7 @@ struct Entry {
 void DrawEntry(Entry& entry) {
     try {
         const RenderOptions& options = entry.options;
-        const DrawnPicture picture(entry.values, options.stats, options.format == ImageFormat::Svg,
+        const DrawnPicture picture(entry.values, options.stats, FormatInfo(options.format).fromSegments,
                                    options.style);
         entry.bytes = picture.Bytes(options.format);
         entry.error = picture.Error();

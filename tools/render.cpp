@@ -117,7 +117,7 @@ int RunRenderer(const std::vector<std::string_view>& args) {
     if (options.sheet) return RenderSheet(options, values);
 
     // The view as the program sets it up at start-up, then one Start.
-    const DrawnPicture picture(values, options.stats, options.format == ImageFormat::Svg, options.style);
+    const DrawnPicture picture(values, options.stats, FormatInfo(options.format).fromSegments, options.style);
     int status = Complete;
     if (picture.Error()) {
         // The partial picture is what the window would show: it is still written.

@@ -194,6 +194,8 @@ void CheckCombination(RenderOptions& options, const Given& given, OptionScope sc
         if (numbered || given.turntableOption || FormatInfo(options.format).animation)
             throw UsageError("--sheet makes one picture, not a turntable");
         if (options.stats) throw UsageError("--sheet draws four views: --stats describes one");
+        if (options.format == ImageFormat::Pdf)
+            throw UsageError("--sheet is written as png, bmp, ppm or svg; a picture alone can be a pdf");
     }
     if (numbered || FormatInfo(options.format).animation)
         options.turntable = given.turntable; // the save reads the name

@@ -45,7 +45,7 @@ status=0
 (cd batch && timeout -k 5 120 "$@" --views views.txt -j 2 2>messages.txt) || status=$?
 [ "$status" -le 1 ] || { echo "status $status for the --views batch"; cat batch/messages.txt; exit 1; }
 drawn=0
-for file in batch/*.png batch/*.svg; do
+for file in batch/*.png batch/*.svg batch/*.pdf; do
   cmp -- "${file#batch/}" "$file" || { echo "the --views batch drew ${file#batch/} otherwise"; exit 1; }
   drawn=$((drawn + 1))
 done
@@ -55,7 +55,7 @@ lines=$(grep -c -v -e '^#' -e '^[[:space:]]*$' batch/views.txt)
 "$@" --view isometric --fit --frames 12 --turn 31 --tilt 7 --stats -o 'turn-%02d.png' >turn.jsonl
 
 if [ "$update" = 1 ]; then
-  LC_ALL=C sha256sum -- *.png *.ppm *.svg stats.jsonl messages.txt turn.jsonl | LC_ALL=C sort -k2 >"$here/reference.sha256"
+  LC_ALL=C sha256sum -- *.png *.ppm *.svg *.pdf stats.jsonl messages.txt turn.jsonl | LC_ALL=C sort -k2 >"$here/reference.sha256"
   echo "wrote $here/reference.sha256"
   exit 0
 fi

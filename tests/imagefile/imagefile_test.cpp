@@ -73,8 +73,8 @@ TEST(ImageFile, FormatTableNamesEachFormatOnce) {
         EXPECT_NE(std::string(info.dialogFilter).find(std::string("(*.") + info.name + ")"),
                   std::string::npos);
     }
-    EXPECT_EQ(FormatNames(), "png, bmp, ppm, svg or gif");
-    EXPECT_EQ(FormatNames("."), ".png, .bmp, .ppm, .svg or .gif");
+    EXPECT_EQ(FormatNames(), "png, bmp, ppm, svg, pdf or gif");
+    EXPECT_EQ(FormatNames("."), ".png, .bmp, .ppm, .svg, .pdf or .gif");
     EXPECT_EQ(FormatNamed("jpg"), std::nullopt);
 }
 

@@ -271,10 +271,10 @@ TEST(FormatOfName, TakesTheExtensionInAnyCaseAndListsTheKnownOnesElse) {
         const char* hint;
         const char* message;
     } refused[] = {
-        {"a.d/turn", "", "\"a.d/turn\" has no extension (.png, .bmp, .ppm, .svg or .gif)"},
+        {"a.d/turn", "", "\"a.d/turn\" has no extension (.png, .bmp, .ppm, .svg, .pdf or .gif)"},
         {".png", "; or use --format",
-         "\".png\" has no extension (.png, .bmp, .ppm, .svg or .gif; or use --format)"},
-        {"t.jpg", "", "\"t.jpg\": unknown extension .jpg (.png, .bmp, .ppm, .svg or .gif)"},
+         "\".png\" has no extension (.png, .bmp, .ppm, .svg, .pdf or .gif; or use --format)"},
+        {"t.jpg", "", "\"t.jpg\": unknown extension .jpg (.png, .bmp, .ppm, .svg, .pdf or .gif)"},
     };
     for (const auto& c : refused) {
         try {

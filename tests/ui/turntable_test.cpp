@@ -220,7 +220,8 @@ TEST(TurntableSettingsDialog, WritesAndReadsDegreesWithAPoint) {
 TEST(TurntableFilters, OfferTheGifFirstThenNumberedFramesOfEachFormat) {
     EXPECT_EQ(turntableNameFilters(),
               (QStringList{kGif, kNumberedPng, kNumberedBmp, "Numbered PPM frames, frame-%03d.ppm (*.ppm)",
-                           "Numbered SVG frames, frame-%03d.svg (*.svg)"}));
+                           "Numbered SVG frames, frame-%03d.svg (*.svg)",
+                           "Numbered PDF frames, frame-%03d.pdf (*.pdf)"}));
 }
 
 // The names the file dialog lists in its folder, as far as it has read it.

@@ -1,0 +1,125 @@
+// The PDF page: the drawing's paths at 0.25 mm a pixel, read by real PDF tools, and
+// rendered back at the canvas's own resolution onto the raster picture's pixels.
+
+#include "rendertool.h"
+
+#include "pdfdrawing.h"
+
+#include <cstdlib>
+
+namespace {
+
+using namespace rendertest;
+
+TEST(PdfDecimalText, RoundsHalvesAwayFromZeroAndDropsTrailingZeros) {
+    struct Case {
+        std::int64_t num, den;
+        int digits;
+        const char* text;
+    };
+    const Case cases[] = {
+        {90, 127, 9, "0.708661417"}, {600 * 90, 127, 5, "425.19685"},
+        {200, 255, 4, "0.7843"},     {180, 255, 4, "0.7059"},
+        {255, 255, 4, "1"},          {0, 255, 4, "0"},
+        {600, 4, 2, "150"},          {1, 4, 2, "0.25"},
+        {1, 8, 2, "0.13"},           {-1, 8, 2, "-0.13"},
+        {-1, 1000, 2, "0"},          {5, 100, 1, "0.1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DecimalText(c.num, c.den, c.digits), c.text) << c.num << '/' << c.den;
+}
+
+// Runs a tool the test command installs: in CI its absence is a fault, elsewhere a skip.
+#define RUN_INSTALLED_TOOL(status, package, ...)                                                             \
+    const std::optional<int> status = RunProgram({__VA_ARGS__});                                             \
+    if (!status) {                                                                                           \
+        if (std::getenv("CI")) FAIL() << package " is not installed";                                        \
+        GTEST_SKIP() << package " is not installed";                                                         \
+    }
+
+struct PdfCase {
+    const char* name;
+    std::vector<std::string> options;
+    int status = 0;
+};
+
+class RenderToolPdf : public RenderTool, public testing::WithParamInterface<PdfCase> {};
+
+// Whether a pixel of the image within one pixel of (x, y) is not white.
+bool InkNear(const RgbImage& image, int x, int y, int darkest) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int u = x + dx, v = y + dy;
+            if (u < 0 || v < 0 || u >= image.width || v >= image.height) continue;
+            const std::uint8_t* p = &image.rgb[3 * (static_cast<std::size_t>(v) * image.width + u)];
+            if (p[0] < darkest || p[1] < darkest || p[2] < darkest) return true;
+        }
+    return false;
+}
+
+TEST_P(RenderToolPdf, IsReadByPdfToolsAndRendersAsTheRaster) {
+    std::vector<std::string> pdfArgs = GetParam().options, pngArgs = GetParam().options;
+    pdfArgs.insert(pdfArgs.end(), {"-o", (out_ / "a.pdf").string()});
+    pngArgs.insert(pngArgs.end(), {"-o", (out_ / "a.png").string()});
+    const RunResult pdfRun = Run(pdfArgs);
+    ASSERT_EQ(pdfRun.status, GetParam().status) << pdfRun.err;
+    ASSERT_EQ(Run(pngArgs).status, GetParam().status);
+    const std::string pdf = ReadFile(out_ / "a.pdf");
+    EXPECT_EQ(pdf.rfind("%PDF-1.4\n", 0), 0u);
+    EXPECT_NE(pdf.find("/MediaBox [0 0 425.19685 371.33858]"), std::string::npos); // 150 x 131 mm
+    EXPECT_NE(pdf.find("(Canvas 600 x 500 pixels at 0.25 mm: 150 x 125 mm; lines 0.25 and 0.5 mm)"),
+              std::string::npos);
+    // The same values, the same bytes.
+    ASSERT_EQ(Run(pdfArgs).status, GetParam().status);
+    EXPECT_EQ(ReadFile(out_ / "a.pdf"), pdf);
+
+    RUN_INSTALLED_TOOL(checked, "qpdf", "qpdf", "--check", (out_ / "a.pdf").string());
+    EXPECT_EQ(*checked, 0) << "qpdf --check found faults or warnings";
+    // 600 pixels of 0.25 mm are 150 mm: 101.6 dots an inch give the canvas's pixels back.
+    RUN_INSTALLED_TOOL(rendered, "poppler-utils", "pdftoppm", "-r", "101.6", "-png", "-singlefile",
+                       (out_ / "a.pdf").string(), (root_ / "page").string());
+    ASSERT_EQ(*rendered, 0);
+    const std::optional<RgbImage> page = ReadImage(root_ / "page.png");
+    const std::optional<RgbImage> raster = ReadImage(out_ / "a.png");
+    ASSERT_TRUE(page && raster);
+    ASSERT_EQ(page->width, 600);
+    ASSERT_EQ(page->height, 500 + kPdfNoteStripPixels);
+    // Every drawn pixel has ink beside it on the page, and the page's clear ink lies beside
+    // a drawn pixel: the same lines, give or take the renderer's smoothing of their edges.
+    int drawn = 0, missing = 0, stray = 0;
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 600; ++x) {
+            const bool ink = InkNear(*raster, x, y, 255);
+            const std::uint8_t* r = &raster->rgb[3 * (static_cast<std::size_t>(y) * 600 + x)];
+            if (r[0] != 255 || r[1] != 255 || r[2] != 255) {
+                ++drawn;
+                missing += !InkNear(*page, x, y, 255);
+            }
+            const std::uint8_t* p = &page->rgb[3 * (static_cast<std::size_t>(y) * 600 + x)];
+            if ((p[0] < 160 || p[1] < 160 || p[2] < 160) && !ink) ++stray;
+        }
+    EXPECT_GT(drawn, 300);
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(stray, 0);
+}
+
+const PdfCase kPdfCases[] = {
+    {"Defaults", {}},
+    {"MirroredWindowLeavesSegmentsOut", {"--x1", "4.5", "--x2", "-1.5", "--y1", "-2", "--y2", "3"}},
+    {"OutlineAndDashedHiddenLines", {"--view", "isometric", "--fit", "--outline", "--hidden", "dashed"}},
+    {"ZoomedInWithHiddenLinesLeftOut",
+     {"--x1", "-0.3", "--x2", "0.7", "--y1", "-1.5", "--y2", "-0.7", "--outline", "--hidden", "hide"}},
+    {"ErrorMidway", {"--i1", "1e30"}, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(, RenderToolPdf, testing::ValuesIn(kPdfCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RenderTool, SheetIsNotWrittenAsPdf) {
+    const RunResult run = Run({"--sheet", "first-angle", "-o", (out_ / "s.pdf").string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--sheet is written as png, bmp, ppm or svg"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(out_ / "s.pdf"));
+}
+
+} // namespace
