@@ -18,10 +18,10 @@ enum class ImageFormat { Png, Bmp, Ppm, Svg, Pdf, Gif };
 // One row of the table of formats.
 struct ImageFormatInfo {
     ImageFormat format;
-    const char* name;         // the --format value and the extension, in lower case
-    const char* dialogFilter; // the save dialog's name filter
-    bool fromCanvas;          // encoded from the canvas pixels (EncodeImage)
-    bool animation = false;   // written only as a turntable (picture/turntable.h), never as a single picture
+    const char* name;          // the --format value and the extension, in lower case
+    const char* dialogFilter;  // the save dialog's name filter
+    bool fromCanvas;           // encoded from the canvas pixels (EncodeImage)
+    bool animation = false;    // written only as a turntable (picture/turntable.h), never as a single picture
     bool fromSegments = false; // drawn from the segments kept while drawing (svgdrawing.h, pdfdrawing.h)
 };
 
