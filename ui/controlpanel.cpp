@@ -325,6 +325,8 @@ void TControl_Panel::connectViewGestures() {
     });
     connect(view, &ViewWindow::turnRequested, this,
             [navigator](double turn, double tilt) { runGuarded([&] { navigator->turn(turn, tilt); }); });
+    connect(view, &ViewWindow::turnByChosen, this,
+            [navigator](double turn, double tilt) { runGuarded([&] { navigator->turnBy(turn, tilt); }); });
     connect(view, &ViewWindow::zoomRequested, this,
             [navigator](double factor) { runGuarded([&] { navigator->zoomCentre(factor); }); });
     connect(view, &ViewWindow::standardViewChosen, this, [navigator, view](int index) {
@@ -349,8 +351,8 @@ void TControl_Panel::connectViewGestures() {
             [navigator] { runGuarded([&] { navigator->forward(); }); });
     // A change of the outline, hidden lines or clipping draws the fields' view again in it,
     // a step of the history of its own.
-    connect(view, &ViewWindow::drawStyleChanged, this, [this] {
-        drawWhole(nullptr);
+    connect(view, &ViewWindow::drawStyleChanged, this, [this, view] {
+        navigator_->chooseStyle(view->draw3d().Style);
         if (drawnTexts_) navigator_->recordStart(*drawnTexts_);
     });
 }

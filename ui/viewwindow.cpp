@@ -87,7 +87,7 @@ ViewWindow::ViewWindow() {
     turnByAction_ = addWindowAction(tr("Turn By\u2026"), {QKeySequence(Qt::Key_T)});
     connect(turnByAction_, &QAction::triggered, this, [this] {
         if (const std::optional<TurnAngles> angles = askTurnAngles(this))
-            emit turnRequested(angles->turn, angles->tilt);
+            emit turnByChosen(angles->turn, angles->tilt);
     });
     axonometryAction_ = addWindowAction(tr("Axonometry\u2026"), {QKeySequence(Qt::Key_X)});
     connect(axonometryAction_, &QAction::triggered, this, [this] {
@@ -388,7 +388,7 @@ void ViewWindow::wheelEvent(QWheelEvent* event) {
 void ViewWindow::keyPressEvent(QKeyEvent* event) {
     // Shift gives the fine step; the keypad's keys count as the others.
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    const double step = modifiers == Qt::ShiftModifier ? 1 : 15;
+    const double step = modifiers == Qt::ShiftModifier ? kFineTurnStep : kTurnStep;
     if (modifiers != Qt::NoModifier && modifiers != Qt::ShiftModifier) {
         QWidget::keyPressEvent(event);
         return;

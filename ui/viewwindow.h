@@ -8,6 +8,7 @@
 #include "parameters.h"
 #include "qtplatform.h"
 #include "turntablefile.h"
+#include "viewmodel.h"
 #include "views.h"
 
 #include <QKeySequence>
@@ -24,9 +25,6 @@
 class QAction;
 class QLabel;
 class QTimer;
-
-// + and - zoom about the centre by this factor, as a wheel notch does about the pointer.
-inline constexpr double kKeyZoom = 1.25;
 
 class ViewWindow : public QWidget {
     Q_OBJECT
@@ -122,7 +120,10 @@ class ViewWindow : public QWidget {
     // pixel point.
     void wheelTurned(QPointF point, double notches);
     // The keyboard: turn and tilt by degrees; zoom about the centre by factor (> 1 is in).
+    // The arrow keys: a step of a burst.
     void turnRequested(double turnDegrees, double tiltDegrees);
+    // Turn By: a step of its own.
+    void turnByChosen(double turnDegrees, double tiltDegrees);
     void zoomRequested(double factor);
     // "Copy View as Command": the panel puts the command for its texts on the clipboard.
     void copyCommandRequested();

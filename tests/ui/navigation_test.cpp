@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -12,65 +13,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr QSize kCanvas{600, 500};
-
-TEST(Zoomed, KeepsThePlanePointUnderThePointer) {
-    const PlaneWindow w{-5, 5, -3, 3};
-    const PlaneWindow centre = zoomed(w, {300, 250}, kCanvas, 1.25);
-    EXPECT_DOUBLE_EQ(centre.x1, -4);
-    EXPECT_DOUBLE_EQ(centre.x2, 4);
-    EXPECT_DOUBLE_EQ(centre.y1, -2.4);
-    EXPECT_DOUBLE_EQ(centre.y2, 2.4);
-    // The top-left corner shows (x1, y2), which stays where it is.
-    const PlaneWindow corner = zoomed(w, {0, 0}, kCanvas, 1 / 1.25);
-    EXPECT_DOUBLE_EQ(corner.x1, -5);
-    EXPECT_DOUBLE_EQ(corner.y2, 3);
-    EXPECT_DOUBLE_EQ(corner.x2, 7.5);
-    EXPECT_DOUBLE_EQ(corner.y1, -4.5);
-
-    const PlaneWindow moved = panned(w, {60, -50}, kCanvas);
-    EXPECT_DOUBLE_EQ(moved.x1, -6);
-    EXPECT_DOUBLE_EQ(moved.x2, 4);
-    EXPECT_DOUBLE_EQ(moved.y1, -3.6);
-    EXPECT_DOUBLE_EQ(moved.y2, 2.4);
-}
-
-ParameterTexts textsWith(const char* x1) {
-    return DefaultTextsWith({{"x1", x1}});
-}
-
-TEST(ViewHistory, StepsBackAndForwardAndForgetsWhatLayAheadOfANewEntry) {
-    ViewHistory history;
-    EXPECT_EQ(history.back(), std::nullopt);
-    EXPECT_EQ(history.forward(), std::nullopt);
-    history.record(textsWith("-1"));
-    history.record(textsWith("-1")); // the same texts again: no entry
-    history.record(textsWith("-2"));
-    history.record(textsWith("-3"));
-    EXPECT_EQ(history.size(), 3u);
-    EXPECT_EQ(history.back(), textsWith("-2"));
-    EXPECT_EQ(history.back(), textsWith("-1"));
-    EXPECT_EQ(history.back(), std::nullopt);
-    EXPECT_EQ(history.forward(), textsWith("-2"));
-    history.record(textsWith("-2")); // drawing the entry shown changes nothing
-    EXPECT_EQ(history.forward(), textsWith("-3"));
-    EXPECT_EQ(history.back(), textsWith("-2"));
-    history.record(textsWith("-4"));
-    EXPECT_EQ(history.forward(), std::nullopt);
-    EXPECT_EQ(history.back(), textsWith("-2"));
-}
-
-TEST(ViewHistory, KeepsTheNewestEntriesUpToItsCapacity) {
-    ViewHistory history;
-    for (std::size_t i = 0; i < ViewHistory::kCapacity + 5; ++i)
-        history.record(textsWith(std::to_string(i).c_str()));
-    EXPECT_EQ(history.size(), ViewHistory::kCapacity);
-    std::optional<ParameterTexts> oldest;
-    while (const auto texts = history.back())
-        oldest = texts;
-    EXPECT_EQ(oldest, textsWith("5"));
-}
 
 // ---------------------------------------------------------------- in the program
 
@@ -693,6 +635,34 @@ TEST(Navigation, TiltStopsAtTheTopAndBottomViews) {
     }
 }
 
+// At a stop, the status line says why, for the tilt as for the zoom; zoomed out to a dot in
+// a corner, the refused + points to Fit, which brings the torus back where + works again.
+TEST(Navigation, TheTiltStopAndARefusedZoomInSayWhyAndWhatToDo) {
+    StartedProgram program;
+    ASSERT_TRUE(program.exposed);
+    RecordedReports reports;
+    for (int n = 0; n < 12; ++n)
+        key(program, Qt::Key_Down);
+    EXPECT_EQ(program.view()->statusText(),
+              "Tilt stops here: the z axis is seen end-on, and further the torus would turn over.");
+    key(program, Qt::Key_Up);
+    EXPECT_EQ(program.view()->statusText(), "");
+
+    key(program, Qt::Key_Home);
+    for (int notch = 0; notch < 100; ++notch)
+        wheel(program, {0, 0}, -120);
+    const QStringList out = program.fieldTexts();
+    key(program, Qt::Key_Plus);
+    EXPECT_EQ(program.fieldTexts(), out);
+    EXPECT_TRUE(program.view()->statusText().startsWith("Zoom stops here: closer in, no line"));
+    EXPECT_TRUE(program.view()->statusText().contains("Fit")) << program.view()->statusText().toStdString();
+    key(program, Qt::Key_F);
+    key(program, Qt::Key_Plus);
+    EXPECT_NE(program.fieldTexts(), out);
+    EXPECT_EQ(program.view()->statusText(), "");
+    EXPECT_TRUE(reports.reports.empty());
+}
+
 // ---------------------------------------------------------------- history by gesture
 
 QAction* viewAction(const StartedProgram& program, const QString& text) {
@@ -790,6 +760,31 @@ TEST(Navigation, MenuActionsAndStartAreStepsAndBackAndForwardShowWhereTheyCanGo)
     key(program, Qt::ALT | Qt::Key_Right);
     expectSteps(program, true, true);
     key(program, Qt::Key_Right); // a new view: nothing lies ahead
+    expectSteps(program, true, false);
+}
+
+// Typing into a field and then Back shows the view drawn first, and Forward brings the typing
+// back: nothing typed is lost, and no view is skipped.
+TEST(Navigation, BackAfterTypingShowsTheViewDrawnAndForwardTheTyping) {
+    StartedProgram program;
+    ASSERT_TRUE(program.exposed);
+    key(program, Qt::Key_2);
+    const ParameterTexts dimetric = fieldsOf(program);
+    QLineEdit* x2 = program.panel->parameterEdits()[FieldIndex("x2")];
+    x2->selectAll();
+    QTest::keyClicks(x2, "7");
+    const ParameterTexts typed = fieldsOf(program);
+    ASSERT_EQ(typed[FieldIndex("x2")], "7");
+    expectSteps(program, true, false);
+    key(program, Qt::ALT | Qt::Key_Left);
+    EXPECT_EQ(fieldsOf(program), dimetric);
+    expectPictureOfTheFields(program);
+    expectSteps(program, true, true);
+    key(program, Qt::ALT | Qt::Key_Left);
+    EXPECT_EQ(fieldsOf(program), DefaultParameterTexts());
+    key(program, Qt::ALT | Qt::Key_Right);
+    key(program, Qt::ALT | Qt::Key_Right);
+    EXPECT_EQ(fieldsOf(program), typed);
     expectSteps(program, true, false);
 }
 
