@@ -48,7 +48,28 @@ Ext phaseDegrees(Ext a, Ext b) {
     return (low + high) / 2;
 }
 
+// base^exponent by squaring, for exponent >= 0.
+Ext power(Ext base, long long exponent) {
+    Ext result = 1;
+    for (; exponent > 0; exponent /= 2, base = base * base)
+        if (exponent % 2 != 0) result = result * base;
+    return result;
+}
+
+// 1.25^(1/120), a wheel's smallest step (the window system's angle is in 120ths of a notch).
+const Ext kZoomPerUnit = ExtendedFromBits(0x3fff, 0x803cfd6089a3533f);
+// No window survives more notches than this either way; a wilder angle is taken as this.
+constexpr long long kMostUnits = 120LL * 100000;
+
 } // namespace
+
+double ZoomFactor(double notches) {
+    const double rounded = std::round(notches * 120);
+    const long long units = static_cast<long long>(std::clamp<double>(rounded, -kMostUnits, kMostUnits));
+    const long long size = units < 0 ? -units : units;
+    const Ext factor = power(Ext(kZoomPerNotch), size / 120) * power(kZoomPerUnit, size % 120);
+    return static_cast<double>(units < 0 ? Ext(1) / factor : factor);
+}
 
 PlaneWindow Zoomed(const PlaneWindow& w, double px, double py, int width, int height, double factor) {
     // The plane point shown at the pixel, by the window map: x1 at column 0, y2 at row 0.
@@ -233,7 +254,7 @@ void ViewModel::endDrag() {
 }
 
 ViewStep ViewModel::zoom(double px, double py, double notches, std::int64_t nowMs) {
-    return zoomAbout(px, py, std::pow(kZoomPerNotch, notches), nowMs);
+    return zoomAbout(px, py, ZoomFactor(notches), nowMs);
 }
 
 ViewStep ViewModel::zoomCentre(double factor, std::int64_t nowMs) {

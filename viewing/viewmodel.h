@@ -40,6 +40,9 @@ inline constexpr double kSmallestTorusPixels = 8;
 // The pause that ends a burst of wheel notches or keys, in milliseconds.
 inline constexpr std::int64_t kBurstPauseMs = 500;
 
+// The factor of a wheel turned by notches (> 0 in), 1.25 a notch: whole notches exact, a part
+// of one (a fine wheel's 120ths) by the engine's arithmetic, the same on every platform.
+double ZoomFactor(double notches);
 // The window shrunk by factor about the plane point shown at canvas pixel (px, py) of a
 // width x height canvas.
 PlaneWindow Zoomed(const PlaneWindow& window, double px, double py, int width, int height, double factor);

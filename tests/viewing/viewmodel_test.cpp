@@ -30,6 +30,20 @@ TEST(Zoomed, KeepsThePlanePointUnderThePointer) {
     EXPECT_DOUBLE_EQ(moved.y2, 2.4);
 }
 
+// Whole notches zoom by powers of 1.25 exactly; 120 fine steps make a notch, within the last bit.
+TEST(ZoomFactor, IsExactForWholeNotchesAndMakesANotchOfFineSteps) {
+    const struct {
+        double notches, factor;
+    } cases[] = {{1, 1.25}, {2, 1.5625}, {3, 1.953125}, {-1, 0.8}, {-2, 0.64}, {0, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ZoomFactor(c.notches), c.factor) << c.notches;
+    EXPECT_NEAR(ZoomFactor(1 / 120.0), 1.001861259591601973, 3e-16);
+    EXPECT_NEAR(ZoomFactor(0.5), std::sqrt(1.25), 1e-15);
+    EXPECT_NEAR(ZoomFactor(-0.25) * ZoomFactor(0.25), 1, 1e-15);
+    EXPECT_GT(ZoomFactor(1e300), 1); // a wild angle is a big zoom in, not an overflow
+    EXPECT_LT(ZoomFactor(-1e300), 1);
+}
+
 ParameterTexts textsWith(const char* x1) {
     return DefaultTextsWith({{"x1", x1}});
 }
