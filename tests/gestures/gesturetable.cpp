@@ -1,5 +1,6 @@
 #include "gesturetable.h"
 
+#include "actions.h"
 #include "valueoptions.h"
 #include "viewmodel.h"
 
@@ -46,23 +47,9 @@ class ModelFace : public GestureFace {
         model_.endDrag();
     }
     void key(const std::string& key, std::int64_t nowMs) override {
-        const bool fine = key.starts_with("shift+");
-        const std::string name = fine ? key.substr(6) : key;
-        const double step = fine ? kFineTurnStep : kTurnStep;
-        if (name == "Left")
-            take(model_.turn(-step, 0, nowMs));
-        else if (name == "Right")
-            take(model_.turn(step, 0, nowMs));
-        else if (name == "Up")
-            take(model_.turn(0, -step, nowMs));
-        else if (name == "Down")
-            take(model_.turn(0, step, nowMs));
-        else if (name == "+")
-            take(model_.zoomCentre(kKeyZoom, nowMs));
-        else if (name == "-")
-            take(model_.zoomCentre(1 / kKeyZoom, nowMs));
-        else
-            throw std::invalid_argument("no key " + key);
+        const ViewAction* action = ActionForKey(key, kBothFaces);
+        if (!action) throw std::invalid_argument("no key " + key);
+        take(RunAction(model_, *action, nowMs).value());
     }
     void wheel(double x, double y, double notches, std::int64_t nowMs) override {
         take(model_.zoom(x, y, notches, nowMs));

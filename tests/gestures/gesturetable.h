@@ -37,8 +37,8 @@ struct GestureState {
 inline constexpr std::int64_t kGesturePressMs = 50;
 inline constexpr std::int64_t kGesturePauseMs = 1000;
 
-// One face under the table's steps. Keys are "Left", "Right", "Up", "Down" (with "shift+" for
-// the fine step), "+" and "-"; times come from the table's clock.
+// One face under the table's steps. Keys are named as the view's table of actions names them
+// ("Left", "Shift+Left", "+"); times come from the table's clock.
 class GestureFace {
   public:
     virtual ~GestureFace() = default;

@@ -1,0 +1,74 @@
+// The table of the view's actions that both faces build their menus and keys from.
+
+#include "actions.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+// A key chooses one action in a face, or a key press would do two things.
+TEST(ViewActions, NoKeyChoosesTwoActionsOfAFace) {
+    for (const unsigned face : {unsigned(kProgram), unsigned(kPage)}) {
+        std::map<std::string, std::string_view> owner;
+        for (const ViewAction& action : ViewActions()) {
+            if (!(action.faces & face)) continue;
+            for (std::string_view key : action.keys) {
+                const auto [at, fresh] = owner.emplace(std::string(key), action.title);
+                EXPECT_TRUE(fresh) << key << ": " << at->second << " and " << action.title;
+                EXPECT_EQ(ActionForKey(key, face), &action) << key;
+            }
+        }
+    }
+}
+
+// What the keys do: one step of the orbit or of the zoom, as the model's own operations.
+TEST(ViewActions, KeysRunTheModelsOperations) {
+    struct Case {
+        const char* key;
+        double turn, tilt, zoom;
+    };
+    const Case cases[] = {{"Left", -kTurnStep, 0, 0},
+                          {"Right", kTurnStep, 0, 0},
+                          {"Up", 0, -kTurnStep, 0},
+                          {"Down", 0, kTurnStep, 0},
+                          {"Shift+Left", -kFineTurnStep, 0, 0},
+                          {"Shift+Down", 0, kFineTurnStep, 0},
+                          {"+", 0, 0, kKeyZoom},
+                          {"=", 0, 0, kKeyZoom},
+                          {"-", 0, 0, 1 / kKeyZoom}};
+    for (const Case& c : cases) {
+        ViewModel byKey, byOperation;
+        const ViewAction* action = ActionForKey(c.key, kPage);
+        ASSERT_NE(action, nullptr) << c.key;
+        ASSERT_TRUE(RunAction(byKey, *action, 0)) << c.key;
+        if (c.zoom)
+            byOperation.zoomCentre(c.zoom, 0);
+        else
+            byOperation.turn(c.turn, c.tilt, 0);
+        EXPECT_EQ(byKey.texts(), byOperation.texts()) << c.key;
+        EXPECT_NE(byKey.texts(), DefaultParameterTexts()) << c.key;
+    }
+}
+
+TEST(ViewActions, StylesConventionAndHistoryFollowTheModel) {
+    ViewModel model;
+    model.setStartView(DefaultParameterTexts());
+    const ViewAction& back = ActionOf(ActionId::Back);
+    EXPECT_FALSE(ActionEnabled(model, back));
+    RunAction(model, *ActionForKey("H", kProgram), 0);
+    EXPECT_EQ(model.style().hidden, HiddenLines::Dashed);
+    EXPECT_EQ(ActionChecked(model, ActionOf(ActionId::HiddenDashed)), true);
+    EXPECT_EQ(ActionChecked(model, ActionOf(ActionId::HiddenShow)), false);
+    RunAction(model, *ActionForKey("O", kPage), 0);
+    EXPECT_TRUE(model.style().outline);
+    RunAction(model, ActionOf(ActionId::ThirdAngle), 0);
+    EXPECT_EQ(model.convention(), Convention::ThirdAngle);
+    RunAction(model, *ActionForKey("7", kPage), 0); // Top, as third angle lays it out
+    EXPECT_TRUE(ActionEnabled(model, back));
+    EXPECT_FALSE(RunAction(model, ActionOf(ActionId::SaveSvg), 0).has_value()); // the page's own
+}
+
+} // namespace
