@@ -1,5 +1,6 @@
 #include "actions.h"
 
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -149,6 +150,21 @@ DrawStyle WithHidden(DrawStyle style, HiddenLines hidden) {
 
 } // namespace
 
+std::string_view ActionName(ActionId id) {
+    static constexpr std::string_view kNames[] = {
+        "SavePicture",    "SavePng",      "SaveSvg",         "SaveTurntable",
+        "SaveSheet",      "CopyPicture",  "CopyViewCommand", "CopyFieldsCommand",
+        "View",           "FirstAngle",   "ThirdAngle",      "Outline",
+        "HiddenShow",     "HiddenDashed", "HiddenHide",      "NextHidden",
+        "Clip",           "TurnBy",       "Axonometry",      "Fit",
+        "Reset",          "Back",         "Forward",         "ShowAxes",
+        "AxesInPictures", "ShowPanel",    "TurnLeft",        "TurnRight",
+        "TiltUp",         "TiltDown",     "FineTurnLeft",    "FineTurnRight",
+        "FineTiltUp",     "FineTiltDown", "ZoomIn",          "ZoomOut"};
+    static_assert(std::size(kNames) == static_cast<std::size_t>(ActionId::ZoomOut) + 1);
+    return kNames[static_cast<std::size_t>(id)];
+}
+
 const std::vector<ViewAction>& ViewActions() {
     static const std::vector<ViewAction> actions = MakeActions();
     return actions;
@@ -223,6 +239,20 @@ std::optional<ViewStep> RunAction(ViewModel& model, const ViewAction& action, st
         return model.zoomCentre(1 / kKeyZoom, nowMs);
     default:
         return std::nullopt;
+    }
+}
+
+bool ChoosesStyle(ActionId id) {
+    switch (id) {
+    case ActionId::Outline:
+    case ActionId::HiddenShow:
+    case ActionId::HiddenDashed:
+    case ActionId::HiddenHide:
+    case ActionId::NextHidden:
+    case ActionId::Clip:
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -79,6 +79,9 @@ struct ViewAction {
     unsigned faces = kBothFaces;
 };
 
+// The id's name as written in ActionId ("SavePng"): how a face's script names its own actions.
+std::string_view ActionName(ActionId id);
+
 // Every action, in the menu's order within each menu.
 const std::vector<ViewAction>& ViewActions();
 // The one action of id (and view, for the standard views).
@@ -90,6 +93,8 @@ const ViewAction* ActionForKey(std::string_view key, unsigned face);
 // Runs an action that changes the view; nullopt for the face's own (files, clipboard, dialogs,
 // the panel, the axes). Keys take the time, as bursts do.
 std::optional<ViewStep> RunAction(ViewModel& model, const ViewAction& action, std::int64_t nowMs);
+// Outline, Hidden Lines, Clip: the face records the view once drawn in the style chosen.
+bool ChoosesStyle(ActionId id);
 // Whether the action can be chosen now. fieldsChanged: the face's own knowledge of its fields.
 bool ActionEnabled(const ViewModel& model, const ViewAction& action, bool fieldsChanged = false);
 // Whether a Toggle or Choice action is checked in the model's style and convention; nullopt

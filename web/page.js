@@ -4,40 +4,20 @@
 // draws them.
 "use strict";
 
-const kFields = ["i1", "i2", "j1", "j2", "k1", "k2", "x1", "x2", "y1", "y2", "fi1", "fi2", "psi1", "psi2"];
-const kWidth = 600;
-const kHeight = 500;
 // A Start shows this many curves an animation frame at least, and its whole drawing in
 // about kStartFrames frames at most.
 const kMinCurvesPerFrame = 2;
 const kStartFrames = 60;
 
 TorusplotEngine().then((engine) => {
-  const api = {
-    setText: engine.cwrap("tp_set_text", null, ["number", "string"]),
-    text: engine.cwrap("tp_text", "string", ["number"]),
-    draw: engine.cwrap("tp_draw", "number", ["number"]),
-    curves: engine.cwrap("tp_curves", "number", []),
-    rgba: engine.cwrap("tp_rgba", "number", ["number"]),
-    result: engine.cwrap("tp_result", "string", []),
-    dragBegin: engine.cwrap("tp_drag_begin", "number", ["number"]),
-    drag: engine.cwrap("tp_drag", "number", ["number", "number"]),
-    zoom: engine.cwrap("tp_zoom", "number", ["number", "number", "number"]),
-    zoomKey: engine.cwrap("tp_zoom_key", "number", ["number"]),
-    turn: engine.cwrap("tp_turn", "number", ["number", "number"]),
-    view: engine.cwrap("tp_view", "number", ["number"]),
-    viewTitle: engine.cwrap("tp_view_title", "string", ["number"]),
-    fit: engine.cwrap("tp_fit", "number", []),
-    reset: engine.cwrap("tp_reset", "number", []),
-    history: engine.cwrap("tp_history", "number", ["number"]),
-    option: engine.cwrap("tp_option", "number", ["string", "string"]),
-    svg: engine.cwrap("tp_svg", "number", []),
-    command: engine.cwrap("tp_command", "string", []),
-  };
+  const view = TorusplotView(engine);
+  const api = view.api;
   const $ = (id) => document.getElementById(id);
   const canvas = $("canvas");
   const context = canvas.getContext("2d");
-  const fields = kFields.map((key) => $(key));
+  const fields = view.fieldKeys.map((key) => $(key));
+  const kWidth = canvas.width;
+  const kHeight = canvas.height;
 
   // ------------------------------------------------------------ fields
 
@@ -133,18 +113,40 @@ TorusplotEngine().then((engine) => {
     finished(status);
   }
 
-  // Runs a gesture on the fields' texts; draws when it wrote new ones.
-  function gesture(run) {
-    readFields();
-    const result = run();
-    if (result === -1) report(api.result());
-    else if (result) drawWhole();
-  }
-
-  // ------------------------------------------------------------ the view's commands
+  // ------------------------------------------------------------ the view's steps
 
   function showStatus(text) {
     $("status").textContent = text;
+  }
+
+  // The burst of keys or notches under way ends when its pause has passed: then it is one
+  // step of Back.
+  let burstTimer = 0;
+  function watchBurst() {
+    clearTimeout(burstTimer);
+    const end = api.burstEndsAt();
+    if (end < 0) return;
+    burstTimer = setTimeout(() => {
+      api.step(performance.now());
+      watchBurst();
+    }, Math.max(0, end - performance.now()) + 1);
+  }
+
+  // A step's answer: drawn when it wrote new texts, reported when it failed, its reason of a
+  // stop on the status line.
+  function answer(result) {
+    if (result === -1) report(api.result());
+    else if (result === 1) drawWhole();
+    const status = api.status();
+    if (status) showStatus(status);
+    watchBurst();
+    return result;
+  }
+
+  // A step on the fields' texts as they stand.
+  function step(run) {
+    readFields();
+    return answer(run());
   }
 
   function download(name, blob) {
@@ -157,89 +159,88 @@ TorusplotEngine().then((engine) => {
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 
-  const commands = {
-    savePng: () => canvas.toBlob((blob) => download("torus.png", blob), "image/png"),
-    saveSvg: () => {
+  // The page's own actions: files and the clipboard.
+  const own = {
+    SavePng: () => canvas.toBlob((blob) => download("torus.png", blob), "image/png"),
+    SaveSvg: () => {
       if (!api.svg()) {
         report(api.result());
         return;
       }
       download("torus.svg", new Blob([api.result()], { type: "image/svg+xml" }));
     },
-    copyCommand: () => {
+    CopyViewCommand: () => {
       readFields();
       const command = api.command();
       showStatus(command);
       if (navigator.clipboard) navigator.clipboard.writeText(command).catch(() => {});
     },
-    view: (index) => gesture(() => api.view(index)),
-    fit: () => gesture(() => api.fit()),
-    reset: () => {
-      readFields();
-      api.reset();
-      drawWhole();
-    },
-    back: () => {
-      if (api.history(-1)) drawWhole();
-    },
-    forward: () => {
-      if (api.history(1)) drawWhole();
-    },
   };
 
-  const viewTitles = [];
-  for (let i = 0; api.viewTitle(i) !== ""; ++i) viewTitles.push(api.viewTitle(i));
-  viewTitles.forEach((title, i) => $("views").add(new Option(`${title}  (${i + 1})`, String(i))));
+  function run(action) {
+    if (step(() => view.run(action, performance.now())) === 2) own[action.name]?.();
+  }
+
+  const pageActions = view.actions.filter((action) => action.page);
+  const keysOf = (action) => (action.keys.length ? ` (${action.keys.join(", ")})` : "");
+
+  // The buttons beside the canvas are actions of the table, their keys in their tooltips.
+  for (const button of document.querySelectorAll("[data-action]")) {
+    const action = view.actionNamed(button.dataset.action);
+    button.title += keysOf(action);
+    button.addEventListener("click", () => run(action));
+  }
+  const views = pageActions.filter((action) => action.name === "View");
+  views.forEach((action, i) => $("views").add(new Option(`${action.title}  (${action.keys.join(", ")})`, String(i))));
   $("views").addEventListener("change", (event) => {
-    if (event.target.value !== "") commands.view(Number(event.target.value));
+    if (event.target.value !== "") run(views[Number(event.target.value)]);
     event.target.value = "";
   });
-
   $("start").addEventListener("click", start);
-  $("fit").addEventListener("click", commands.fit);
-  $("reset").addEventListener("click", commands.reset);
-  $("back").addEventListener("click", commands.back);
-  $("forward").addEventListener("click", commands.forward);
-  $("copy-command").addEventListener("click", commands.copyCommand);
-  $("save-png").addEventListener("click", commands.savePng);
-  $("save-svg").addEventListener("click", commands.saveSvg);
+
+  // The help's list of keys, from the table.
+  $("help-keys").textContent = pageActions
+    .filter((action) => action.keys.length)
+    .map((action) => `${action.title.replace("\u2026", "")}: ${action.keys.join(", ")}`)
+    .join("; ");
 
   // ------------------------------------------------------------ the menu
 
   const menu = $("menu");
-  const menuItems = [
-    ["Save PNG…", "Ctrl+S", commands.savePng],
-    ["Save SVG…", "", commands.saveSvg],
-    ["Copy View as Command", "Ctrl+Shift+C", commands.copyCommand],
-    null,
-    ...viewTitles.map((title, i) => [title, String(i + 1), () => commands.view(i)]),
-    null,
-    ["Fit", "F", commands.fit],
-    ["Reset View", "Home", commands.reset],
-    ["Back", "Alt+Left", commands.back],
-    ["Forward", "Alt+Right", commands.forward],
-  ];
-  for (const item of menuItems) {
-    if (!item) {
+  const menuItems = [];
+  let lastMenu = null;
+  for (const action of pageActions) {
+    if (action.menu === "-") continue;
+    if (lastMenu !== null && (action.separator || action.menu !== lastMenu))
       menu.appendChild(document.createElement("hr"));
-      continue;
-    }
+    lastMenu = action.menu;
     const button = document.createElement("button");
-    button.setAttribute("role", "menuitem");
+    button.setAttribute("role", action.checkable ? "menuitemcheckbox" : "menuitem");
     button.innerHTML = "<span></span><kbd></kbd>";
-    button.firstChild.textContent = item[0];
-    button.lastChild.textContent = item[1];
+    button.firstChild.textContent = action.title;
+    button.lastChild.textContent = action.keys[0] ?? "";
     button.addEventListener("click", () => {
       closeMenu();
-      item[2]();
+      run(action);
     });
     menu.appendChild(button);
+    menuItems.push([button, action]);
+  }
+  // Enabled and checked as the view stands when the menu opens.
+  function updateMenu() {
+    for (const [button, action] of menuItems) {
+      button.disabled = !api.actionEnabled(action.index);
+      const checked = api.actionChecked(action.index);
+      if (checked >= 0) button.setAttribute("aria-checked", checked ? "true" : "false");
+    }
   }
   function openMenu(x, y) {
+    readFields();
+    updateMenu();
     menu.style.left = `${x}px`;
     menu.style.top = `${y}px`;
     menu.style.display = "block";
-    menu.querySelector("button").focus();
+    menu.querySelector("button:enabled").focus();
   }
   function closeMenu() {
     if (menu.style.display !== "block") return;
@@ -247,7 +248,7 @@ TorusplotEngine().then((engine) => {
     canvas.focus();
   }
   menu.addEventListener("keydown", (event) => {
-    const items = [...menu.querySelectorAll("button")];
+    const items = [...menu.querySelectorAll("button:enabled")];
     const at = items.indexOf(document.activeElement);
     if (event.key === "Escape") closeMenu();
     else if (event.key === "ArrowDown") items[(at + 1) % items.length].focus();
@@ -282,18 +283,16 @@ TorusplotEngine().then((engine) => {
   });
   canvas.addEventListener("pointermove", (event) => {
     if (!drag) return;
-    const dx = Math.round(event.offsetX - drag.x);
-    const dy = Math.round(event.offsetY - drag.y);
-    const result = api.drag(dx, dy);
-    if (result === -1) report(api.result());
-    else if (result) drawWhole();
+    answer(api.drag(Math.round(event.offsetX - drag.x), Math.round(event.offsetY - drag.y)));
   });
-  const endDrag = (event) => {
-    if (!drag || event.button !== drag.button) return;
+  const endDrag = () => {
     drag = null;
+    answer(api.dragEnd());
   };
-  canvas.addEventListener("pointerup", endDrag);
-  canvas.addEventListener("pointercancel", () => (drag = null));
+  canvas.addEventListener("pointerup", (event) => {
+    if (drag && event.button === drag.button) endDrag();
+  });
+  canvas.addEventListener("pointercancel", () => drag && endDrag());
   canvas.addEventListener("auxclick", (event) => event.preventDefault());
   canvas.addEventListener(
     "wheel",
@@ -302,42 +301,31 @@ TorusplotEngine().then((engine) => {
       // A notch is 120 units of angle in the program; browsers give 100 pixels or 3 lines.
       const units = event.deltaMode === 1 ? event.deltaY / 3 : event.deltaY / 100;
       if (units === 0) return;
-      gesture(() => api.zoom(event.offsetX, event.offsetY, -units));
+      step(() => api.zoom(event.offsetX, event.offsetY, -units, performance.now()));
     },
     { passive: false }
   );
 
   // ------------------------------------------------------------ keys
 
-  canvas.addEventListener("keydown", (event) => {
-    const step = event.shiftKey ? 1 : 15;
-    const plain = !event.ctrlKey && !event.altKey && !event.metaKey;
-    const turns = { ArrowLeft: [-step, 0], ArrowRight: [step, 0], ArrowUp: [0, -step], ArrowDown: [0, step] };
-    if (plain && turns[event.key]) gesture(() => api.turn(...turns[event.key]));
-    else if (plain && (event.key === "+" || event.key === "=")) gesture(() => api.zoomKey(1));
-    else if (plain && event.key === "-") gesture(() => api.zoomKey(0));
-    else if (plain && !event.shiftKey && /^[1-9]$/.test(event.key) && Number(event.key) <= viewTitles.length)
-      commands.view(Number(event.key) - 1);
-    else if (plain && !event.shiftKey && (event.key === "f" || event.key === "F")) commands.fit();
-    else if (plain && event.key === "Home") commands.reset();
-    else if (plain && event.key === "ContextMenu") {
+  // In the picture every key of the table; in the panel only those with Alt, as the program's
+  // panel keeps its own (Ctrl+Z is a field's undo there).
+  function onKey(event, inPicture) {
+    if (event.defaultPrevented) return;
+    if (inPicture && event.key === "ContextMenu") {
       const box = canvas.getBoundingClientRect();
       openMenu(box.left + window.scrollX + 8, box.top + window.scrollY + 8);
-    } else if (event.ctrlKey && event.shiftKey && (event.key === "C" || event.key === "c")) commands.copyCommand();
-    else if (event.ctrlKey && event.shiftKey && (event.key === "Z" || event.key === "z")) commands.forward();
-    else if (event.ctrlKey && !event.shiftKey && event.key === "z") commands.back();
-    else if (event.ctrlKey && !event.shiftKey && event.key === "s") commands.savePng();
-    else return;
+      event.preventDefault();
+      return;
+    }
+    if (!inPicture && !event.altKey) return;
+    const action = view.actionForKey(view.keyText(event));
+    if (!action) return;
     event.preventDefault();
-  });
-  // Back and Forward by Alt+Left and Alt+Right, in the panel too.
-  document.addEventListener("keydown", (event) => {
-    if (!event.altKey || event.ctrlKey || event.shiftKey) return;
-    if (event.key === "ArrowLeft") commands.back();
-    else if (event.key === "ArrowRight") commands.forward();
-    else return;
-    event.preventDefault();
-  });
+    run(action);
+  }
+  canvas.addEventListener("keydown", (event) => onKey(event, true));
+  document.addEventListener("keydown", (event) => onKey(event, false));
   // Return or Enter in a field is a click on Start.
   for (const field of fields) {
     field.addEventListener("keydown", (event) => {
@@ -350,23 +338,23 @@ TorusplotEngine().then((engine) => {
 
   // ------------------------------------------------------------ start-up
 
-  paint(0);
-  writeFields();
-  // A link's options (#--view=isometric&--fit), in the order given, drawn at once, whole.
-  const options = location.hash.replace(/^#/, "").split("&").filter((part) => part !== "");
-  if (options.length > 0) {
-    let bad = null;
-    for (const part of options) {
-      const match = /^--([^=]+)(?:=(.*))?$/.exec(decodeURIComponent(part));
-      if (!match || !api.option(match[1], match[2] ?? "")) {
-        bad = match ? api.result() : `unknown option "${part}"`;
-        break;
-      }
-    }
+  // A link's options (#--view=isometric&--fit), in the order given, make the start view, drawn
+  // at once, whole; a changed # part draws its own.
+  function openLink(atLoad) {
+    const options = location.hash
+      .replace(/^#/, "")
+      .split("&")
+      .filter((part) => part !== "")
+      .map((part) => decodeURIComponent(part));
+    const bad = view.link(options);
     writeFields();
     if (bad) report(bad);
-    else drawWhole();
+    else if (options.length > 0 || !atLoad) drawWhole();
   }
+  window.addEventListener("hashchange", () => openLink(false));
+
+  paint(0);
+  openLink(true);
   $("start").focus();
   document.body.dataset.ready = "true";
 });

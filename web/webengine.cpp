@@ -1,17 +1,20 @@
-// The engine as the web page calls it: the fourteen texts, Start, the gestures and the
-// history as the program has them, the canvas as RGBA for a 2D canvas, and the SVG and
-// command of the picture shown. Plain C functions: the page needs no binding library.
+// The engine as the web page calls it: the viewing model's texts, style, gestures, actions and
+// history (viewing/, as the program calls them), Start, the canvas as RGBA for a 2D canvas,
+// and the SVG and command of the picture shown. Plain C functions: the page needs no binding
+// library.
 //
 // The page has one thread: a drawing runs whole inside tp_draw, and what each curve
 // changed on the canvas is kept, so that the page shows the curves one by one across
 // animation frames and stays live meanwhile.
 
+#include "actions.h"
 #include "canvassvg.h"
 #include "drawobserver.h"
 #include "headlessplatform.h"
 #include "messages.h"
 #include "parameters.h"
 #include "rendercommand.h"
+#include "viewmodel.h"
 #include "views.h"
 
 #include <emscripten/emscripten.h>
@@ -26,25 +29,6 @@
 #include <vector>
 
 namespace {
-
-// The window shrinks by this factor per wheel notch and per key, as in the program.
-constexpr double kZoomPerNotch = 1.25;
-constexpr double kKeyZoom = 1.25;
-
-// The plane window after the gestures of the program's view (ui/viewnavigation.cpp):
-// zoomed about the plane point shown at a canvas pixel, or moved with a drag.
-PlaneWindow Zoomed(const PlaneWindow& w, double px, double py, double factor) {
-    const double u = w.x1 + px * (w.x2 - w.x1) / kCanvasWidth;
-    const double v = w.y2 - py * (w.y2 - w.y1) / kCanvasHeight;
-    return {u + (w.x1 - u) / factor, u + (w.x2 - u) / factor, v + (w.y1 - v) / factor,
-            v + (w.y2 - v) / factor};
-}
-
-PlaneWindow Panned(const PlaneWindow& w, int dx, int dy) {
-    const double du = -dx * (w.x2 - w.x1) / kCanvasWidth;
-    const double dv = dy * (w.y2 - w.y1) / kCanvasHeight;
-    return {w.x1 + du, w.x2 + du, w.y1 + dv, w.y2 + dv};
-}
 
 // What each curve changed on the canvas: the pixels that differ after its progress step
 // from before it. The engine names each line before drawing it, so the box of a line is
@@ -111,44 +95,19 @@ class CurveChanges : public DrawObserver {
     Box box_{};
 };
 
-// The texts of past drawings, as the program's Back and Forward walk them.
-class ViewHistory {
-  public:
-    void Record(const ParameterTexts& texts) {
-        if (!entries_.empty()) {
-            if (entries_[current_] == texts) return;
-            entries_.resize(current_ + 1);
-        }
-        entries_.push_back(texts);
-        if (entries_.size() > kCapacity) entries_.erase(entries_.begin());
-        current_ = entries_.size() - 1;
-    }
-    const ParameterTexts* Step(int direction) {
-        if (entries_.empty()) return nullptr;
-        if (direction < 0 ? current_ == 0 : current_ + 1 >= entries_.size()) return nullptr;
-        current_ += direction;
-        return &entries_[current_];
-    }
-
-  private:
-    static constexpr std::size_t kCapacity = 1000;
-    std::vector<ParameterTexts> entries_;
-    std::size_t current_ = 0;
-};
-
 struct WebState {
-    // The start-up view is the first one Back returns to, drawn or not.
-    WebState() { history.Record(texts); }
+    WebState() { model.setStartView(DefaultParameterTexts()); }
 
+    ViewModel model;
     HeadlessDrawing drawing;
-    ParameterTexts texts = DefaultParameterTexts();
     std::optional<ParameterTexts> drawnTexts; // of the last drawing, for its SVG
+    DrawStyle drawnStyle;
     CurveChanges curves;
     std::vector<std::uint8_t> rgba = std::vector<std::uint8_t>(4 * kCanvasWidth * kCanvasHeight, 255);
     std::size_t shownChanges = 0;
-    ViewHistory history;
-    std::optional<ConvertedTexts> dragStart;
-    int dragButton = 0;
+    // A style's step is an entry of the history once drawn, as Start's.
+    bool recordDrawing = false;
+    std::string status; // why the last step stopped where it did
     std::string result; // what the last call returned as a string
 };
 
@@ -157,37 +116,19 @@ WebState& State() {
     return *state;
 }
 
-// The fields' texts with their values, nullopt unless all fourteen hold numbers.
-std::optional<ConvertedTexts> NumberTexts() {
-    try {
-        return ConvertTexts(State().texts);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+// A step's answer for the page: 1 to draw, 0 for nothing; its reason of a stop kept for
+// tp_status(). A style chosen is an entry of the history once drawn.
+int Answer(const ViewStep& step, bool styleChosen = false) {
+    State().status = step.status;
+    if (step.draw && styleChosen) State().recordDrawing = true;
+    return step.draw ? 1 : 0;
 }
 
-bool SetWindow(ParameterTexts& texts, const PlaneWindow& window) {
-    const std::optional<std::array<std::string, 4>> edges = WindowTexts(window);
-    if (!edges) return false;
-    constexpr auto windowFields = kGroupFields<FieldGroup::Window>;
-    for (int e = 0; e < 4; ++e)
-        texts[windowFields[e]] = (*edges)[e];
-    return true;
-}
-
-// Takes a gesture's texts unless the window map would overflow; 1 when they changed.
-int Show(const ConvertedTexts& start, const ParameterTexts& texts) {
-    const ConvertedTexts shown = ConvertChanges(start, texts);
-    if (!WindowMapHolds(ProjectionOf(shown.values), WindowOf(shown.values), kCanvasWidth, kCanvasHeight))
-        return 0;
-    const bool changed = State().texts != texts;
-    State().texts = texts;
-    return changed;
-}
-
-// A gesture's engine work, guarded as the program guards it: an exception is reported (-1,
-// its message as tp_result()) and never unwinds into the page's script.
+// A step's engine work, guarded as the program guards it: an exception (a field that is not a
+// number, an arithmetic error) is reported (-1, its message as tp_result()) and never unwinds
+// into the page's script.
 template <class Work> int Guarded(Work&& work) {
+    State().status.clear();
     try {
         return work();
     } catch (const std::exception& e) {
@@ -196,8 +137,18 @@ template <class Work> int Guarded(Work&& work) {
     }
 }
 
-double DragDegrees(int pixels) {
-    return 360 * pixels / kPixelsPerTurn;
+std::int64_t Milliseconds(double now) {
+    return static_cast<std::int64_t>(now);
+}
+
+const ViewAction* ActionAt(int index) {
+    const std::vector<ViewAction>& actions = ViewActions();
+    return index >= 0 && index < static_cast<int>(actions.size()) ? &actions[index] : nullptr;
+}
+
+const char* Returned(std::string text) {
+    State().result = std::move(text);
+    return State().result.c_str();
 }
 
 } // namespace
@@ -205,38 +156,54 @@ double DragDegrees(int pixels) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void tp_set_text(int i, const char* text) {
-    if (i >= 0 && i < kParameterCount) State().texts[i] = text;
+    State().model.setText(i, text);
 }
 
 // The panel's initial texts, all fourteen.
 EMSCRIPTEN_KEEPALIVE void tp_initial_texts() {
-    State().texts = DefaultParameterTexts();
+    State().model.setTexts(DefaultParameterTexts());
+}
+
+// The field's key ("i1", ..., "psi2"), in reading order; empty after the last.
+EMSCRIPTEN_KEEPALIVE const char* tp_field_key(int i) {
+    return i >= 0 && i < kParameterCount ? kParameterFields[i].key : "";
 }
 
 EMSCRIPTEN_KEEPALIVE const char* tp_text(int i) {
-    return i >= 0 && i < kParameterCount ? State().texts[i].c_str() : "";
+    return i >= 0 && i < kParameterCount ? State().model.texts()[i].c_str() : "";
 }
 
-// Start: reads the texts as the panel does and draws. 0: drawn; 1: an arithmetic error cut
-// the drawing short; 2: a text is not a number or too large, nothing drawn. The message is
-// then tp_result(), in the error report's words. byCurve: keep what each curve changed (for
-// Start), or only the picture, whole (for a gesture, whose step must be quick).
-EMSCRIPTEN_KEEPALIVE int tp_draw(int byCurve) {
+// The texts as they stand become the start view (a link's): Home returns there.
+EMSCRIPTEN_KEEPALIVE void tp_start_view() {
+    State().model.setStartView(State().model.texts(), State().model.style());
+}
+
+// Draws the texts in the view's style. start: Start, read as the panel reads the texts, what
+// each curve changed kept (the page shows the curves one by one) and the view an entry of
+// the history; otherwise a gesture's drawing, only the picture, whole (its step must be quick).
+// 0: drawn; 1: an arithmetic error cut the drawing short; 2: a text is not a number or too
+// large, nothing drawn. The message is then tp_result(), in the error report's words.
+EMSCRIPTEN_KEEPALIVE int tp_draw(int start) {
     WebState& s = State();
+    const ParameterTexts texts = s.model.texts();
     try {
-        ReadParameters(s.drawing.draw3d, s.texts);
+        ReadParameters(s.drawing.draw3d, texts);
     } catch (const std::exception& e) {
         s.result = ReportText(e.what());
+        s.recordDrawing = false;
         return 2;
     }
-    s.history.Record(s.texts);
-    s.drawnTexts = s.texts;
+    if (start || s.recordDrawing) s.model.recordDrawn(texts);
+    s.recordDrawing = false;
+    s.drawnTexts = texts;
+    s.drawnStyle = s.model.style();
+    s.drawing.draw3d.Style = s.drawnStyle;
     // The fill comes first in a drawing: the curves change a white canvas.
     std::fill(s.rgba.begin(), s.rgba.end(), 255);
     s.shownChanges = 0;
     s.drawing.draw3d.FillCanvas(255, 255, 255);
     s.curves.Begin(s.drawing.Canvas());
-    s.drawing.draw3d.Observer = byCurve ? &s.curves : nullptr;
+    s.drawing.draw3d.Observer = start ? &s.curves : nullptr;
     int status = 0;
     try {
         s.drawing.draw3d.DrawSurface();
@@ -245,7 +212,7 @@ EMSCRIPTEN_KEEPALIVE int tp_draw(int byCurve) {
         status = 1;
     }
     s.drawing.draw3d.Observer = nullptr;
-    if (byCurve) {
+    if (start) {
         s.curves.Finish();
         return status;
     }
@@ -279,127 +246,167 @@ EMSCRIPTEN_KEEPALIVE const char* tp_result() {
     return State().result.c_str();
 }
 
-// Gestures, as the program's: each reads the texts (nothing while one is not a number),
-// writes new ones and returns 1 when they are to be drawn, -1 for an error to report.
-EMSCRIPTEN_KEEPALIVE int tp_drag_begin(int button) {
-    State().dragButton = button;
-    State().dragStart = NumberTexts();
-    return State().dragStart.has_value();
+// Why the last step stopped where it did (a zoom or tilt stop), for the status line; empty
+// when it did not.
+EMSCRIPTEN_KEEPALIVE const char* tp_status() {
+    return State().status.c_str();
 }
 
-// dx, dy: the pointer's offset from where the drag began; button 0 turns, 1 pans.
+// ---- the view's model: each step returns 1 when the texts are to be drawn, 0 for nothing,
+// -1 for an error to report (tp_result()). now: the page's clock in milliseconds.
+
+// button 0 turns, 1 pans.
+EMSCRIPTEN_KEEPALIVE void tp_drag_begin(int button) {
+    State().model.beginDrag(button == 0 ? DragKind::Turn : DragKind::Pan);
+}
+
+// dx, dy: the pointer's offset from where the drag began.
 EMSCRIPTEN_KEEPALIVE int tp_drag(int dx, int dy) {
+    return Guarded([&] { return Answer(State().model.drag(dx, dy)); });
+}
+
+// The release: the drag is one step of the history; -1 for a field that is not a number.
+EMSCRIPTEN_KEEPALIVE int tp_drag_end() {
     return Guarded([&] {
-        WebState& s = State();
-        if (!s.dragStart) return 0;
-        ParameterTexts texts = s.dragStart->texts;
-        if (s.dragButton == 0)
-            TurnTexts(texts, ProjectionOf(s.dragStart->values), DragDegrees(dx), DragDegrees(dy));
-        else if ((dx || dy) && !SetWindow(texts, Panned(WindowOf(s.dragStart->values), dx, dy)))
-            return 0;
-        return Show(*s.dragStart, texts);
+        State().model.endDrag();
+        return 0;
     });
 }
-
-namespace {
-
-int ZoomAbout(double px, double py, double factor) {
-    const std::optional<ConvertedTexts> start = NumberTexts();
-    if (!start) return 0;
-    const PlaneWindow window = WindowOf(start->values);
-    if (window.x1 == window.x2 || window.y1 == window.y2) return 0;
-    ParameterTexts texts = start->texts;
-    if (!SetWindow(texts, Zoomed(window, px, py, factor))) return 0;
-    return Show(*start, texts);
-}
-
-} // namespace
 
 // The wheel about canvas pixel (px, py); notches > 0 zoom in.
-EMSCRIPTEN_KEEPALIVE int tp_zoom(double px, double py, double notches) {
-    return Guarded([&] { return ZoomAbout(px, py, std::pow(kZoomPerNotch, notches)); });
+EMSCRIPTEN_KEEPALIVE int tp_zoom(double px, double py, double notches, double now) {
+    return Guarded([&] { return Answer(State().model.zoom(px, py, notches, Milliseconds(now))); });
 }
 
-// + (in != 0) and - about the centre of the canvas.
-EMSCRIPTEN_KEEPALIVE int tp_zoom_key(int in) {
-    return Guarded(
-        [&] { return ZoomAbout(kCanvasWidth / 2.0, kCanvasHeight / 2.0, in ? kKeyZoom : 1 / kKeyZoom); });
+// Turn By's result, in degrees.
+EMSCRIPTEN_KEEPALIVE int tp_turn_by(double turnDegrees, double tiltDegrees) {
+    return Guarded([&] { return Answer(State().model.turnBy(turnDegrees, tiltDegrees)); });
 }
 
-EMSCRIPTEN_KEEPALIVE int tp_turn(double turnDegrees, double tiltDegrees) {
+// Axonometry's result: the axes' angles and scales.
+EMSCRIPTEN_KEEPALIVE int tp_axonometry(double alpha, double beta, double sx, double sy, double sz) {
+    return Guarded([&] { return Answer(State().model.applyAxonometry({alpha, beta, sx, sy, sz})); });
+}
+
+// The style whole: outline, hidden lines (0 show, 1 dashed, 2 hide), clip.
+EMSCRIPTEN_KEEPALIVE int tp_style(int outline, int hidden, int clip) {
     return Guarded([&] {
-        const std::optional<ConvertedTexts> start = NumberTexts();
-        if (!start) return 0;
-        ParameterTexts texts = start->texts;
-        TurnTexts(texts, ProjectionOf(start->values), turnDegrees, tiltDegrees);
-        return Show(*start, texts);
+        if (hidden < 0 || hidden > 2) return 0;
+        return Answer(State().model.setStyle({outline != 0, static_cast<HiddenLines>(hidden), clip != 0}),
+                      true);
     });
 }
 
-// The standard view by its place in the View menu (0: Isometric).
-EMSCRIPTEN_KEEPALIVE int tp_view(int index) {
+EMSCRIPTEN_KEEPALIVE int tp_outline() {
+    return State().model.style().outline;
+}
+EMSCRIPTEN_KEEPALIVE int tp_hidden() {
+    return static_cast<int>(State().model.style().hidden);
+}
+EMSCRIPTEN_KEEPALIVE int tp_clip() {
+    return State().model.style().clip;
+}
+
+// Ends the burst of keys or notches whose pause has passed by now; 1 when it did.
+EMSCRIPTEN_KEEPALIVE int tp_step(double now) {
+    return State().model.step(Milliseconds(now));
+}
+
+// When the burst under way ends, in the page's milliseconds; -1 when none is under way.
+EMSCRIPTEN_KEEPALIVE double tp_burst_ends_at() {
+    const std::optional<std::int64_t> end = State().model.burstEndsAt();
+    return end ? static_cast<double>(*end) : -1;
+}
+
+// ---- the view's actions (viewing/actions.h), in the table's order: the page builds its menu,
+// keys and help from them.
+
+EMSCRIPTEN_KEEPALIVE int tp_action_count() {
+    return static_cast<int>(ViewActions().size());
+}
+
+// The action's fields, each as a string: name (as ActionId names it), title, view (a standard
+// view's key, for the views), keys (joined by
+// a tab), menu ("" the view's menu, "View", "View/Hidden Lines"; "-" for a key of its own),
+// and flags: "p" the page offers it, "s" a separator before it, "t" a toggle, "c" a choice.
+EMSCRIPTEN_KEEPALIVE const char* tp_action(int index, const char* field) {
+    const ViewAction* action = ActionAt(index);
+    if (!action) return "";
+    const std::string_view what = field;
+    if (what == "name") return Returned(std::string(ActionName(action->id)));
+    if (what == "title") return Returned(std::string(action->title));
+    if (what == "view") return action->view >= 0 ? kStandardViews[action->view].key : "";
+    if (what == "keys") {
+        std::string keys;
+        for (std::string_view key : action->keys)
+            keys += (keys.empty() ? "" : "\t") + std::string(key);
+        return Returned(keys);
+    }
+    if (what == "menu") return Returned(action->menu ? std::string(*action->menu) : "-");
+    if (what == "flags") {
+        std::string flags;
+        if (action->faces & kPage) flags += 'p';
+        if (action->separatorBefore) flags += 's';
+        if (action->check == ViewAction::Check::Toggle) flags += 't';
+        if (action->check == ViewAction::Check::Choice) flags += 'c';
+        return Returned(flags);
+    }
+    return "";
+}
+
+// The page's action for a key ("Shift+Left", "Ctrl+Z", "+"); -1 for none.
+EMSCRIPTEN_KEEPALIVE int tp_action_for_key(const char* key) {
+    const ViewAction* action = ActionForKey(key, kPage);
+    return action ? static_cast<int>(action - ViewActions().data()) : -1;
+}
+
+// Runs the action on the view: 1 to draw, 0 for nothing, -1 for an error to report, 2 for one
+// that is the page's own (a file, the clipboard).
+EMSCRIPTEN_KEEPALIVE int tp_run_action(int index, double now) {
+    const ViewAction* action = ActionAt(index);
+    if (!action) return 0;
     return Guarded([&] {
-        const std::optional<ConvertedTexts> start = NumberTexts();
-        if (!start || index < 0 || index >= static_cast<int>(kStandardViews.size())) return 0;
-        ParameterTexts texts = start->texts;
-        ApplyView(texts, kStandardViews[index], WindowOf(start->values), kCanvasWidth, kCanvasHeight);
-        return Show(*start, texts);
+        const std::optional<ViewStep> step = RunAction(State().model, *action, Milliseconds(now));
+        return step ? Answer(*step, ChoosesStyle(action->id)) : 2;
     });
 }
 
-// The standard view's title as the View menu shows it; empty after the last.
-EMSCRIPTEN_KEEPALIVE const char* tp_view_title(int index) {
-    return index >= 0 && index < static_cast<int>(kStandardViews.size()) ? kStandardViews[index].title : "";
+EMSCRIPTEN_KEEPALIVE int tp_action_enabled(int index) {
+    const ViewAction* action = ActionAt(index);
+    return action && ActionEnabled(State().model, *action);
 }
 
-EMSCRIPTEN_KEEPALIVE int tp_fit() {
-    return Guarded([&] {
-        const std::optional<ConvertedTexts> start = NumberTexts();
-        if (!start) return 0;
-        ParameterTexts texts = start->texts;
-        const ParameterValues& v = start->values;
-        if (!FitTexts(texts, ProjectionOf(v), WindowOf(v), kCanvasWidth, kCanvasHeight)) return 0;
-        return Show(*start, texts);
-    });
-}
-
-// Reset View: the start-up texts of the projection and the window; the bounds stay.
-EMSCRIPTEN_KEEPALIVE int tp_reset() {
-    for (int i = 0; i < kParameterCount; ++i)
-        if (kParameterFields[i].group != FieldGroup::Bounds)
-            State().texts[i] = kParameterFields[i].initialText;
-    return 1;
-}
-
-// Back (-1) or Forward (1) through the texts drawn.
-EMSCRIPTEN_KEEPALIVE int tp_history(int direction) {
-    const ParameterTexts* texts = State().history.Step(direction < 0 ? -1 : 1);
-    if (!texts) return 0;
-    State().texts = *texts;
-    return 1;
+// 1 or 0 for a toggle or a choice, -1 for another action.
+EMSCRIPTEN_KEEPALIVE int tp_action_checked(int index) {
+    const ViewAction* action = ActionAt(index);
+    if (!action) return -1;
+    const std::optional<bool> checked = ActionChecked(State().model, *action);
+    return checked ? *checked : -1;
 }
 
 // Applies a link's option (--view NAME, --fit, --i1 TEXT ...) to the texts; 0 for an
 // unknown one, with its message as tp_result().
 EMSCRIPTEN_KEEPALIVE int tp_option(const char* name, const char* value) {
     WebState& s = State();
+    ParameterTexts texts = s.model.texts();
     const std::string key = name;
     try {
         if (key == "view") {
             const StandardView* view = FindStandardView(value);
             if (!view) throw std::invalid_argument("unknown view " + QuotedText(value));
-            ApplyView(s.texts, *view, kCanvasWidth, kCanvasHeight);
+            ApplyView(texts, *view, kCanvasWidth, kCanvasHeight);
         } else if (key == "fit") {
-            FitTexts(s.texts, kCanvasWidth, kCanvasHeight);
+            FitTexts(texts, kCanvasWidth, kCanvasHeight);
         } else {
             const int i = FieldIndex(key);
             if (i < 0) throw std::invalid_argument("unknown option " + QuotedText("--" + key));
-            s.texts[i] = value;
+            texts[i] = value;
         }
     } catch (const std::exception& e) {
         s.result = ReportText(e.what());
         return 0;
     }
+    s.model.setTexts(texts);
     return 1;
 }
 
@@ -408,7 +415,7 @@ EMSCRIPTEN_KEEPALIVE int tp_option(const char* name, const char* value) {
 EMSCRIPTEN_KEEPALIVE int tp_svg() {
     WebState& s = State();
     try {
-        s.result = CanvasSvg(s.drawing.Canvas(), s.drawnTexts);
+        s.result = CanvasSvg(s.drawing.Canvas(), s.drawnTexts, s.drawnStyle);
         return 1;
     } catch (const std::exception& e) {
         s.result = ReportText(e.what());
@@ -416,10 +423,9 @@ EMSCRIPTEN_KEEPALIVE int tp_svg() {
     }
 }
 
-// Copy View as Command: the renderer's command line for the texts.
+// Copy View as Command: the renderer's command line for the texts and the style.
 EMSCRIPTEN_KEEPALIVE const char* tp_command() {
-    State().result = RenderCommand(State().texts);
-    return State().result.c_str();
+    return Returned(RenderCommand(State().model.texts(), State().model.style()));
 }
 
 } // extern "C"
