@@ -185,7 +185,36 @@ const ViewAction* ActionForKey(std::string_view key, unsigned face) {
     return nullptr;
 }
 
+std::optional<KeyGesture> KeyGestureOf(ActionId id) {
+    switch (id) {
+    case ActionId::TurnLeft:
+        return KeyGesture{-kTurnStep, 0};
+    case ActionId::TurnRight:
+        return KeyGesture{kTurnStep, 0};
+    case ActionId::TiltUp:
+        return KeyGesture{0, -kTurnStep};
+    case ActionId::TiltDown:
+        return KeyGesture{0, kTurnStep};
+    case ActionId::FineTurnLeft:
+        return KeyGesture{-kFineTurnStep, 0};
+    case ActionId::FineTurnRight:
+        return KeyGesture{kFineTurnStep, 0};
+    case ActionId::FineTiltUp:
+        return KeyGesture{0, -kFineTurnStep};
+    case ActionId::FineTiltDown:
+        return KeyGesture{0, kFineTurnStep};
+    case ActionId::ZoomIn:
+        return KeyGesture{0, 0, kKeyZoom};
+    case ActionId::ZoomOut:
+        return KeyGesture{0, 0, 1 / kKeyZoom};
+    default:
+        return std::nullopt;
+    }
+}
+
 std::optional<ViewStep> RunAction(ViewModel& model, const ViewAction& action, std::int64_t nowMs) {
+    if (const std::optional<KeyGesture> key = KeyGestureOf(action.id))
+        return key->zoom ? model.zoomCentre(key->zoom, nowMs) : model.turn(key->turn, key->tilt, nowMs);
     DrawStyle style = model.style();
     switch (action.id) {
     case ActionId::View:
@@ -217,26 +246,6 @@ std::optional<ViewStep> RunAction(ViewModel& model, const ViewAction& action, st
         return model.back();
     case ActionId::Forward:
         return model.forward();
-    case ActionId::TurnLeft:
-        return model.turn(-kTurnStep, 0, nowMs);
-    case ActionId::TurnRight:
-        return model.turn(kTurnStep, 0, nowMs);
-    case ActionId::TiltUp:
-        return model.turn(0, -kTurnStep, nowMs);
-    case ActionId::TiltDown:
-        return model.turn(0, kTurnStep, nowMs);
-    case ActionId::FineTurnLeft:
-        return model.turn(-kFineTurnStep, 0, nowMs);
-    case ActionId::FineTurnRight:
-        return model.turn(kFineTurnStep, 0, nowMs);
-    case ActionId::FineTiltUp:
-        return model.turn(0, -kFineTurnStep, nowMs);
-    case ActionId::FineTiltDown:
-        return model.turn(0, kFineTurnStep, nowMs);
-    case ActionId::ZoomIn:
-        return model.zoomCentre(kKeyZoom, nowMs);
-    case ActionId::ZoomOut:
-        return model.zoomCentre(1 / kKeyZoom, nowMs);
     default:
         return std::nullopt;
     }

@@ -90,6 +90,14 @@ const ViewAction& ActionOf(ActionId id, int view = -1);
 // "Shift+" when Shift was held); nullptr for none.
 const ViewAction* ActionForKey(std::string_view key, unsigned face);
 
+// What a key of its own does: a turn and tilt on the orbit in degrees, or a zoom about the
+// centre by a factor (> 1 is in); nullopt for the other actions.
+struct KeyGesture {
+    double turn = 0, tilt = 0;
+    double zoom = 0; // 0: no zoom
+};
+std::optional<KeyGesture> KeyGestureOf(ActionId id);
+
 // Runs an action that changes the view; nullopt for the face's own (files, clipboard, dialogs,
 // the panel, the axes). Keys take the time, as bursts do.
 std::optional<ViewStep> RunAction(ViewModel& model, const ViewAction& action, std::int64_t nowMs);

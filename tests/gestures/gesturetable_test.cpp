@@ -1,15 +1,12 @@
 // The gesture table (gestures.json) through the viewing model itself: the answer the program
 // and the page are held to. Each step's texts and style are compared with the table's, and the
-// table's own rules (same_as, differs_from, stopped) are checked. With
-// TORUSPLOT_WRITE_GESTURES=FILE the model's answers are written into a copy of the table
-// instead, for a change of behaviour made on purpose.
+// table's own rules (same_as, differs_from, stopped) are checked. For a change of behaviour
+// made on purpose, gesturetable_write writes the model's answers into the table.
 
 #include "gesturetable.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -34,14 +31,5 @@ INSTANTIATE_TEST_SUITE_P(Table, GestureTableCase, testing::Range<std::size_t>(0,
                          [](const testing::TestParamInfo<std::size_t>& info) {
                              return GestureCaseTestName(Table().cases[info.param]);
                          });
-
-// Writing the table: the model's answers added to every step, the rest kept as it was.
-TEST(GestureTableFile, IsWrittenOnRequest) {
-    const char* path = std::getenv("TORUSPLOT_WRITE_GESTURES");
-    if (!path) GTEST_SKIP() << "TORUSPLOT_WRITE_GESTURES is not set";
-    std::ofstream out(path);
-    out << WrittenGestureTable(TORUSPLOT_GESTURE_TABLE);
-    ASSERT_TRUE(out.good()) << path;
-}
 
 } // namespace
