@@ -27,6 +27,6 @@ inline constexpr int kGapWidths = 3;
 inline constexpr int kWireWidth = 1;
 inline constexpr int kOutlineWidth = 2;
 
-// "show", "dashed", "hide": the words of --hidden; nullopt for any other.
+// "show", "dashed", "hide" (any letter case): the words of --hidden; nullopt for any other.
 std::optional<HiddenLines> HiddenLinesNamed(std::string_view word);
 const char* HiddenLinesWord(HiddenLines hidden);

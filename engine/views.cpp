@@ -3,6 +3,7 @@
 #include "floatmath.h"
 #include "headlessplatform.h"
 #include "numbertext.h"
+#include "wordcase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -314,18 +315,9 @@ bool WindowMapHolds(const Projection& p, const PlaneWindow& w, int width, int he
     return true;
 }
 
-namespace {
-
-bool SameKey(std::string_view a, std::string_view b) {
-    return std::ranges::equal(
-        a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
-
-} // namespace
-
 const StandardView* FindStandardView(std::string_view key) {
     for (const StandardView& view : kStandardViews)
-        if (SameKey(key, view.key)) return &view;
+        if (SameWord(key, view.key)) return &view;
     return nullptr;
 }
 
@@ -335,7 +327,7 @@ const char* ConventionKey(Convention convention) {
 
 std::optional<Convention> FindConvention(std::string_view key) {
     for (const Convention c : {Convention::FirstAngle, Convention::ThirdAngle})
-        if (SameKey(key, ConventionKey(c))) return c;
+        if (SameWord(key, ConventionKey(c))) return c;
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include "visibility.h"
 
 #include "drawstyle.h"
+#include "wordcase.h"
 
 namespace {
 
@@ -17,9 +18,8 @@ Extended Dot(const Vec3& a, const Vec3& b) {
 } // namespace
 
 std::optional<HiddenLines> HiddenLinesNamed(std::string_view word) {
-    if (word == "show") return HiddenLines::Show;
-    if (word == "dashed") return HiddenLines::Dashed;
-    if (word == "hide") return HiddenLines::Hide;
+    for (const HiddenLines hidden : {HiddenLines::Show, HiddenLines::Dashed, HiddenLines::Hide})
+        if (SameWord(word, HiddenLinesWord(hidden))) return hidden;
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include "palette.h"
 
 #include "messages.h"
+#include "wordcase.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -43,11 +44,8 @@ std::string FormatNames(std::string_view prefix) {
 }
 
 std::optional<ImageFormat> FormatNamed(std::string_view name) {
-    std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     for (const ImageFormatInfo& info : kImageFormats)
-        if (lower == info.name) return info.format;
+        if (SameWord(name, info.name)) return info.format;
     return std::nullopt;
 }
 

@@ -3,7 +3,7 @@
 // What the tests of both programs ask of their manual pages (packaging/*.1): that an option
 // has a heading of its own and that a name is listed.
 
-#include <getopt.h>
+#include "viewoptions.h"
 
 #include <cctype>
 #include <fstream>
@@ -47,14 +47,18 @@ inline bool NamesWord(const std::string& page, std::string_view word) {
     return false;
 }
 
-// The options of a getopt_long table as typed: "--name" for each entry, "-x" for a letter code.
-inline std::vector<std::string> TableOptions(const std::vector<option>& table) {
+// Whether the page says that abbreviations are not promised: a new option may take one.
+inline bool PromisesWholeNamesOnly(const std::string& page) {
+    return page.find("Only the whole names of the options are promised") != std::string::npos;
+}
+
+// The options of a table as typed: "--name" for each entry, "-x" for a letter code.
+inline std::vector<std::string> TableOptions(const OptionTable& table) {
     std::vector<std::string> options;
-    for (const option& o : table) {
-        if (!o.name) continue;
+    for (const LongOption& o : table) {
         options.push_back(std::string("--") + o.name);
-        if (o.val < 128 && std::isalpha(o.val))
-            options.push_back(std::string("-") + static_cast<char>(o.val));
+        if (o.code < 128 && std::isalpha(o.code))
+            options.push_back(std::string("-") + static_cast<char>(o.code));
     }
     return options;
 }

@@ -14,8 +14,8 @@
 
 namespace {
 
-// getopt_long's codes for the options without a letter; a value option's code is
-// kFirstValueOption + its index (valueoptions.h).
+// getopt_long's codes for the options without a letter; a shared option's code is
+// kFirstValueOption + its index (viewoptions.h).
 enum OptionCode {
     kFormatOption = 256,
     kStatsOption,
@@ -25,9 +25,6 @@ enum OptionCode {
     kTiltOption,
     kDelayOption,
     kViewsOption,
-    kOutlineOption,
-    kHiddenOption,
-    kClipOption,
     kSheetOption,
     kFirstValueOption
 };
@@ -89,18 +86,18 @@ struct Given {
     bool turntableOption = false;
     std::optional<ImageFormat> format;
     TurntableSettings turntable;
-    ValueOptionState values; // --convention, for the --view options after it
+    ViewOptions view; // the texts, the style and the convention of the shared options
 };
 
 // Refuses on a --views line what is for the whole run.
-void CheckScope(int code, int longIndex, const std::vector<option>& table, OptionScope scope) {
+void CheckScope(int code, bool typedLong, const OptionTable& table, OptionScope scope) {
     const bool forTheWholeRun = code == 'h' || code == kVersionOption || code == kStatsOption ||
                                 code == kViewsOption || code == 'j' || code == kSheetOption;
-    if (scope == OptionScope::ViewsLine && forTheWholeRun)
-        throw UsageError("option " +
-                         (longIndex >= 0 ? std::string("--") + table[longIndex].name
-                                         : std::string("-") + static_cast<char>(code)) +
-                         " is for the command line, not for a line of --views");
+    if (scope != OptionScope::ViewsLine || !forTheWholeRun) return;
+    // Named whole, however it was typed.
+    std::string name = std::string("-") + static_cast<char>(code);
+    if (typedLong) name = "--" + std::string(std::ranges::find(table, code, &LongOption::code)->name);
+    throw UsageError("option " + name + " is for the command line, not for a line of --views");
 }
 
 // One option as getopt_long returned it; false for -h and --version, which end the parsing.
@@ -114,21 +111,6 @@ bool ReadOption(int code, const char* value, RenderOptions& options, Given& give
         return false;
     case kStatsOption:
         options.stats = true;
-        break;
-    case kOutlineOption:
-        options.style.outline = true;
-        given.pictureOption = true;
-        break;
-    case kHiddenOption: {
-        const std::optional<HiddenLines> hidden = HiddenLinesNamed(value);
-        if (!hidden) throw UsageError("--hidden: " + QuotedText(value) + " is not show, dashed or hide");
-        options.style.hidden = *hidden;
-        given.pictureOption = true;
-        break;
-    }
-    case kClipOption:
-        options.style.clip = true;
-        given.pictureOption = true;
         break;
     case kSheetOption:
         options.sheet = FindConvention(value);
@@ -162,7 +144,9 @@ bool ReadOption(int code, const char* value, RenderOptions& options, Given& give
             throw UsageError("unknown format " + QuotedText(value) + " (" + FormatNames() + ")");
         break;
     default:
-        ApplyValueOption(options.texts, code - kFirstValueOption, value, given.values);
+        ApplyViewOption(given.view, code - kFirstValueOption, value);
+        options.texts = given.view.texts;
+        options.style = given.view.style;
         given.pictureOption = true;
     }
     return true;
@@ -208,24 +192,23 @@ void CheckCombination(RenderOptions& options, const Given& given, OptionScope sc
 
 } // namespace
 
-std::vector<option> RenderOptionTable() {
-    std::vector<option> table;
-    AddValueOptions(table, kFirstValueOption);
-    table.push_back({"output", required_argument, nullptr, 'o'});
-    table.push_back({"format", required_argument, nullptr, kFormatOption});
-    table.push_back({"stats", no_argument, nullptr, kStatsOption});
-    table.push_back({"outline", no_argument, nullptr, kOutlineOption});
-    table.push_back({"hidden", required_argument, nullptr, kHiddenOption});
-    table.push_back({"clip", no_argument, nullptr, kClipOption});
-    table.push_back({"sheet", required_argument, nullptr, kSheetOption});
-    table.push_back({"frames", required_argument, nullptr, kFramesOption});
-    table.push_back({"turn", required_argument, nullptr, kTurnOption});
-    table.push_back({"tilt", required_argument, nullptr, kTiltOption});
-    table.push_back({"delay", required_argument, nullptr, kDelayOption});
+OptionTable RenderOptionTable() {
+    OptionTable table;
+    AddViewOptions(table, kFirstValueOption);
+    const auto add = [&](const char* name, int hasArg, int code, OptionStep since) {
+        table.push_back({name, hasArg, code, since});
+    };
+    add("output", required_argument, 'o', OptionStep::First);
+    add("format", required_argument, kFormatOption, OptionStep::First);
+    add("stats", no_argument, kStatsOption, OptionStep::First);
+    add("sheet", required_argument, kSheetOption, OptionStep::Style);
+    add("frames", required_argument, kFramesOption, OptionStep::ViewAndTurntable);
+    add("turn", required_argument, kTurnOption, OptionStep::ViewAndTurntable);
+    add("tilt", required_argument, kTiltOption, OptionStep::ViewAndTurntable);
+    add("delay", required_argument, kDelayOption, OptionStep::ViewAndTurntable);
     AddAnswerOptions(table, kVersionOption);
-    table.push_back({"views", required_argument, nullptr, kViewsOption});
-    table.push_back({"jobs", required_argument, nullptr, 'j'});
-    table.push_back({nullptr, 0, nullptr, 0});
+    add("views", required_argument, kViewsOption, OptionStep::Batch);
+    add("jobs", required_argument, 'j', OptionStep::Batch);
     return table;
 }
 
@@ -237,7 +220,8 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args, Opti
         argv.push_back(text.data());
     argv.push_back(nullptr);
     const int argc = static_cast<int>(argv.size()) - 1;
-    const std::vector<option> longOptions = RenderOptionTable();
+    const OptionTable table = RenderOptionTable();
+    const GetoptTable longOptions(table);
 
     RenderOptions options;
     Given given;
@@ -246,8 +230,8 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args, Opti
     int longIndex = -1; // set by getopt_long for a long option only
     for (int code; (code = getopt_long(argc, argv.data(), ":ho:j:", longOptions.data(), &longIndex)) != -1;
          longIndex = -1) {
-        CheckScope(code, longIndex, longOptions, scope);
-        if (code == ':' || code == '?') ThrowOptionError(code, argv[optind - 1], optopt, longOptions);
+        CheckScope(code, longIndex >= 0, table, scope);
+        if (code == ':' || code == '?') ThrowOptionError(code, argv[optind - 1], optopt, table);
         if (!ReadOption(code, optarg, options, given)) return options;
     }
     if (optind < argc) throw UsageError("unexpected argument " + QuotedText(argv[optind]));
@@ -269,11 +253,6 @@ std::string HelpText() {
                       - for standard output (then --format is needed)
   --format FORMAT     )" +
             FormatNames() + R"(, whatever the extension
-  --outline           draw the torus's outline: black, twice as wide
-  --hidden STYLE      the parts the torus hides: show (as the wire frame,
-                      the default), dashed, or hide
-  --clip              draw the part on the canvas of a line with an end off it
-                      (without it such a line is left out)
   --sheet first-angle|third-angle
                       a sheet instead: front, from above and from the side at
                       one scale by the convention, the view given beside them,

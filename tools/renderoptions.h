@@ -45,8 +45,9 @@ inline constexpr int kMaxJobs = 1024;
 
 // Parses the arguments after the program name. An option's value is always the next
 // argument (so "--x1 -5" works) or follows "=" ("--x1=-5"); the last of repeated options wins.
-// The value options, --view and --fit are applied to the texts in the order given (a field
-// that --view or --fit cannot read throws ValueError).
+// The shared options (viewoptions.h) are applied to the texts and the style in the order
+// given (a field that --view or --fit cannot read throws ValueError). An option is named by
+// its whole name or an abbreviation, by the rule of OptionStep.
 // -h/--help and --version end the parsing at once. The format is --format's, else the
 // output name's extension; "-o -" needs --format and excludes --stats. A single picture's
 // output is the file named, each "%%" read as one percent sign. A GIF or a numbered
@@ -57,9 +58,8 @@ inline constexpr int kMaxJobs = 1024;
 RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args,
                                  OptionScope scope = OptionScope::CommandLine);
 
-// The renderer's getopt_long table, ended by its null entry: the value options, then the
-// renderer's own.
-std::vector<option> RenderOptionTable();
+// The renderer's options: the shared ones (viewoptions.h), then its own.
+OptionTable RenderOptionTable();
 
 // The full help text, and the one line shown after a usage error.
 std::string HelpText();

@@ -56,16 +56,17 @@ bool WriteOut(const std::string& text) {
 
 } // namespace
 
-std::vector<option> programOptionTable() {
-    std::vector<option> table;
-    AddValueOptions(table, kFirstValueOption);
-    AddAnswerOptions(table, kVersionOption);
-    table.push_back({nullptr, 0, nullptr, 0});
+OptionTable programOptionTable() {
+    OptionTable table;
+    AddViewOptions(table, kFirstValueOption);
+    // The program's command line came with --view and --fit.
+    AddAnswerOptions(table, kVersionOption, OptionStep::ViewAndTurntable);
     return table;
 }
 
 ProgramOptions parseCommandLine(const std::vector<std::string_view>& args) {
-    const std::vector<option> table = programOptionTable();
+    const OptionTable table = programOptionTable();
+    const GetoptTable longOptions(table);
 
     // Ours for getopt_long, Qt's left out. A word with one "-" that is not Qt's is refused
     // whole ("-platfrom", not its "-p"), once everything before it has been read.
@@ -81,8 +82,8 @@ ProgramOptions parseCommandLine(const std::vector<std::string_view>& args) {
             unknownWord = word;
             break;
         }
-        const option* named = LongOptionNamed(table, word);
-        const bool valueFollows = named && named->has_arg == required_argument &&
+        const LongOption* named = LongOptionNamed(table, word);
+        const bool valueFollows = named && named->hasArg == required_argument &&
                                   word.find('=') == std::string_view::npos && i + 1 < args.size();
         ours.emplace_back(word);
         if (valueFollows) ours.emplace_back(args[i + 1]);
@@ -95,11 +96,10 @@ ProgramOptions parseCommandLine(const std::vector<std::string_view>& args) {
     const int argc = static_cast<int>(ours.size());
 
     ProgramOptions options;
-    ParameterTexts texts = DefaultParameterTexts();
-    ValueOptionState state;
+    ViewOptions view;
     opterr = 0; // the messages are ours, with the usage line
     optind = 0; // a full restart: tests parse many command lines in one process
-    for (int code; (code = getopt_long(argc, argv.data(), ":h", table.data(), nullptr)) != -1;) {
+    for (int code; (code = getopt_long(argc, argv.data(), ":h", longOptions.data(), nullptr)) != -1;) {
         switch (code) {
         case 'h':
             options.action = ProgramAction::Help;
@@ -111,13 +111,15 @@ ProgramOptions parseCommandLine(const std::vector<std::string_view>& args) {
         case '?':
             ThrowOptionError(code, argv[optind - 1], optopt, table);
         default:
-            ApplyValueOption(texts, code - kFirstValueOption, optarg, state);
-            // The convention alone draws nothing: it is the View menu's choice.
-            if (code - kFirstValueOption == kConventionOptionIndex)
-                options.convention = state.convention;
-            else
-                options.texts = texts;
+            ApplyViewOption(view, code - kFirstValueOption, optarg);
         }
+    }
+    // The convention alone draws nothing: it is the View menu's choice. The style is the
+    // View menu's too, and draws the start view in it.
+    if (view.conventionGiven) options.convention = view.convention;
+    if (view.viewGiven) {
+        options.texts = view.texts;
+        options.style = view.style;
     }
     if (optind < argc) throw UsageError("unexpected argument " + QuotedText(argv[optind]));
     if (!unknownWord.empty()) throw UsageError("unknown option " + QuotedText(unknownWord));
@@ -172,8 +174,9 @@ std::string programHelp() {
   in the control panel          the keys with Ctrl or Alt work as in the view;
                                 a field keeps its own (Ctrl+C, Ctrl+Z, ...)
 
-Options, as torusplot-render takes them: given any, the fields start with the texts
-they give and the view is drawn at once.
+Options, as torusplot-render takes them: given any but --convention, the fields
+start with the texts they give and the view is drawn at once, in the style given
+(the View menu's Outline, Hidden Lines and Clip at the Edge).
 )";
     text += ValueOptionsHelp();
     text += R"(
@@ -197,6 +200,7 @@ CommandLine readCommandLine(int argc, char* argv[]) {
     try {
         const ProgramOptions options = parseCommandLine({argv + 1, argv + argc});
         line.texts = options.texts;
+        line.style = options.style;
         line.convention = options.convention;
         if (options.action == ProgramAction::Help) line.exitStatus = WriteOut(programHelp()) ? 0 : 3;
         if (options.action == ProgramAction::Version)

@@ -1,11 +1,14 @@
 #pragma once
 
 // The program's command line, read before Qt sees it, so that none of it needs a display:
-// the renderer's value options (--i1 ... --psi2, --view, --fit) give the fields their texts,
+// the options shared with the renderer (viewoptions.h) give the fields their texts and the
+// View menu its style and convention,
 // --help and --version answer, Qt's standard options (-platform, -style, -geometry, ...) are
 // left to QApplication, and anything else is refused as the renderer refuses it.
 
+#include "drawstyle.h"
 #include "parameters.h"
+#include "viewoptions.h"
 #include "views.h"
 
 #include <getopt.h>
@@ -21,6 +24,8 @@ struct ProgramOptions {
     // The start-up texts after the value options, applied in the order given; nullopt when
     // none was given.
     std::optional<ParameterTexts> texts;
+    // The style (--outline, --hidden, --clip), with the texts: the View menu's at start.
+    DrawStyle style;
     // --convention: the View menu's choice at start; nullopt when not given.
     std::optional<Convention> convention;
 };
@@ -30,8 +35,8 @@ struct ProgramOptions {
 // is not a number or is too large, named as its option), worded as the renderer words them.
 ProgramOptions parseCommandLine(const std::vector<std::string_view>& args);
 
-// The program's getopt_long table, ended by its null entry: the value options, --help, --version.
-std::vector<option> programOptionTable();
+// The program's options: the shared ones, --help, --version.
+OptionTable programOptionTable();
 
 // The help text and the line shown after a usage error.
 std::string programHelp();
@@ -43,6 +48,7 @@ std::string programUsageLine();
 struct CommandLine {
     std::optional<int> exitStatus;
     std::optional<ParameterTexts> texts;
+    DrawStyle style;
     std::optional<Convention> convention;
 };
 CommandLine readCommandLine(int argc, char* argv[]);

@@ -97,7 +97,7 @@ bool editsNoField(const QKeySequence& key) {
 
 } // namespace
 
-TControl_Panel::TControl_Panel(const std::optional<ParameterTexts>& texts) {
+TControl_Panel::TControl_Panel(const std::optional<ParameterTexts>& texts, const DrawStyle& style) {
     setUpWindow();
     createControls();
     describeFields();
@@ -106,6 +106,7 @@ TControl_Panel::TControl_Panel(const std::optional<ParameterTexts>& texts) {
     connectButtons();
     runGuarded([this] { SetDrawCaption(this); });
     if (Draw3D) {
+        Draw3D->setDrawStyle(style); // before the start view is kept with its style
         connectViewGestures();
         shareViewShortcuts();
     }

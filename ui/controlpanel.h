@@ -24,7 +24,9 @@ class TControl_Panel : public QWidget {
     // Builds the controls, runs SetDrawCaption, then shows the panel as the active
     // window with Start_Button focused. Given texts (the command line's) are written into
     // the fields and drawn whole as soon as the event loop runs.
-    explicit TControl_Panel(const std::optional<ParameterTexts>& texts = std::nullopt);
+    // style: the View menu's at start, kept with the start view for Back.
+    explicit TControl_Panel(const std::optional<ParameterTexts>& texts = std::nullopt,
+                            const DrawStyle& style = {});
     ~TControl_Panel() override;
 
     // Start: reads the fields into the plot state and draws. Re-entered from inside a

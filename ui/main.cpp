@@ -15,7 +15,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     displayReport.reset();
     app.setWindowIcon(programIcon());
-    TControl_Panel Control_Panel(line.texts);
+    TControl_Panel Control_Panel(line.texts, line.style);
     if (line.convention) Control_Panel.Draw3D->setConvention(*line.convention);
     app.exec();
     return 0;

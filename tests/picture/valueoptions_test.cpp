@@ -1,7 +1,8 @@
-// The value options shared by the renderer and the program: their getopt table, what each
-// does to the texts, and what a view or a fit refuses.
+// The options shared by the renderer, the program and the page's link: their table, what each
+// does to the texts and the style, what a view or a fit refuses, and how a name is read.
 
 #include "valueoptions.h"
+#include "viewoptions.h"
 #include "views.h"
 
 #include <gtest/gtest.h>
@@ -12,21 +13,27 @@ namespace {
 
 constexpr int kFirstCode = 300;
 
-TEST(ValueOptions, TableNamesEveryFieldThenViewFitAxonometryAndConvention) {
-    std::vector<option> table{{"output", required_argument, nullptr, 'o'}};
-    AddValueOptions(table, kFirstCode);
-    ASSERT_EQ(table.size(), 1u + kValueOptionCount);
-    for (int i = 0; i < kValueOptionCount; ++i) {
-        const option& o = table[1 + i];
-        const std::string expected = i < kParameterCount           ? kParameterFields[i].key
-                                     : i == kViewOptionIndex       ? "view"
-                                     : i == kFitOptionIndex        ? "fit"
-                                     : i == kAxonometryOptionIndex ? "axonometry"
-                                                                   : "convention";
+// The option applied to texts alone, as the first of a command line's.
+void ApplyValueOption(ParameterTexts& texts, int index, const char* value) {
+    ViewOptions options;
+    options.texts = texts;
+    ApplyViewOption(options, index, value);
+    texts = options.texts;
+}
+
+TEST(ValueOptions, TableNamesEveryFieldThenViewFitAxonometryConventionAndStyle) {
+    OptionTable table{{"output", required_argument, 'o', OptionStep::First}};
+    AddViewOptions(table, kFirstCode);
+    ASSERT_EQ(table.size(), 1u + kViewOptionCount);
+    const char* const named[] = {"view", "fit", "axonometry", "convention", "outline", "hidden", "clip"};
+    for (int i = 0; i < kViewOptionCount; ++i) {
+        const LongOption& o = table[1 + i];
+        const std::string expected =
+            i < kParameterCount ? kParameterFields[i].key : named[i - kParameterCount];
         EXPECT_EQ(o.name, expected);
-        EXPECT_EQ(o.val, kFirstCode + i) << expected;
-        EXPECT_EQ(o.has_arg, i == kFitOptionIndex ? no_argument : required_argument) << expected;
-        EXPECT_EQ(o.flag, nullptr);
+        EXPECT_EQ(o.code, kFirstCode + i) << expected;
+        const bool alone = i == kFitOptionIndex || i == kOutlineOptionIndex || i == kClipOptionIndex;
+        EXPECT_EQ(o.hasArg, alone ? no_argument : required_argument) << expected;
     }
 }
 
@@ -92,12 +99,11 @@ TEST(ValueOptions, AxonometryWritesTheProjectionAndFits) {
 // --convention decides which view --view side writes, for the options after it only.
 TEST(ValueOptions, ConventionChoosesTheSideViewOfTheViewsAfterIt) {
     const auto sideTexts = [](std::initializer_list<const char*> conventions) {
-        ParameterTexts texts = DefaultParameterTexts();
-        ValueOptionState state;
+        ViewOptions options;
         for (const char* convention : conventions)
-            ApplyValueOption(texts, kConventionOptionIndex, convention, state);
-        ApplyValueOption(texts, kViewOptionIndex, "side", state);
-        return std::string(texts[0]); // i1: x to the right from the left, to the left from the right
+            ApplyViewOption(options, kConventionOptionIndex, convention);
+        ApplyViewOption(options, kViewOptionIndex, "side");
+        return std::string(options.texts[0]); // i1: x to the right from the left, to the left from the right
     };
     EXPECT_EQ(sideTexts({}), "1");
     EXPECT_EQ(sideTexts({"third-angle"}), "-1");
@@ -132,10 +138,11 @@ class ValueOptionsRefusal : public testing::TestWithParam<RefusalCase> {};
 // The message is the whole text the renderer prints; the texts are left as they were.
 TEST_P(ValueOptionsRefusal, SaysWhyAndChangesNothing) {
     const RefusalCase& c = GetParam();
-    ParameterTexts texts = DefaultTextsWith(c.changes);
-    const ParameterTexts before = texts;
+    ViewOptions options;
+    options.texts = DefaultTextsWith(c.changes);
+    const ParameterTexts before = options.texts;
     try {
-        ApplyValueOption(texts, c.index, c.value);
+        ApplyViewOption(options, c.index, c.value);
         ADD_FAILURE() << "accepted";
     } catch (const UsageError& e) {
         EXPECT_TRUE(c.usage) << "a UsageError: " << e.what();
@@ -144,7 +151,9 @@ TEST_P(ValueOptionsRefusal, SaysWhyAndChangesNothing) {
         EXPECT_FALSE(c.usage) << "a ValueError: " << e.what();
         EXPECT_EQ(std::string(e.what()), c.message);
     }
-    EXPECT_EQ(texts, before);
+    EXPECT_EQ(options.texts, before);
+    EXPECT_EQ(options.style, DrawStyle{});
+    EXPECT_FALSE(options.viewGiven || options.conventionGiven);
 }
 
 const RefusalCase kRefusalCases[] = {
@@ -232,6 +241,12 @@ const RefusalCase kRefusalCases[] = {
      "european",
      true,
      "unknown convention \"european\" (first-angle, third-angle)"},
+    {"UnknownHiddenLines",
+     {},
+     kHiddenOptionIndex,
+     "dotted",
+     true,
+     "--hidden: \"dotted\" is not show, dashed or hide"},
     {"FitWithoutExtent",
      {{"i1", "0"}, {"i2", "0"}, {"j1", "0"}, {"j2", "0"}, {"k1", "0"}, {"k2", "0"}},
      kFitOptionIndex,
@@ -242,6 +257,179 @@ const RefusalCase kRefusalCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(, ValueOptionsRefusal, testing::ValuesIn(kRefusalCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A link's words, read as a command line's: the options they give (a view applied to the
+// start-up texts first, then the changes, the style and the convention).
+struct WordsCase {
+    const char* name;
+    std::vector<std::string> words;
+    const char* view;
+    ParameterChanges changes = {};
+    DrawStyle style = {};
+    Convention convention = Convention::FirstAngle;
+    bool viewGiven = true;
+};
+
+void PrintTo(const WordsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AcceptedWords : public testing::TestWithParam<WordsCase> {};
+
+TEST_P(AcceptedWords, ReadAsTheCommandLineReadsThem) {
+    const WordsCase& c = GetParam();
+    ViewOptions options;
+    ASSERT_NO_THROW(ApplyOptionWords(options, c.words));
+    ParameterTexts expected = DefaultParameterTexts();
+    if (c.view) ApplyView(expected, *FindStandardView(c.view), kCanvasWidth, kCanvasHeight, c.convention);
+    for (const auto& [key, text] : c.changes)
+        expected[FieldIndex(key)] = text;
+    EXPECT_EQ(options.texts, expected);
+    EXPECT_EQ(options.style, c.style);
+    EXPECT_EQ(options.convention, c.convention);
+    EXPECT_EQ(options.viewGiven, c.viewGiven);
+    EXPECT_EQ(options.conventionGiven, c.convention != Convention::FirstAngle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , AcceptedWords,
+    testing::Values(WordsCase{"ValueAttachedOrNext",
+                              {"--x1=-5", "--y2", "-4", "--psi2="},
+                              nullptr,
+                              {{"x1", "-5"}, {"y2", "-4"}, {"psi2", ""}}},
+                    WordsCase{"ViewInCapitalsThenFit", {"--view=ISOMETRIC", "--fit"}, "isometric"},
+                    WordsCase{"Style",
+                              {"--hidden", "dashed", "--outline", "--clip"},
+                              nullptr,
+                              {},
+                              {true, HiddenLines::Dashed, true}},
+                    WordsCase{"ConventionThenSide",
+                              {"--convention=third-angle", "--view=side"},
+                              "side",
+                              {},
+                              {},
+                              Convention::ThirdAngle},
+                    WordsCase{"ConventionAloneDrawsNothing",
+                              {"--convention=third-angle"},
+                              nullptr,
+                              {},
+                              {},
+                              Convention::ThirdAngle,
+                              false},
+                    // The page knows no --output: "--o" is the outline.
+                    WordsCase{"Abbreviated",
+                              {"--o", "--hid=hide", "--vi", "top"},
+                              "top",
+                              {},
+                              {true, HiddenLines::Hide, false}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every word value in any letter case: the same options as in small letters.
+TEST(OptionWords, WordValuesInAnyLetterCase) {
+    const std::vector<std::string> pairs[] = {
+        {"--view=top", "--view=Top"},
+        {"--hidden=dashed", "--hidden=Dashed"},
+        {"--hidden=hide", "--hidden=HIDE"},
+        {"--convention=third-angle", "--convention=Third-Angle"},
+        {"--axonometry=30,30,orthographic", "--axonometry=30,30,Orthographic"},
+    };
+    for (const std::vector<std::string>& pair : pairs) {
+        ViewOptions small, mixed;
+        ApplyOptionWords(small, {pair[0]});
+        ASSERT_NO_THROW(ApplyOptionWords(mixed, {pair[1]})) << pair[1];
+        EXPECT_EQ(mixed.texts, small.texts) << pair[1];
+        EXPECT_EQ(mixed.style, small.style) << pair[1];
+        EXPECT_EQ(mixed.convention, small.convention) << pair[1];
+    }
+}
+
+// The command line's messages, exactly; the options stay as they were.
+TEST(OptionWords, RefusedInTheCommandLinesWords) {
+    const std::string views = "(" + ViewNames() + ")";
+    const struct {
+        std::vector<std::string> words;
+        bool usage; // a UsageError, else a ValueError
+        std::string message;
+    } cases[] = {
+        {{"--view=iso"}, true, "unknown view \"iso\" " + views},
+        {{"--view=iso", "--bogus"}, true, "unknown view \"iso\" " + views}, // the first fault
+        {{"--fit", "--bogus"}, true, "unknown option \"--bogus\""},
+        {{"--output=a.png"}, true, "unknown option \"--output\""}, // the renderer's own
+        {{"-ofile"}, true, "unknown option \"-o\""},
+        {{"--fit", "isometric"}, true, "unexpected argument \"isometric\""},
+        {{"--view"}, true, "option --view needs a value"},
+        {{"--fit=yes"}, true, "option --fit takes no value"},
+        {{"--p=1"}, true, "ambiguous option --p"},
+        {{"--hidden=dotted"}, true, "--hidden: \"dotted\" is not show, dashed or hide"},
+        {{"--i1=0", "--i2=0", "--j1=0", "--j2=0", "--k1=0", "--k2=0", "--fit"},
+         false,
+         "--fit: the torus has no extent that the window fields can hold with this projection"},
+        {{"--x1=abc", "--fit"}, false, "--x1: \"abc\" is not a number"},
+    };
+    for (const auto& c : cases) {
+        ViewOptions options;
+        try {
+            ApplyOptionWords(options, c.words);
+            ADD_FAILURE() << "accepted: " << c.message;
+        } catch (const UsageError& e) {
+            EXPECT_TRUE(c.usage) << e.what();
+            EXPECT_EQ(e.what(), c.message);
+        } catch (const ValueError& e) {
+            EXPECT_FALSE(c.usage) << e.what();
+            EXPECT_EQ(e.what(), c.message);
+        }
+        EXPECT_EQ(options.texts, DefaultParameterTexts()) << c.message;
+        EXPECT_EQ(options.style, DrawStyle{}) << c.message;
+        EXPECT_FALSE(options.viewGiven || options.conventionGiven) << c.message;
+    }
+}
+
+// An abbreviation names the option it named when it first named one: the options of the
+// oldest step among those it begins, when that is one. Checked by name and through
+// getopt_long, which the programs read their command lines with.
+TEST(OptionNames, AbbreviationsKeepTheOptionTheyNamedFirst) {
+    enum Code { kOutput = 1, kStats, kOutline, kSheet, kTurn, kTilt };
+    OptionTable table = {
+        {"output", required_argument, kOutput, OptionStep::First},
+        {"stats", no_argument, kStats, OptionStep::First},
+        {"turn", required_argument, kTurn, OptionStep::ViewAndTurntable},
+        {"tilt", required_argument, kTilt, OptionStep::ViewAndTurntable},
+        {"outline", no_argument, kOutline, OptionStep::Style},
+        {"sheet", required_argument, kSheet, OptionStep::Style},
+    };
+    AddAnswerOptions(table, 'v');
+    const GetoptTable getoptTable(table);
+    const struct {
+        const char* typed;
+        int code; // 0: names none
+    } cases[] = {
+        {"--out", kOutput},
+        {"--o", kOutput},
+        {"--outp", kOutput},
+        {"--outl", kOutline},
+        {"--outline", kOutline},
+        {"--s", kStats},
+        {"--st", kStats},
+        {"--sh", kSheet},
+        {"--h", 'h'},
+        {"--t", 0},
+        {"--tu", kTurn},
+        {"--ti", kTilt},
+        {"--x", 0},
+        {"--", 0},
+    };
+    for (const auto& c : cases) {
+        const LongOption* named = LongOptionNamed(table, c.typed);
+        EXPECT_EQ(named ? named->code : 0, c.code) << c.typed;
+        if (std::string_view(c.typed) == "--") continue; // getopt_long's end of the options
+        std::string typed = c.typed, value = "a";
+        char* argv[] = {const_cast<char*>("test"), typed.data(), value.data(), nullptr};
+        opterr = 0;
+        optind = 0;
+        const int code = getopt_long(3, argv, ":", getoptTable.data(), nullptr);
+        EXPECT_EQ(code == '?' ? 0 : code, c.code) << c.typed;
+    }
+}
 
 // A view replaces the projection: a projection field it would overwrite is never read.
 TEST(ValueOptions, ViewIgnoresTheProjectionItReplaces) {
@@ -258,6 +446,8 @@ TEST(ValueOptions, HelpListsEveryOptionAndView) {
     EXPECT_NE(help.find("--fit"), std::string::npos);
     EXPECT_NE(help.find("--axonometry ALPHA,BETA[,SX,SY,SZ]"), std::string::npos);
     EXPECT_NE(help.find("--convention first-angle|third-angle"), std::string::npos);
+    for (const char* style : {"--outline", "--hidden STYLE", "--clip"})
+        EXPECT_NE(help.find(style), std::string::npos) << style;
     for (const StandardView& view : kStandardViews)
         EXPECT_NE(help.find(view.key), std::string::npos) << view.key;
 }

@@ -14,6 +14,7 @@ namespace {
 TEST(RendererManPage, ListsEveryOptionViewAndFormat) {
     const std::string page = ReadManPage(RENDERER_MAN_PAGE);
     ASSERT_FALSE(page.empty()) << RENDERER_MAN_PAGE;
+    EXPECT_TRUE(PromisesWholeNamesOnly(page));
     for (const std::string& option : TableOptions(RenderOptionTable()))
         EXPECT_TRUE(IntroducesOption(page, option)) << option;
     for (const StandardView& view : kStandardViews)

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <tuple>
 
 #include <string_view>
 #include <vector>
@@ -333,6 +334,61 @@ TEST(RenderOptions, HelpListsTheTurntableOptions) {
 }
 
 // getopt_long keeps state between calls; each parse must start afresh.
+// What a command line reads, for comparing two.
+auto Read(const std::vector<std::string_view>& args, OptionScope scope = OptionScope::CommandLine) {
+    const RenderOptions o = ParseRenderOptions(args, scope);
+    return std::tuple(o.action, o.texts, o.output, o.format, o.stats, o.style, o.sheet, o.views);
+}
+
+// An abbreviation names the option it named before later options began with it too ("--out"
+// was --output long before --outline), and every word value is read in any letter case: each
+// pair reads alike.
+TEST(RenderOptions, AbbreviationsAndWordsInAnyCaseReadAsTheWholeNamesInSmallLetters) {
+    const struct {
+        std::vector<std::string_view> typed, whole;
+    } cases[] = {
+        {{"--out", "a.png"}, {"--output", "a.png"}},
+        {{"--o=a.png"}, {"--output=a.png"}},
+        {{"--s", "-o", "a.png"}, {"--stats", "-o", "a.png"}},
+        {{"--h"}, {"--help"}},
+        {{"--outl", "--hi", "dashed", "-o", "a.png"}, {"--outline", "--hidden", "dashed", "-o", "a.png"}},
+        {{"--sh", "third-angle", "-o", "a.png"}, {"--sheet", "third-angle", "-o", "a.png"}},
+        {{"--c", "third-angle", "--vi", "side", "-o", "a.png"},
+         {"--convention", "third-angle", "--view", "side", "-o", "a.png"}},
+        {{"--hidden", "Dashed", "-o", "a.png"}, {"--hidden", "dashed", "-o", "a.png"}},
+        {{"--axonometry", "30,30,Orthographic", "-o", "a.png"},
+         {"--axonometry", "30,30,orthographic", "-o", "a.png"}},
+        {{"--sheet", "FIRST-ANGLE", "--view", "ISOMETRIC", "-o", "a.png"},
+         {"--sheet", "first-angle", "--view", "isometric", "-o", "a.png"}},
+        {{"--format", "PNG", "-o", "-"}, {"--format", "png", "-o", "-"}},
+    };
+    for (const auto& c : cases) {
+        std::string typed;
+        for (const std::string_view word : c.typed)
+            typed += std::string(word) + ' ';
+        ASSERT_NO_THROW(Read(c.typed)) << typed;
+        EXPECT_EQ(Read(c.typed), Read(c.whole)) << typed;
+    }
+    // Named whole when refused on a line of --views.
+    try {
+        ParseRenderOptions({"--s", "-o", "a.png"}, OptionScope::ViewsLine);
+        ADD_FAILURE() << "--s accepted on a line";
+    } catch (const UsageError& e) {
+        EXPECT_STREQ(e.what(), "option --stats is for the command line, not for a line of --views");
+    }
+    // Options that came together stay ambiguous.
+    for (const auto& [args, message] : {std::pair<std::vector<std::string_view>, const char*>{
+                                            {"--t", "5", "-o", "a.gif"}, "ambiguous option --t"},
+                                        {{"--j", "2", "--views", "v"}, "ambiguous option --j"}}) {
+        try {
+            ParseRenderOptions(args);
+            ADD_FAILURE() << message;
+        } catch (const UsageError& e) {
+            EXPECT_STREQ(e.what(), message);
+        }
+    }
+}
+
 TEST(RenderOptions, ParsesManyCommandLinesInOneProcess) {
     EXPECT_THROW(ParseRenderOptions({"--x1"}), UsageError);
     EXPECT_EQ(ParseRenderOptions({"-o", "b.bmp"}).format, ImageFormat::Bmp);

@@ -64,12 +64,13 @@ done <<'EOF'
 --view iso|unknown view "iso" (isometric, dimetric, cavalier, cabinet, planometric, front, top, side)|2
 --x1=abc|--x1: "abc" is not a number|1
 --x1 -5 --y2 1e39|--y2: "1e39": Floating point overflow|1
+--outline --hidden dotted|--hidden: "dotted" is not show, dashed or hide|2
 EOF
 
 # Accepted among Qt's options: the program reads its values, leaves -platform and -style to
 # Qt and goes on to open a display, which ends it with status 1 and the display's line alone
 # (a refused option or value would be status 2, before any display).
-run "$program" -platform xcb --view=isometric -style fusion --x1 -6 --psi2=3.14
+run "$program" -platform xcb --view=isometric -style fusion --x1 -6 --psi2=3.14 --outline --hidden Dashed
 status=$?
 [ "$status" -eq 1 ] || fail "value options among Qt's: status $status$(still_running "$status"), expected 1: $(cat "$out/stderr")"
 if [ "$(wc -l <"$out/stderr")" -ne 1 ] || ! grep -q '^torusplot: cannot open a display: ' "$out/stderr"; then

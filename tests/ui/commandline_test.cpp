@@ -120,7 +120,13 @@ INSTANTIATE_TEST_SUITE_P(
             "unknown view \"iso\" (isometric, dimetric, cavalier, cabinet, planometric, front, top, side)"},
         // The value is the next argument whatever it looks like, so Qt never sees it.
         RefusedCase{"QtOptionAsValue", {"--x1", "-platform"}, false, "--x1: \"-platform\" is not a number"},
-        RefusedCase{"TooLarge", {"--y2=1e39"}, false, "--y2: \"1e39\": Floating point overflow"}),
+        RefusedCase{"TooLarge", {"--y2=1e39"}, false, "--y2: \"1e39\": Floating point overflow"},
+        RefusedCase{"UnknownHiddenLines",
+                    {"--hidden", "dotted"},
+                    true,
+                    "--hidden: \"dotted\" is not show, dashed or hide"},
+        // --view and --version came with the program's command line: neither is "--v".
+        RefusedCase{"AmbiguousSinceTheStart", {"--v"}, true, "ambiguous option --v"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The view asked for on the command line is in the fields and, drawn whole, on screen.
@@ -142,10 +148,67 @@ TEST(CommandLineView, IsOnScreenAtStartUp) {
     EXPECT_TRUE(reports.reports.empty());
 }
 
+// The style and the convention as the View menu's at start: the style with the start view,
+// the convention alone. Abbreviations name what they named before --outline and --hidden came.
+TEST(CommandLineStyle, GivesTheViewMenuItsChoices) {
+    const struct {
+        std::vector<std::string_view> args;
+        bool texts; // the start view is drawn at once
+        DrawStyle style;
+        std::optional<Convention> convention;
+        ProgramAction action = ProgramAction::Run;
+    } cases[] = {
+        {{"--outline", "--hidden", "dashed"}, true, {true, HiddenLines::Dashed, false}, std::nullopt},
+        {{"--clip", "--hidden=HIDE"}, true, {false, HiddenLines::Hide, true}, std::nullopt},
+        {{"--o", "--hi", "Show", "--cl"}, true, {true, HiddenLines::Show, true}, std::nullopt},
+        {{"--c", "third-angle"}, false, {}, Convention::ThirdAngle},
+        {{"--h"}, false, {}, std::nullopt, ProgramAction::Help},
+    };
+    for (const auto& c : cases) {
+        ProgramOptions options;
+        ASSERT_NO_THROW(options = parseCommandLine(c.args)) << c.args.front();
+        EXPECT_EQ(options.action, c.action) << c.args.front();
+        EXPECT_EQ(options.texts.has_value(), c.texts) << c.args.front();
+        if (c.texts) {
+            EXPECT_EQ(*options.texts, DefaultParameterTexts()) << c.args.front();
+        }
+        EXPECT_EQ(options.style, c.style) << c.args.front();
+        EXPECT_EQ(options.convention, c.convention) << c.args.front();
+    }
+}
+
+// "torusplot --outline --hidden dashed": the View menu shows the style, the view is drawn in
+// it at once, and Back from a later view returns to it in that style.
+TEST(CommandLineStyle, IsDrawnAtStartUpAndKeptWithTheStartView) {
+    const ProgramOptions options =
+        parseCommandLine({"-platform", "offscreen", "--outline", "--hidden", "dashed"});
+    ASSERT_TRUE(options.texts);
+    RecordedReports reports;
+    StartedProgram program(options.texts, options.style);
+    ASSERT_TRUE(program.exposed);
+    EXPECT_TRUE(program.view()->outlineAction()->isChecked());
+    EXPECT_TRUE(program.view()->hiddenLinesAction(HiddenLines::Dashed)->isChecked());
+    EXPECT_FALSE(program.view()->clipAction()->isChecked());
+    HeadlessProgram reference;
+    reference.draw3d.Style = options.style;
+    ASSERT_EQ(reference.start(*options.texts), "");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return program.canvasCopy() == reference.canvas(); }));
+    // A later view in another style, then Back: the start view in the command line's style.
+    program.view()->clipAction()->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return program.draw3d().Style.clip && !program.view()->drawing(); }));
+    const QList<QAction*> actions = program.view()->actions();
+    const auto back = std::ranges::find(actions, QStringLiteral("Back"), &QAction::text);
+    ASSERT_NE(back, actions.end());
+    (*back)->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return program.draw3d().Style == options.style; }));
+    EXPECT_TRUE(reports.reports.empty());
+}
+
 // The program's manual page against its tables: every option introduced, every view named.
 TEST(ProgramManPage, ListsEveryOptionAndView) {
     const std::string page = ReadManPage(PROGRAM_MAN_PAGE);
     ASSERT_FALSE(page.empty()) << PROGRAM_MAN_PAGE;
+    EXPECT_TRUE(PromisesWholeNamesOnly(page));
     for (const std::string& option : TableOptions(programOptionTable()))
         EXPECT_TRUE(IntroducesOption(page, option)) << option;
     for (const StandardView& view : kStandardViews)

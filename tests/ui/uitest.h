@@ -261,8 +261,9 @@ inline void answer(QFileDialog* dialog, const QString& path, const QString& filt
 
 // The program as it stands after start-up, with its windows on the screen.
 struct StartedProgram {
-    explicit StartedProgram(const std::optional<ParameterTexts>& texts = std::nullopt)
-        : panel(std::make_unique<TControl_Panel>(texts)) {
+    explicit StartedProgram(const std::optional<ParameterTexts>& texts = std::nullopt,
+                            const DrawStyle& style = {})
+        : panel(std::make_unique<TControl_Panel>(texts, style)) {
         exposed = QTest::qWaitForWindowExposed(view()) && QTest::qWaitForWindowActive(panel.get());
         draw3d().Observer = &progress;
     }
