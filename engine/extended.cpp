@@ -13,9 +13,9 @@ namespace {
 
 using U128 = unsigned __int128;
 
-constexpr int kBias = 16383;
-constexpr int kMaxField = 0x7fff;
-constexpr std::uint64_t kIntegerBit = 1ULL << 63;
+using x87::kBias;
+using x87::kIntegerBit;
+using x87::kMaxField;
 constexpr std::uint64_t kQuietBit = 1ULL << 62;
 
 struct Unpacked {
@@ -25,7 +25,8 @@ struct Unpacked {
 };
 
 SoftExtended Make(bool negative, int field, std::uint64_t significand) {
-    return SoftExtended::FromBits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | field), significand);
+    return SoftExtended::FromBits(static_cast<std::uint16_t>((negative ? x87::kSignBit : 0) | field),
+                                  significand);
 }
 
 // The x87's "real indefinite", what every invalid operation returns.
@@ -42,11 +43,11 @@ SoftExtended Zero(bool negative) {
 }
 
 int Field(SoftExtended x) {
-    return x.SignExponent() & 0x7fff;
+    return x.SignExponent() & kMaxField;
 }
 
 bool Negative(SoftExtended x) {
-    return (x.SignExponent() & 0x8000) != 0;
+    return (x.SignExponent() & x87::kSignBit) != 0;
 }
 
 bool NaN(SoftExtended x) {
@@ -215,7 +216,7 @@ SoftExtended::SoftExtended(std::int64_t value) {
     const std::uint64_t magnitude =
         value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     *this = SoftExtended(magnitude);
-    if (value < 0) se_ |= 0x8000;
+    if (value < 0) se_ |= x87::kSignBit;
 }
 
 double SoftExtended::ToOtherDouble() const {

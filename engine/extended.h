@@ -19,6 +19,19 @@
 #include <cstring>
 #include <utility>
 
+// The x87 double-extended format's fields, which both Extended types are read and written by.
+namespace x87 {
+inline constexpr int kBias = 16383;                      // of the exponent field
+inline constexpr int kMaxField = 0x7fff;                 // infinities and NaNs; the field's mask
+inline constexpr std::uint16_t kSignBit = 0x8000;        // of the sign-and-exponent word
+inline constexpr std::uint64_t kIntegerBit = 1ULL << 63; // explicit in the significand
+// One value as its two fields: for tables of exact constants.
+struct Fields {
+    std::uint16_t signExponent;
+    std::uint64_t significand;
+};
+} // namespace x87
+
 class SoftExtended {
   public:
     constexpr SoftExtended() = default; // +0
@@ -28,7 +41,7 @@ class SoftExtended {
         std::memcpy(&bits, &value, sizeof bits);
         const auto field = static_cast<std::uint32_t>(bits >> 52) & 0x7ff;
         if (field - 1 < 0x7fe) {
-            se_ = static_cast<std::uint16_t>(((bits >> 48) & 0x8000) | (field + (16383 - 1023)));
+            se_ = static_cast<std::uint16_t>(((bits >> 48) & x87::kSignBit) | (field + (x87::kBias - 1023)));
             sig_ = (1ULL << 63) | (bits << 11);
         } else {
             *this = FromOtherDouble(value);
@@ -54,7 +67,7 @@ class SoftExtended {
     // To nearest even; beyond the double range an infinity, below it a subnormal or zero.
     explicit operator double() const {
         // A normal value in the double's normal range, the common case, inline.
-        const int exponent = (se_ & 0x7fff) - 16383;
+        const int exponent = (se_ & x87::kMaxField) - x87::kBias;
         if (exponent < -1022 || exponent > 1023 || (sig_ >> 63) == 0) return ToOtherDouble();
         std::uint64_t kept = sig_ >> 11;
         const std::uint64_t rest = sig_ & 0x7ff;
@@ -67,8 +80,8 @@ class SoftExtended {
             }
         }
         if (field >= 0x7ff) return ToOtherDouble(); // rounded up to an infinity
-        const std::uint64_t bits =
-            (static_cast<std::uint64_t>(se_ & 0x8000) << 48) | (field << 52) | (kept & ((1ULL << 52) - 1));
+        const std::uint64_t bits = (static_cast<std::uint64_t>(se_ & x87::kSignBit) << 48) | (field << 52) |
+                                   (kept & ((1ULL << 52) - 1));
         double d;
         std::memcpy(&d, &bits, sizeof d);
         return d;
@@ -80,7 +93,7 @@ class SoftExtended {
     friend inline SoftExtended operator-(SoftExtended a, SoftExtended b);
     friend inline SoftExtended operator*(SoftExtended a, SoftExtended b);
     friend SoftExtended operator/(SoftExtended a, SoftExtended b);
-    friend SoftExtended operator-(SoftExtended a) { return FromBits(a.se_ ^ 0x8000, a.sig_); }
+    friend SoftExtended operator-(SoftExtended a) { return FromBits(a.se_ ^ x87::kSignBit, a.sig_); }
     SoftExtended& operator+=(SoftExtended b) { return *this = *this + b; }
     SoftExtended& operator-=(SoftExtended b) { return *this = *this - b; }
     SoftExtended& operator*=(SoftExtended b) { return *this = *this * b; }
@@ -90,18 +103,18 @@ class SoftExtended {
     // Inline, on the fields: the drawing compares as often as it adds.
     friend bool operator==(SoftExtended a, SoftExtended b) {
         if (a.se_ == b.se_ && a.sig_ == b.sig_) return !a.IsNaNField();
-        return ((a.se_ | b.se_) & 0x7fff) == 0 && (a.sig_ | b.sig_) == 0; // -0 and +0
+        return ((a.se_ | b.se_) & x87::kMaxField) == 0 && (a.sig_ | b.sig_) == 0; // -0 and +0
     }
     friend std::partial_ordering operator<=>(SoftExtended a, SoftExtended b) {
         if (a.IsNaNField() || b.IsNaNField()) return std::partial_ordering::unordered;
-        const bool zeroA = (a.se_ & 0x7fff) == 0 && a.sig_ == 0;
-        const bool zeroB = (b.se_ & 0x7fff) == 0 && b.sig_ == 0;
+        const bool zeroA = (a.se_ & x87::kMaxField) == 0 && a.sig_ == 0;
+        const bool zeroB = (b.se_ & x87::kMaxField) == 0 && b.sig_ == 0;
         if (zeroA && zeroB) return std::partial_ordering::equivalent;
-        const bool negA = (a.se_ & 0x8000) != 0 && !zeroA;
-        const bool negB = (b.se_ & 0x8000) != 0 && !zeroB;
+        const bool negA = (a.se_ & x87::kSignBit) != 0 && !zeroA;
+        const bool negB = (b.se_ & x87::kSignBit) != 0 && !zeroB;
         if (negA != negB) return negA ? std::partial_ordering::less : std::partial_ordering::greater;
         // Canonical encodings order as (exponent field, significand) within a sign.
-        const int fieldA = a.se_ & 0x7fff, fieldB = b.se_ & 0x7fff;
+        const int fieldA = a.se_ & x87::kMaxField, fieldB = b.se_ & x87::kMaxField;
         if (fieldA == fieldB && a.sig_ == b.sig_) return std::partial_ordering::equivalent;
         const bool below = fieldA != fieldB ? fieldA < fieldB : a.sig_ < b.sig_;
         return below != negA ? std::partial_ordering::less : std::partial_ordering::greater;
@@ -110,7 +123,7 @@ class SoftExtended {
   private:
     static SoftExtended FromOtherDouble(double value); // zeros, subnormals, infinities, NaNs
     double ToOtherDouble() const;                      // all values
-    constexpr bool IsNaNField() const { return (se_ & 0x7fff) == 0x7fff && (sig_ << 1) != 0; }
+    constexpr bool IsNaNField() const { return (se_ & x87::kMaxField) == x87::kMaxField && (sig_ << 1) != 0; }
 
     std::uint16_t se_ = 0;
     std::uint64_t sig_ = 0;
@@ -122,9 +135,9 @@ class SoftExtended {
 // through memory. Every other operand goes to the general code in extended.cpp.
 namespace softextended_detail {
 
-constexpr int kBias = 16383;
-constexpr int kMaxField = 0x7fff;
-constexpr std::uint64_t kIntegerBit = 1ULL << 63;
+using x87::kBias;
+using x87::kIntegerBit;
+using x87::kMaxField;
 
 SoftExtended AddOther(SoftExtended a, SoftExtended b);
 SoftExtended SubtractOther(SoftExtended a, SoftExtended b);
@@ -133,7 +146,7 @@ SoftExtended MultiplyOther(SoftExtended a, SoftExtended b);
 SoftExtended RoundPackWide(bool negative, int field, std::uint64_t hi, std::uint64_t lo, bool sticky);
 
 inline bool BothNormal(SoftExtended a, SoftExtended b) {
-    const unsigned fieldA = a.SignExponent() & 0x7fff, fieldB = b.SignExponent() & 0x7fff;
+    const unsigned fieldA = a.SignExponent() & x87::kMaxField, fieldB = b.SignExponent() & x87::kMaxField;
     return fieldA - 1 < kMaxField - 1 && fieldB - 1 < kMaxField - 1 &&
            ((a.Significand() & b.Significand()) >> 63) != 0;
 }
@@ -149,7 +162,7 @@ inline SoftExtended RoundPackNormal(bool negative, int field, std::uint64_t hi, 
             ++field;
         }
     }
-    const std::uint16_t sign = negative ? 0x8000 : 0;
+    const std::uint16_t sign = negative ? x87::kSignBit : 0;
     if (field >= kMaxField) return SoftExtended::FromBits(sign | kMaxField, kIntegerBit);
     return SoftExtended::FromBits(static_cast<std::uint16_t>(sign | field), hi);
 }
@@ -170,14 +183,14 @@ inline void MultiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t& hi, st
 }
 
 inline SoftExtended AddNormal(SoftExtended a, SoftExtended b) {
-    int fieldX = a.SignExponent() & 0x7fff, fieldY = b.SignExponent() & 0x7fff;
+    int fieldX = a.SignExponent() & x87::kMaxField, fieldY = b.SignExponent() & x87::kMaxField;
     std::uint64_t x = a.Significand(), y = b.Significand();
-    bool negative = (a.SignExponent() & 0x8000) != 0;
-    const bool same = ((a.SignExponent() ^ b.SignExponent()) & 0x8000) == 0;
+    bool negative = (a.SignExponent() & x87::kSignBit) != 0;
+    const bool same = ((a.SignExponent() ^ b.SignExponent()) & x87::kSignBit) == 0;
     if (fieldX < fieldY || (fieldX == fieldY && x < y)) {
         std::swap(fieldX, fieldY);
         std::swap(x, y);
-        negative = (b.SignExponent() & 0x8000) != 0;
+        negative = (b.SignExponent() & x87::kSignBit) != 0;
     }
     // y aligned below x as hi:lo, what falls below 128 bits in sticky.
     const int shift = fieldX - fieldY;
@@ -246,31 +259,32 @@ inline SoftExtended operator*(SoftExtended a, SoftExtended b) {
     if (!BothNormal(a, b)) return MultiplyOther(a, b);
     std::uint64_t hi, lo;
     MultiplyWide(a.Significand(), b.Significand(), hi, lo);
-    int field = (a.SignExponent() & 0x7fff) + (b.SignExponent() & 0x7fff) - kBias;
+    int field = (a.SignExponent() & x87::kMaxField) + (b.SignExponent() & x87::kMaxField) - kBias;
     if ((hi >> 63) != 0) {
         ++field;
     } else {
         hi = (hi << 1) | (lo >> 63);
         lo <<= 1;
     }
-    return RoundPackNormal(((a.SignExponent() ^ b.SignExponent()) & 0x8000) != 0, field, hi, lo, false);
+    return RoundPackNormal(((a.SignExponent() ^ b.SignExponent()) & x87::kSignBit) != 0, field, hi, lo,
+                           false);
 }
 
 // The same operations on both types, so that engine code reads the same whichever it gets.
 inline bool IsNaN(SoftExtended x) {
-    return (x.SignExponent() & 0x7fff) == 0x7fff && (x.Significand() << 1) != 0;
+    return (x.SignExponent() & x87::kMaxField) == x87::kMaxField && (x.Significand() << 1) != 0;
 }
 inline bool IsInf(SoftExtended x) {
-    return (x.SignExponent() & 0x7fff) == 0x7fff && (x.Significand() << 1) == 0;
+    return (x.SignExponent() & x87::kMaxField) == x87::kMaxField && (x.Significand() << 1) == 0;
 }
 inline bool IsFinite(SoftExtended x) {
-    return (x.SignExponent() & 0x7fff) != 0x7fff;
+    return (x.SignExponent() & x87::kMaxField) != x87::kMaxField;
 }
 inline bool SignBit(SoftExtended x) {
-    return (x.SignExponent() & 0x8000) != 0;
+    return (x.SignExponent() & x87::kSignBit) != 0;
 }
 inline SoftExtended Abs(SoftExtended x) {
-    return SoftExtended::FromBits(x.SignExponent() & 0x7fff, x.Significand());
+    return SoftExtended::FromBits(x.SignExponent() & x87::kMaxField, x.Significand());
 }
 SoftExtended Sqrt(SoftExtended x);                 // correctly rounded, as fsqrt
 SoftExtended FrExp(SoftExtended x, int* exponent); // significand in [0.5, 1), as frexpl

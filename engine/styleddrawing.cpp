@@ -42,7 +42,7 @@ TPixel PixelOf(Screen s) {
 
 Extended Distance(Screen a, Screen b) {
     const Extended dx = b.x - a.x, dy = b.y - a.y;
-    return SquareRoot(dx * dx + dy * dy);
+    return Sqrt(dx * dx + dy * dy);
 }
 
 // A point of a curve: its parameter, where it lands, its pixel and whether it is seen.
@@ -80,7 +80,7 @@ std::vector<Part> SplitByVisibility(const std::vector<Vertex>& vs, SeenAt seenAt
             const Extended whole = hi - lo;
             for (int step = 0; step < 80; ++step) {
                 const Extended gap = hi - lo;
-                if ((gap < 0 ? -gap : gap) * span <= kSplitPrecision * (whole < 0 ? -whole : whole)) break;
+                if (Abs(gap) * span <= kSplitPrecision * Abs(whole)) break;
                 const Extended mid = lo + gap / 2;
                 if (mid == lo || mid == hi) break;
                 (seenAt(mid) == vs[i - 1].seen ? lo : hi) = mid;

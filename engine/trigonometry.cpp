@@ -314,7 +314,8 @@ Extended Rounded(const Reduced& r, int e, std::uint64_t m, Quadrant q) {
         if (!Decide(Evaluate<4>(exact, q.useCosine), rounded))
             Decide(Evaluate<kMaxWords>(exact, q.useCosine), rounded); // 2^-560 from a boundary: none known
     }
-    const auto signExponent = static_cast<std::uint16_t>((q.negative ? 0x8000 : 0) | (rounded.first + 16383));
+    const auto signExponent =
+        static_cast<std::uint16_t>((q.negative ? x87::kSignBit : 0) | (rounded.first + x87::kBias));
     return ExtendedFromBits(signExponent, rounded.second);
 }
 
@@ -323,11 +324,11 @@ void SineCosine(Extended x, Extended* sine, Extended* cosine) {
     std::uint16_t se = 0;
     std::uint64_t m = 0;
     ExtendedToBits(x, se, m);
-    const bool negative = (se & 0x8000) != 0;
-    const int field = se & 0x7fff;
-    int e = field - 16383;
+    const bool negative = (se & x87::kSignBit) != 0;
+    const int field = se & x87::kMaxField;
+    int e = field - x87::kBias;
     if (field == 0 && m != 0) { // subnormal: far below the next test's bound anyway
-        e = -16382 - std::countl_zero(m);
+        e = 1 - x87::kBias - std::countl_zero(m);
         m <<= std::countl_zero(m);
     }
     // Below 2^-32 the sine rounds to x and the cosine to 1: the terms after the first are

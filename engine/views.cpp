@@ -26,12 +26,8 @@ const Ext kPixelLimit = 0x1p30;
 #if TORUSPLOT_EXTENDED_IS_SOFT
 // 10^n as the x86-64 C library's powl gives it for |n| <= 64 (not always correctly rounded:
 // 10^-2 and 10^-3 are one unit high), as x87 fields; beyond, by binary powers.
-struct X87Fields {
-    std::uint16_t signExponent;
-    std::uint64_t significand;
-};
 constexpr int kPowlTableLimit = 64;
-constexpr X87Fields kPowlTenTable[2 * kPowlTableLimit + 1] = {
+constexpr x87::Fields kPowlTenTable[2 * kPowlTableLimit + 1] = {
     {0x3f2a, 0xa87fea27a539e9a5}, {0x3f2d, 0xd29fe4b18e88640e}, {0x3f31, 0x83a3eeeef9153e89},
     {0x3f34, 0xa48ceaaab75a8e2c}, {0x3f37, 0xcdb02555653131b6}, {0x3f3b, 0x808e17555f3ebf12},
     {0x3f3e, 0xa0b19d2ab70e6ed6}, {0x3f41, 0xc8de047564d20a8c}, {0x3f44, 0xfb158592be068d2f},
@@ -79,7 +75,7 @@ constexpr X87Fields kPowlTenTable[2 * kPowlTableLimit + 1] = {
 
 Ext TenTo(int n) {
     if (n >= -kPowlTableLimit && n <= kPowlTableLimit) {
-        const X87Fields& f = kPowlTenTable[n + kPowlTableLimit];
+        const x87::Fields& f = kPowlTenTable[n + kPowlTableLimit];
         return ExtendedFromBits(f.signExponent, f.significand);
     }
     Ext result = 1, power = 10;

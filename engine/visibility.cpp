@@ -7,10 +7,6 @@
 
 namespace {
 
-Extended Magnitude(Extended x) {
-    return x < 0 ? -x : x;
-}
-
 Extended Dot(const Vec3& a, const Vec3& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
@@ -37,31 +33,12 @@ const char* HiddenLinesWord(HiddenLines hidden) {
 Vec3 ViewDirection(const TDraw3D& v) {
     const Extended i1 = v.I1, j1 = v.J1, k1 = v.K1, i2 = v.I2, j2 = v.J2, k2 = v.K2;
     Vec3 d{j1 * k2 - k1 * j2, k1 * i2 - i1 * k2, i1 * j2 - j1 * i2};
-    Extended largest = Magnitude(d.x);
-    if (Magnitude(d.y) > largest) largest = Magnitude(d.y);
-    if (Magnitude(d.z) > largest) largest = Magnitude(d.z);
+    Extended largest = Abs(d.x);
+    if (Abs(d.y) > largest) largest = Abs(d.y);
+    if (Abs(d.z) > largest) largest = Abs(d.z);
     if (largest == 0) return d;
     // Scaled, the quartic's coefficients stay far from the ends of the range whatever the fields hold.
     return {d.x / largest, d.y / largest, d.z / largest};
-}
-
-Extended SquareRoot(Extended x) {
-    if (!(x > 0)) return 0;
-    // Bring x into [1, 4) by powers of 4, so that a few Newton steps from one start suffice.
-    const Extended kBig = 0x1p64; // = 4^32
-    Extended m = x, scale = 1;
-    while (m >= kBig)
-        m = m / kBig, scale = scale * 0x1p32;
-    while (m < 1 / kBig)
-        m = m * kBig, scale = scale / 0x1p32;
-    while (m >= 4)
-        m = m / 4, scale = scale * 2;
-    while (m < 1)
-        m = m * 4, scale = scale / 2;
-    Extended y = 1.5;
-    for (int i = 0; i < 7; ++i) // from 1.5 on [1, 4): the error squares each step, 7 reach the last bit
-        y = (y + m / y) / 2;
-    return y * scale;
 }
 
 Vec3 TorusPointOf(Extended sinFi, Extended cosFi, Extended sinPsi, Extended cosPsi) {
@@ -94,7 +71,7 @@ bool SeenAlong(const Vec3& p, const Vec3& d, OnTorus where) {
     // (it starts at c1 >= 0 and grows without bound): at its local minimum, if that is ahead.
     const Extended disc = c3 * c3 - 3 * c4 * c2;
     if (!(disc > 0)) return true; // h never turns: it only grows
-    const Extended tm = (SquareRoot(disc) - c3) / (3 * c4);
+    const Extended tm = (Sqrt(disc) - c3) / (3 * c4);
     if (!(tm > 0)) return true;
     const Extended h = ((c4 * tm + c3) * tm + c2) * tm + c1;
     return !(h < 0);
@@ -105,7 +82,7 @@ bool ContourPsi(Extended sinFi, Extended cosFi, const Vec3& d, int branch, Exten
     // (cos psi, sin psi) is perpendicular to (a, b): one of +-(-b, a) / |(a, b)|.
     const Extended a = sinFi * d.x + cosFi * d.y;
     const Extended b = d.z;
-    const Extended length = SquareRoot(a * a + b * b);
+    const Extended length = Sqrt(a * a + b * b);
     if (length == 0) return false;
     cosPsi = -branch * b / length;
     sinPsi = branch * a / length;

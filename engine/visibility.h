@@ -15,9 +15,6 @@ struct Vec3 {
 // magnitude 1. All zero when the rows are parallel (a projection that sees no solid).
 Vec3 ViewDirection(const TDraw3D& draw3d);
 
-// The square root of x >= 0 by Newton steps: only the operations of Extended.
-Extended SquareRoot(Extended x);
-
 // The torus point (kTorusMajorRadius, kTorusMinorRadius) from the sines and cosines of fi and psi.
 Vec3 TorusPointOf(Extended sinFi, Extended cosFi, Extended sinPsi, Extended cosPsi);
 
