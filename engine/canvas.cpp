@@ -51,10 +51,7 @@ void TDraw3D::FillCanvas(std::uint8_t red, std::uint8_t green, std::uint8_t blue
 }
 
 void TDraw3D::DrawLine(TPixel P1, TPixel P2, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    const std::int32_t W = Image->Width();
-    const std::int32_t H = Image->Height();
-    const bool onCanvas =
-        P1.X >= 0 && P1.X < W && P1.Y >= 0 && P1.Y < H && P2.X >= 0 && P2.X < W && P2.Y >= 0 && P2.Y < H;
+    const bool onCanvas = OnCanvas(P1) && OnCanvas(P2);
     if (Observer) Observer->LineHandled(P1, P2, onCanvas);
     if (onCanvas) Rasterize(P1, P2, red, green, blue);
 }
@@ -141,12 +138,12 @@ std::int64_t MinorSteps(std::int64_t minor, std::int64_t major, std::int64_t k) 
 } // namespace
 
 void TDraw3D::DrawClippedLine(TPixel P1, TPixel P2, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    const std::int64_t W = Image->Width();
-    const std::int64_t H = Image->Height();
-    if (P1.X >= 0 && P1.X < W && P1.Y >= 0 && P1.Y < H && P2.X >= 0 && P2.X < W && P2.Y >= 0 && P2.Y < H) {
+    if (OnCanvas(P1) && OnCanvas(P2)) {
         Rasterize(P1, P2, red, green, blue);
         return;
     }
+    const std::int64_t W = Image->Width();
+    const std::int64_t H = Image->Height();
     // The same pixels as Rasterize, each found from its step number, and only the steps that
     // can land on the canvas visited: a segment may run for 2^32 pixels.
     if (P2.X < P1.X) std::swap(P1, P2);
@@ -177,14 +174,11 @@ void TDraw3D::DrawClippedLine(TPixel P1, TPixel P2, std::uint8_t red, std::uint8
 
 bool TDraw3D::PlotLine(TPixel P1, TPixel P2, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                        int width) {
-    const std::int32_t W = Image->Width();
-    const std::int32_t H = Image->Height();
-    auto on = [&](TPixel p) { return p.X >= 0 && p.X < W && p.Y >= 0 && p.Y < H; };
     auto steepOrNot = [](TPixel p, TPixel q) {
         const std::int64_t ax = std::int64_t{q.X} - p.X, ay = std::int64_t{q.Y} - p.Y;
         return (ay < 0 ? -ay : ay) > (ax < 0 ? -ax : ax);
     };
-    const bool onCanvas = on(P1) && on(P2);
+    const bool onCanvas = OnCanvas(P1) && OnCanvas(P2);
     if (!onCanvas && !Style.clip) return false;
     Style.clip ? DrawClippedLine(P1, P2, red, green, blue) : Rasterize(P1, P2, red, green, blue);
     const std::int32_t farthest =
@@ -196,7 +190,7 @@ bool TDraw3D::PlotLine(TPixel P1, TPixel P2, std::uint8_t red, std::uint8_t gree
         const TPixel Q2{P2.X + (steep ? 1 : 0), P2.Y + (steep ? 0 : 1)};
         if (Style.clip)
             DrawClippedLine(Q1, Q2, red, green, blue);
-        else if (on(Q1) && on(Q2))
+        else if (OnCanvas(Q1) && OnCanvas(Q2))
             Rasterize(Q1, Q2, red, green, blue);
     }
     return true;

@@ -41,6 +41,25 @@ inline constexpr double kTorusMinorRadius = 1;
 // from the y axis towards the x axis, psi around the tube.
 TPoint3D TorusPoint(double R, double r, double fi, double psi);
 
+// A point of the drawing plane or of the canvas in Extended, before it is stored or rounded.
+struct ExtendedPoint2D {
+    Extended u, v;
+};
+
+// The window map from the drawing plane to the canvas: column = scaleX u + offsetX and
+// row = offsetY - scaleY v, in Extended, with the coefficients stored as doubles.
+inline Extended MapColumn(double scaleX, double offsetX, Extended u) {
+    return static_cast<Extended>(scaleX) * u + offsetX;
+}
+inline Extended MapRow(double scaleY, double offsetY, Extended v) {
+    return static_cast<Extended>(offsetY) - static_cast<Extended>(scaleY) * v;
+}
+// The coefficients for the window X1..X2, Y1..Y2 on a canvas of width x height pixels, each
+// stored in this order as it is computed: equal edges are a division by zero, a coefficient
+// beyond the double range an overflow (MathError), and the coefficients after it keep their values.
+void StoreWindowMap(double X1, double X2, double Y1, double Y2, int width, int height, double& scaleX,
+                    double& scaleY, double& offsetX, double& offsetY);
+
 // Sees what a drawing does (drawobserver.h).
 class DrawObserver;
 
@@ -77,6 +96,18 @@ class TDraw3D {
     std::int32_t ScreenX(double U) const;
     std::int32_t ScreenY(double V) const;
     TPoint2D Project(TPoint3D P) const;
+    // Project and the window map before anything is stored or rounded.
+    ExtendedPoint2D PlaneOf(Extended x, Extended y, Extended z) const {
+        return {
+            (static_cast<Extended>(I1) * x + static_cast<Extended>(J1) * y) + static_cast<Extended>(K1) * z,
+            (static_cast<Extended>(I2) * x + static_cast<Extended>(J2) * y) + static_cast<Extended>(K2) * z};
+    }
+    ExtendedPoint2D CanvasOf(ExtendedPoint2D q) const {
+        return {MapColumn(ScaleX, OffsetX, q.u), MapRow(ScaleY, OffsetY, q.v)};
+    }
+    bool OnCanvas(TPixel p) const {
+        return p.X >= 0 && p.X < Image->Width() && p.Y >= 0 && p.Y < Image->Height();
+    }
     void DrawSegment(TPoint3D A, TPoint3D B, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
     // Draws count - 1 segments between consecutive points; refuses a count above CurveCapacity.
     void DrawPolyline(const TPoint3D (&points)[CurveCapacity], std::uint16_t count, std::uint8_t red,

@@ -10,28 +10,31 @@ using Ext = Extended;
 
 } // namespace
 
+void StoreWindowMap(double X1, double X2, double Y1, double Y2, int width, int height, double& scaleX,
+                    double& scaleY, double& offsetX, double& offsetY) {
+    const Ext W = width;
+    const Ext H = height;
+    scaleX = StoreDouble(Divide(W, static_cast<Ext>(X2) - X1));
+    scaleY = StoreDouble(Divide(H, static_cast<Ext>(Y2) - Y1));
+    offsetX = StoreDouble(-static_cast<Ext>(X1) * scaleX);
+    offsetY = StoreDouble(static_cast<Ext>(Y2) * scaleY);
+}
+
 void TDraw3D::SetWindow(double X1, double X2, double Y1, double Y2) {
-    const Ext W = Image->Width();
-    const Ext H = Image->Height();
-    ScaleX = StoreDouble(Divide(W, static_cast<Ext>(X2) - X1));
-    ScaleY = StoreDouble(Divide(H, static_cast<Ext>(Y2) - Y1));
-    OffsetX = StoreDouble(-static_cast<Ext>(X1) * ScaleX);
-    OffsetY = StoreDouble(static_cast<Ext>(Y2) * ScaleY);
+    StoreWindowMap(X1, X2, Y1, Y2, Image->Width(), Image->Height(), ScaleX, ScaleY, OffsetX, OffsetY);
 }
 
 std::int32_t TDraw3D::ScreenX(double U) const {
-    return RoundToPixel(static_cast<Ext>(ScaleX) * U + OffsetX);
+    return RoundToPixel(MapColumn(ScaleX, OffsetX, U));
 }
 
 std::int32_t TDraw3D::ScreenY(double V) const {
-    return RoundToPixel(static_cast<Ext>(OffsetY) - static_cast<Ext>(ScaleY) * V);
+    return RoundToPixel(MapRow(ScaleY, OffsetY, V));
 }
 
 TPoint2D TDraw3D::Project(TPoint3D P) const {
-    TPoint2D q;
-    q.U = StoreDouble((static_cast<Ext>(I1) * P.X + static_cast<Ext>(J1) * P.Y) + static_cast<Ext>(K1) * P.Z);
-    q.V = StoreDouble((static_cast<Ext>(I2) * P.X + static_cast<Ext>(J2) * P.Y) + static_cast<Ext>(K2) * P.Z);
-    return q;
+    const ExtendedPoint2D q = PlaneOf(P.X, P.Y, P.Z);
+    return {StoreDouble(q.u), StoreDouble(q.v)};
 }
 
 TPixel TDraw3D::MapToPixel(TPoint2D q) const {

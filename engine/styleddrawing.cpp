@@ -29,11 +29,8 @@ struct Screen {
 };
 
 Screen ScreenOf(const TDraw3D& v, const Vec3& p) {
-    const Extended u = (static_cast<Extended>(v.I1) * p.x + static_cast<Extended>(v.J1) * p.y) +
-                       static_cast<Extended>(v.K1) * p.z;
-    const Extended w = (static_cast<Extended>(v.I2) * p.x + static_cast<Extended>(v.J2) * p.y) +
-                       static_cast<Extended>(v.K2) * p.z;
-    return {static_cast<Extended>(v.ScaleX) * u + v.OffsetX, static_cast<Extended>(v.OffsetY) - v.ScaleY * w};
+    const ExtendedPoint2D at = v.CanvasOf(v.PlaneOf(p.x, p.y, p.z));
+    return {at.u, at.v};
 }
 
 TPixel PixelOf(Screen s) {
@@ -109,7 +106,7 @@ class PartPainter {
         std::vector<TPixel> run;
         for (std::size_t i = 0; i + 1 < part.pixels.size(); ++i) {
             const TPixel a = part.pixels[i], b = part.pixels[i + 1];
-            const bool drawn = dashed ? v_.Style.clip || (OnCanvas(a) && OnCanvas(b))
+            const bool drawn = dashed ? v_.Style.clip || (v_.OnCanvas(a) && v_.OnCanvas(b))
                                       : v_.PlotLine(a, b, pen.red, pen.green, pen.blue, pen.width);
             if (!drawn) {
                 Report(kind, run);
@@ -123,10 +120,6 @@ class PartPainter {
     }
 
   private:
-    bool OnCanvas(TPixel p) const {
-        return p.X >= 0 && p.X < v_.Image->Width() && p.Y >= 0 && p.Y < v_.Image->Height();
-    }
-
     void Report(PartKind kind, std::vector<TPixel>& run) {
         if (run.size() >= 2 && v_.Observer) v_.Observer->PartDrawn(kind, run);
         run.clear();

@@ -4,6 +4,7 @@
 
 #include "drawobserver.h"
 #include "floatmath.h"
+#include "geometry.h"
 
 #include <bit>
 
@@ -13,14 +14,14 @@ using Ext = Extended;
 
 const Ext kHundredth = Ext(1) / 100; // the extended number nearest to 0.01
 
-// The torus point from the sines and cosines of its angles; shared by TorusPoint
+// The torus point from the sines and cosines of its angles, as stored; shared by TorusPoint
 // and the sweep so that both round in exactly the same places.
 TPoint3D TorusFromTrig(Ext R, Ext r, Ext sinFi, Ext cosFi, Ext sinPsi, Ext cosPsi) {
-    const Ext rho = r * cosPsi + R;
+    const Vec3 q = TorusPointOf(sinFi, cosFi, sinPsi, cosPsi, R, r);
     TPoint3D p;
-    p.X = StoreDouble(sinFi * rho);
-    p.Y = StoreDouble(cosFi * rho);
-    p.Z = StoreDouble(r * sinPsi);
+    p.X = StoreDouble(q.x);
+    p.Y = StoreDouble(q.y);
+    p.Z = StoreDouble(q.z);
     return p;
 }
 

@@ -1,6 +1,7 @@
 #include "views.h"
 
 #include "floatmath.h"
+#include "geometry.h"
 #include "headlessplatform.h"
 #include "numbertext.h"
 #include "wordcase.h"
@@ -95,26 +96,6 @@ constexpr auto kWindowFields = kGroupFields<FieldGroup::Window>;
 static_assert(kProjectionFields.size() == sizeof(Projection) / sizeof(double));
 static_assert(kWindowFields.size() == sizeof(PlaneWindow) / sizeof(double));
 
-struct Vec3 {
-    Ext x, y, z;
-};
-
-Ext Dot(const Vec3& a, const Vec3& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-Vec3 Cross(const Vec3& a, const Vec3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-Vec3 Scaled(const Vec3& a, Ext s) {
-    return {a.x * s, a.y * s, a.z * s};
-}
-
-Vec3 Sum(const Vec3& a, const Vec3& b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-
 // Sine and cosine of a turn; a NaN angle (never from the program's own gestures) passes
 // through as it did with the C library's functions instead of raising an error.
 Ext TurnSine(Ext a) {
@@ -171,20 +152,25 @@ std::optional<double> StoredHalf(long long mantissa, int exponent) {
 
 } // namespace
 
+std::optional<Vec3> TiltAxis(const Projection& p) {
+    const Vec3 r1 = HorizontalRow(p), r2 = VerticalRow(p);
+    const Ext r2r2 = Dot(r2, r2);
+    const Vec3 d = ViewDirection(r1, r2);
+    if (r2r2 == 0 || Dot(d, d) == 0) return std::nullopt;
+    // Across the screen: perpendicular to r2, so it projects horizontally, and to d.
+    const Vec3 h = Sum(r1, Scaled(r2, -Dot(r1, r2) / r2r2));
+    return Scaled(h, 1 / Sqrt(Dot(h, h)));
+}
+
 Projection Turned(const Projection& start, double turnDegrees, double tiltDegrees) {
-    const Vec3 r1{start.i1, start.j1, start.k1}; // what a model vector adds to the horizontal
-    const Vec3 r2{start.i2, start.j2, start.k2}; // and to the vertical
+    const Vec3 r1 = HorizontalRow(start), r2 = VerticalRow(start);
     // The model's columns after the turn about z and the tilt about h: R = R_h(tilt) R_z(turn).
     const Ext a = Radians(turnDegrees);
     const Ext ca = TurnCosine(a), sa = TurnSine(a);
     Vec3 columns[3] = {{ca, sa, 0}, {-sa, ca, 0}, {0, 0, 1}};
 
-    const Vec3 d = Cross(r1, r2); // the direction mapped to a point, toward the viewer
-    const Ext r2r2 = Dot(r2, r2);
-    if (tiltDegrees != 0 && r2r2 != 0 && Dot(d, d) != 0) {
-        // Across the screen: perpendicular to r2, so it projects horizontally, and to d.
-        Vec3 h = Sum(r1, Scaled(r2, -Dot(r1, r2) / r2r2));
-        h = Scaled(h, 1 / Sqrt(Dot(h, h)));
+    if (const std::optional<Vec3> axis = tiltDegrees != 0 ? TiltAxis(start) : std::nullopt) {
+        const Vec3& h = *axis;
         // Rodrigues: about h by the right-hand rule, which turns d x h (the top) toward d.
         const Ext b = Radians(tiltDegrees);
         const Ext cb = TurnCosine(b), sb = TurnSine(b);
@@ -296,16 +282,18 @@ std::optional<PlaneWindow> FittedWindow(const Projection& p, const PlaneWindow& 
 
 bool WindowMapHolds(const Projection& p, const PlaneWindow& w, int width, int height) {
     if (!(w.x1 != w.x2 && w.y1 != w.y2)) return false; // NaN too
-    // TDraw3D::SetWindow's coefficients, as stored.
-    const double scaleX = static_cast<double>(width / (static_cast<Ext>(w.x2) - w.x1));
-    const double scaleY = static_cast<double>(height / (static_cast<Ext>(w.y2) - w.y1));
-    const double offsetX = static_cast<double>(-static_cast<Ext>(w.x1) * scaleX);
-    const double offsetY = static_cast<double>(static_cast<Ext>(w.y2) * scaleY);
+    // TDraw3D::SetWindow's coefficients, as stored; one beyond the double range fails the map.
+    double scaleX = 0, scaleY = 0, offsetX = 0, offsetY = 0;
+    try {
+        StoreWindowMap(w.x1, w.x2, w.y1, w.y2, width, height, scaleX, scaleY, offsetX, offsetY);
+    } catch (const MathError&) {
+        return false;
+    }
     const PlaneExtent extent = TorusExtent(p);
     // The map is linear: the extreme pixels come from the extent's ends.
     for (const double s : {-1.0, 1.0}) {
-        const Ext column = static_cast<Ext>(scaleX) * (s * extent.halfWidth) + offsetX;
-        const Ext row = static_cast<Ext>(offsetY) - static_cast<Ext>(scaleY) * (s * extent.halfHeight);
+        const Ext column = MapColumn(scaleX, offsetX, s * extent.halfWidth);
+        const Ext row = MapRow(scaleY, offsetY, s * extent.halfHeight);
         if (!(Abs(column) < kPixelLimit && Abs(row) < kPixelLimit)) return false;
     }
     return true;

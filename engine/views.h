@@ -6,6 +6,7 @@
 // exactly; the program and the renderer share these functions.
 
 #include "drawstyle.h"
+#include "geometry.h"
 #include "parameters.h"
 
 #include <array>
@@ -22,6 +23,19 @@ struct Projection {
 struct PlaneWindow {
     double x1, x2, y1, y2;
 };
+
+// The projection's rows: what a model vector adds to the horizontal, and to the vertical.
+inline Vec3 HorizontalRow(const Projection& p) {
+    return {p.i1, p.j1, p.k1};
+}
+inline Vec3 VerticalRow(const Projection& p) {
+    return {p.i2, p.j2, p.k2};
+}
+
+// The model direction Turned tilts about, of unit length: across the screen, perpendicular
+// to the viewing direction (geometry.h) and to the vertical row, so that it projects
+// horizontally. nullopt where Turned does not tilt: no viewing direction, or no vertical row.
+std::optional<Vec3> TiltAxis(const Projection& p);
 
 // A drag of this many pixels turns the model once.
 inline constexpr double kPixelsPerTurn = 600;

@@ -5,14 +5,6 @@
 #include "drawstyle.h"
 #include "wordcase.h"
 
-namespace {
-
-Extended Dot(const Vec3& a, const Vec3& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-} // namespace
-
 std::optional<HiddenLines> HiddenLinesNamed(std::string_view word) {
     for (const HiddenLines hidden : {HiddenLines::Show, HiddenLines::Dashed, HiddenLines::Hide})
         if (SameWord(word, HiddenLinesWord(hidden))) return hidden;
@@ -28,23 +20,6 @@ const char* HiddenLinesWord(HiddenLines hidden) {
     default:
         return "show";
     }
-}
-
-Vec3 ViewDirection(const TDraw3D& v) {
-    const Extended i1 = v.I1, j1 = v.J1, k1 = v.K1, i2 = v.I2, j2 = v.J2, k2 = v.K2;
-    Vec3 d{j1 * k2 - k1 * j2, k1 * i2 - i1 * k2, i1 * j2 - j1 * i2};
-    Extended largest = Abs(d.x);
-    if (Abs(d.y) > largest) largest = Abs(d.y);
-    if (Abs(d.z) > largest) largest = Abs(d.z);
-    if (largest == 0) return d;
-    // Scaled, the quartic's coefficients stay far from the ends of the range whatever the fields hold.
-    return {d.x / largest, d.y / largest, d.z / largest};
-}
-
-Vec3 TorusPointOf(Extended sinFi, Extended cosFi, Extended sinPsi, Extended cosPsi) {
-    const Extended R = kTorusMajorRadius, r = kTorusMinorRadius;
-    const Extended rho = r * cosPsi + R;
-    return {sinFi * rho, cosFi * rho, r * sinPsi};
 }
 
 bool SeenAlong(const Vec3& p, const Vec3& d, OnTorus where) {

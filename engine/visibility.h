@@ -5,18 +5,7 @@
 
 #include "draw3d.h"
 #include "floatmath.h"
-
-struct Vec3 {
-    Extended x, y, z;
-};
-
-// The direction a projection maps to a point, toward the viewer: the cross product of the
-// projection's rows (i1, j1, k1) x (i2, j2, k2), scaled so that its largest component has
-// magnitude 1. All zero when the rows are parallel (a projection that sees no solid).
-Vec3 ViewDirection(const TDraw3D& draw3d);
-
-// The torus point (kTorusMajorRadius, kTorusMinorRadius) from the sines and cosines of fi and psi.
-Vec3 TorusPointOf(Extended sinFi, Extended cosFi, Extended sinPsi, Extended cosPsi);
+#include "geometry.h"
 
 // Where on the torus the point lies: anywhere, or on the apparent contour for d (where the
 // ray toward the viewer touches the surface, so the test must not read that touch as a hit).
