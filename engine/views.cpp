@@ -376,16 +376,9 @@ bool DrawsOnCanvas(const ParameterValues& values, int width, int height, const D
     // rasterizer's, and only it knows them. About as long as the drawing itself (0.85 ms of
     // CPU on BM_DrawsOnCanvas against 0.84 ms on BM_DefaultDrawing), once a notch in.
     const auto drawing = std::make_unique<HeadlessDrawing>();
-    TDraw3D& draw3d = drawing->draw3d;
-    draw3d.SetCanvasSize(width, height);
-    StoreParameters(draw3d, values);
+    drawing->draw3d.SetCanvasSize(width, height);
     // With clipping, lines that leave the canvas still show their part on it.
-    draw3d.Style = style;
-    try {
-        draw3d.DrawSurface();
-    } catch (const std::exception&) {
-        return true;
-    }
+    if (drawing->Draw(values, style)) return true;
     const Bitmap& canvas = drawing->Canvas();
     for (int y = 0; y < canvas.Height(); ++y) {
         const std::uint8_t* row = canvas.ScanLine(y);
@@ -435,6 +428,26 @@ Projection ProjectionOf(const ParameterValues& values) {
 PlaneWindow WindowOf(const ParameterValues& values) {
     const auto v = [&](int i) { return values[kWindowFields[i]]; };
     return {v(0), v(1), v(2), v(3)};
+}
+
+void WriteProjection(ParameterValues& values, const Projection& p) {
+    const double fields[] = {p.i1, p.i2, p.j1, p.j2, p.k1, p.k2};
+    for (std::size_t i = 0; i < kProjectionFields.size(); ++i)
+        values[kProjectionFields[i]] = fields[i];
+}
+
+void WriteWindow(ParameterValues& values, const PlaneWindow& w) {
+    const double fields[] = {w.x1, w.x2, w.y1, w.y2};
+    for (std::size_t i = 0; i < kWindowFields.size(); ++i)
+        values[kWindowFields[i]] = fields[i];
+}
+
+Projection ViewProjection(const StandardView& view, Convention convention) {
+    const ProjectionTexts& texts = ViewTexts(view, convention);
+    const auto v = [&](int i) {
+        return ConvertEntry(texts[i], kParameterFields[kProjectionFields[i]].label);
+    };
+    return {v(0), v(1), v(2), v(3), v(4), v(5)};
 }
 
 void TurnTexts(ParameterTexts& texts, double turnDegrees, double tiltDegrees) {

@@ -147,6 +147,11 @@ PlaneWindow WindowOf(const ParameterTexts& texts);
 // The same from values already converted.
 Projection ProjectionOf(const ParameterValues& values);
 PlaneWindow WindowOf(const ParameterValues& values);
+// Writes the projection's, and the window's, fields of values: the inverses of the two above.
+void WriteProjection(ParameterValues& values, const Projection& p);
+void WriteWindow(ParameterValues& values, const PlaneWindow& window);
+// The projection of the standard view under the convention, its texts read as the panel reads them.
+Projection ViewProjection(const StandardView& view, Convention convention);
 // Writes the six projection texts of Turned; at 0, 0 the texts stay exactly as they were.
 void TurnTexts(ParameterTexts& texts, double turnDegrees, double tiltDegrees);
 // The same from start, the projection the texts hold, already converted.

@@ -15,11 +15,11 @@ std::string Rgb(const DrawnPath& path) {
            std::to_string(path.blue) + ')';
 }
 
-void AppendPoints(std::string& out, const DrawnPath& path) {
+void AppendPoints(std::string& out, const std::vector<TPixel>& points) {
     out += " points=\"";
-    for (std::size_t i = 0; i < path.points.size(); ++i) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
         if (i > 0) out += ' ';
-        AppendCentre(out, path.points[i]);
+        AppendCentre(out, points[i]);
     }
     out += "\"/>\n";
 }
@@ -33,10 +33,34 @@ void AppendPart(std::string& out, const DrawnPath& path) {
                std::to_string(kDashWidths * kOutlineWidth) + ' ' +
                std::to_string(kGapWidths * kOutlineWidth) + '"';
     }
-    AppendPoints(out, path);
+    AppendPoints(out, path.points);
 }
 
 } // namespace
+
+std::string SvgStart(int width, int height) {
+    const std::string w = std::to_string(width), h = std::to_string(height);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
+           w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + ' ' + h + "\">\n<rect width=\"" + w +
+           "\" height=\"" + h + "\" fill=\"rgb(255,255,255)\"/>\n";
+}
+
+std::string SvgGroup(std::string_view attributes, std::string_view content) {
+    std::string out = "<g";
+    out += attributes;
+    out += ">\n";
+    out += content;
+    out += "</g>\n";
+    return out;
+}
+
+std::string SvgPolyline(const std::vector<TPixel>& pixels, std::string_view attributes) {
+    std::string out = "<polyline";
+    out += attributes;
+    AppendPoints(out, pixels);
+    return out;
+}
 
 void SvgDrawing::CurveStarting(int, unsigned) {
     run_ = kNoRun;
@@ -73,37 +97,37 @@ void SvgDrawing::PartDrawn(PartKind kind, const std::vector<TPixel>& pixels) {
 }
 
 std::string SvgDrawing::Document() const {
-    const std::string width = std::to_string(Width());
-    const std::string height = std::to_string(Height());
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
-                      width + "\" height=\"" + height + "\" viewBox=\"0 0 " + width + ' ' + height + "\">\n";
-    out += "<rect width=\"" + width + "\" height=\"" + height + "\" fill=\"rgb(255,255,255)\"/>\n";
-    // Square caps cover the end pixels whole, as the raster does, and show a one-pixel segment.
-    out += "<g fill=\"none\" stroke-width=\"1\" stroke-linecap=\"square\">\n";
+    return SvgStart(Width(), Height()) + Body() + std::string(kSvgEnd);
+}
+
+std::string SvgDrawing::Body(std::string_view idPrefix) const {
+    const std::string prefix(idPrefix);
+    std::string out;
     for (const DrawnPath& path : paths_) {
         if (path.part) continue;
         out += "<polyline stroke=\"" + Rgb(path) + '"';
-        AppendPoints(out, path);
+        AppendPoints(out, path.points);
     }
     if (Styled()) {
         const auto group = [&](bool (*member)(PartKind)) {
+            std::string parts;
             for (const DrawnPath& path : paths_)
-                if (path.part && member(path.kind)) AppendPart(out, path);
+                if (path.part && member(path.kind)) AppendPart(parts, path);
+            return parts;
         };
-        out += "<g id=\"visible\">\n";
-        group([](PartKind k) { return k == PartKind::Visible; });
-        out += "</g>\n<g id=\"hidden\"";
+        out += SvgGroup(" id=\"" + prefix + "visible\"",
+                        group([](PartKind k) { return k == PartKind::Visible; }));
+        std::string hidden = " id=\"" + prefix + "hidden\"";
         if (HiddenDashed())
-            out += " stroke-linecap=\"butt\" stroke-dasharray=\"" + std::to_string(kDashWidths * kWireWidth) +
-                   ' ' + std::to_string(kGapWidths * kWireWidth) + '"';
-        out += ">\n";
-        group([](PartKind k) { return k == PartKind::Hidden || k == PartKind::HiddenOutline; });
-        out += "</g>\n<g id=\"outline\" stroke=\"rgb(0,0,0)\" stroke-width=\"" +
-               std::to_string(kOutlineWidth) + "\">\n";
-        group([](PartKind k) { return k == PartKind::Outline; });
-        out += "</g>\n";
+            hidden += " stroke-linecap=\"butt\" stroke-dasharray=\"" +
+                      std::to_string(kDashWidths * kWireWidth) + ' ' +
+                      std::to_string(kGapWidths * kWireWidth) + '"';
+        out += SvgGroup(
+            hidden, group([](PartKind k) { return k == PartKind::Hidden || k == PartKind::HiddenOutline; }));
+        out += SvgGroup(" id=\"" + prefix + "outline\" stroke=\"rgb(0,0,0)\" stroke-width=\"" +
+                            std::to_string(kOutlineWidth) + '"',
+                        group([](PartKind k) { return k == PartKind::Outline; }));
     }
-    out += "</g>\n</svg>\n";
-    return out;
+    // Square caps cover the end pixels whole, as the raster does, and show a one-pixel segment.
+    return SvgGroup(" fill=\"none\" stroke-width=\"1\" stroke-linecap=\"square\"", out);
 }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One polyline of the drawing, in canvas pixels. A plain drawing has runs of its curves;
@@ -20,6 +21,15 @@ struct DrawnPath {
     std::uint8_t red = 0, green = 0, blue = 0; // the curve's pen; an outline is black
     std::vector<TPixel> points;
 };
+
+// The pieces of the document, for a picture made of several drawings (a sheet of views).
+// Its start: the XML declaration, the svg element of width x height pixels and a white background.
+std::string SvgStart(int width, int height);
+inline constexpr std::string_view kSvgEnd = "</svg>\n";
+// A group of elements: <g attributes>, the content, </g>.
+std::string SvgGroup(std::string_view attributes, std::string_view content);
+// A polyline through the centres of the pixels (column + 0.5, row + 0.5).
+std::string SvgPolyline(const std::vector<TPixel>& pixels, std::string_view attributes = {});
 
 class SvgDrawing : public DrawObserver {
   public:
@@ -37,6 +47,8 @@ class SvgDrawing : public DrawObserver {
     // instead: id "outline" (the visible outline, a stroke of 2), "visible" (the visible parts
     // of the curves) and "hidden" (every hidden part, dashed by stroke-dasharray when drawn so).
     std::string Document() const;
+    // The document's drawing without its start and end: one group, the groups' ids prefixed.
+    std::string Body(std::string_view idPrefix = {}) const;
 
     // The paths in the order drawn, the last run included.
     const std::vector<DrawnPath>& Paths() const { return paths_; }

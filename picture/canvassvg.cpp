@@ -1,7 +1,6 @@
 #include "canvassvg.h"
 
 #include "drawobserver.h"
-#include "floatmath.h"
 #include "headlessplatform.h"
 #include "svgdrawing.h"
 
@@ -47,13 +46,8 @@ std::string CanvasSvg(const Bitmap& canvas, const std::optional<ParameterTexts>&
     if (lastTexts) {
         // These texts were read once already for the drawing on screen: they read again.
         ReadParameters(drawing->draw3d, *lastTexts);
-        drawing->draw3d.Style = style;
         drawing->draw3d.Observer = &both;
-        try {
-            drawing->draw3d.DrawSurface();
-        } catch (const MathError&) {
-            // The canvas on screen ends here too.
-        }
+        DrawInStyle(drawing->draw3d, style); // an error ends the canvas on screen there too
     }
     // The whole drawing, or as far as its error let it come; else the part the screen shows.
     if (SameCanvas(drawing->Canvas(), canvas)) return svg.Document();

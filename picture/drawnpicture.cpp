@@ -3,34 +3,40 @@
 #include "animatedgif.h"
 #include "pdfdrawing.h"
 
-#include "floatmath.h"
-
 #include <stdexcept>
 
-DrawnPicture::DrawnPicture(const ParameterValues& values, bool tally, bool svg, const DrawStyle& style) {
+std::string PictureBytes(const Bitmap& canvas, ImageFormat format,
+                         const std::function<std::string(ImageFormat)>& segments,
+                         PngCompression compression) {
+    if (FormatInfo(format).fromCanvas) return EncodeImage(canvas, format, compression);
+    if (FormatInfo(format).fromSegments) return segments(format);
+    AnimatedGif gif(1);
+    gif.AddFrame(canvas, 0); // a single frame: shown for good
+    return gif.Finish();
+}
+
+DrawnPicture::DrawnPicture(const ParameterValues& values, bool tally, bool svg, const DrawStyle& style,
+                           int width, int height) {
     TDraw3D& draw3d = drawing_->draw3d;
+    if (width != draw3d.Image->Width() || height != draw3d.Image->Height())
+        draw3d.SetCanvasSize(width, height);
     if (svg) svg_ = std::make_unique<SvgDrawing>(draw3d);
     if (tally || svg) {
         observers_ = std::make_unique<ObserverPair>(tally ? &tally_ : nullptr, svg_.get());
         draw3d.Observer = observers_.get();
     }
-    StoreParameters(draw3d, values);
-    draw3d.Style = style;
-    try {
-        draw3d.DrawSurface();
-    } catch (const MathError& e) {
-        error_ = e.what(); // the partial picture is what the window would show
-    }
+    error_ = drawing_->Draw(values, style); // the partial picture is what the window would show
     draw3d.Observer = nullptr;
 }
 
 std::string DrawnPicture::Bytes(ImageFormat format, PngCompression compression) const {
-    if (FormatInfo(format).fromCanvas) return EncodeImage(Canvas(), format, compression);
-    if (FormatInfo(format).fromSegments) {
-        if (!svg_) throw std::logic_error("DrawnPicture::Bytes: the segments were not kept for SVG or PDF");
-        return format == ImageFormat::Pdf ? PdfDocument(*svg_) : svg_->Document();
-    }
-    AnimatedGif gif(1);
-    gif.AddFrame(Canvas(), 0); // a single frame: shown for good
-    return gif.Finish();
+    return PictureBytes(
+        Canvas(), format,
+        [this](ImageFormat f) { return f == ImageFormat::Pdf ? PdfDocument(Svg()) : Svg().Document(); },
+        compression);
+}
+
+const SvgDrawing& DrawnPicture::Svg() const {
+    if (!svg_) throw std::logic_error("DrawnPicture::Bytes: the segments were not kept for SVG or PDF");
+    return *svg_;
 }
