@@ -1,8 +1,8 @@
 #include "gesturetable.h"
 
 #include "actions.h"
-#include "valueoptions.h"
 #include "viewmodel.h"
+#include "viewoptions.h"
 
 #include <fstream>
 #include <sstream>
@@ -251,18 +251,7 @@ std::string WrittenGestureTable(const std::string& path) {
 }
 
 ParameterTexts LinkTexts(const std::vector<std::string>& link) {
-    constexpr int kFirstCode = 1000;
-    std::vector<option> options;
-    AddValueOptions(options, kFirstCode);
-    options.push_back({});
-    ParameterTexts texts = DefaultParameterTexts();
-    ValueOptionState state;
-    for (const std::string& word : link) {
-        const option* named = LongOptionNamed(options, word);
-        if (!named) throw std::invalid_argument("no option " + word);
-        const std::size_t equals = word.find('=');
-        const std::string value = equals == std::string::npos ? "" : word.substr(equals + 1);
-        ApplyValueOption(texts, named->val - kFirstCode, named->has_arg ? value.c_str() : nullptr, state);
-    }
-    return texts;
+    ViewOptions options;
+    ApplyOptionWords(options, link);
+    return options.texts;
 }
