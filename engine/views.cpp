@@ -371,6 +371,70 @@ void AxonometryTexts(ParameterTexts& texts, const Axonometry& axonometry) {
         texts[kProjectionFields[i]] = AxonometryText(values[i]);
 }
 
+namespace {
+
+// The angle in degrees, from 0 to 90, of the direction (u, v) with u, v >= 0 and not both 0:
+// halved until it is as close as the type holds, by the sign of v cos m - u sin m.
+Ext QuadrantDegrees(Ext u, Ext v) {
+    Ext low = 0, high = 90;
+    for (int step = 0; step < 80; ++step) {
+        const Ext middle = (low + high) / 2;
+        Ext sine, cosine;
+        SineCosine(middle * (kExtendedPi / 180), sine, cosine);
+        (v * cosine - u * sine > 0 ? low : high) = middle;
+    }
+    return (low + high) / 2;
+}
+
+// The value to a few decimals (at most 18).
+double RoundedTo(Ext value, int decimals) {
+    std::int64_t power = 1;
+    for (int d = 0; d < decimals; ++d)
+        power *= 10;
+    const Ext scale = static_cast<Ext>(power);
+    return static_cast<double>(Round(value * scale) / scale);
+}
+
+// An axis drawn as (-s cos a, -s sin a) or (s cos a, -s sin a): its angle and scale, written
+// as shortly as the fields' six decimals of its image allow. side is -1 for x, 1 for y.
+std::optional<std::pair<double, double>> AxisOf(double horizontal, double vertical, int side) {
+    const Ext u = side * static_cast<Ext>(horizontal), v = -static_cast<Ext>(vertical);
+    if (!(u >= 0 && v >= 0) || (u == 0 && v == 0)) return std::nullopt;
+    const Ext degrees = QuadrantDegrees(u, v), scale = Sqrt(u * u + v * v);
+    if (!(scale <= 100)) return std::nullopt;
+    const std::string want[2] = {AxonometryText(horizontal), AxonometryText(vertical)};
+    // The fewest decimals in all, the angle's first.
+    for (int total = 0; total <= 12; ++total)
+        for (int angleDecimals = std::max(0, total - 6); angleDecimals <= std::min(total, 6);
+             ++angleDecimals) {
+            const double a = RoundedTo(degrees, angleDecimals), s = RoundedTo(scale, total - angleDecimals);
+            if (s <= 0 || a > 90) continue;
+            const Projection p = AxonometricProjection({a, a, s, s, 1});
+            const double h = side < 0 ? p.i1 : p.j1, w = side < 0 ? p.i2 : p.j2;
+            if (AxonometryText(h) == want[0] && AxonometryText(w) == want[1]) return std::pair{a, s};
+        }
+    return std::pair{RoundedTo(degrees, 6), RoundedTo(scale, 6)};
+}
+
+} // namespace
+
+std::optional<Axonometry> AxonometryOf(const ParameterTexts& texts) {
+    Projection p{};
+    try {
+        p = ProjectionOf(texts);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (p.k1 != 0 || !(p.k2 > 0 && p.k2 <= 100)) return std::nullopt;
+    const auto x = AxisOf(p.i1, p.i2, -1), y = AxisOf(p.j1, p.j2, 1);
+    if (!x || !y) return std::nullopt;
+    double sz = p.k2;
+    for (int decimals = 6; decimals >= 0; --decimals)
+        if (const double shorter = RoundedTo(p.k2, decimals); AxonometryText(shorter) == AxonometryText(p.k2))
+            sz = shorter;
+    return Axonometry{x->first, y->first, x->second, y->second, sz};
+}
+
 bool DrawsOnCanvas(const ParameterValues& values, int width, int height, const DrawStyle& style) {
     // A full drawing on a canvas of its own: the rules that leave a line out are the
     // rasterizer's, and only it knows them. About as long as the drawing itself (0.85 ms of

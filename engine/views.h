@@ -138,6 +138,11 @@ inline constexpr AxonometryPreset kAxonometryPresets[] = {
 std::string AxonometryText(double value);
 // Writes the six projection texts of the axonometry.
 void AxonometryTexts(ParameterTexts& texts, const Axonometry& axonometry);
+// The axonometry that the texts' projection is: the one whose AxonometryTexts give its six
+// values to the field's six decimals, written as shortly as that allows (30, not 30.000009),
+// else the nearest to six decimals. nullopt when the projection is none (z not straight up, an
+// axis above the horizontal or on the other side, a scale beyond 100) or a text no number.
+std::optional<Axonometry> AxonometryOf(const ParameterTexts& texts);
 
 // The text level, shared by the program and the renderer. Values are read as the panel
 // reads them (ConvertEntry with the field's label): a field that is not a number throws

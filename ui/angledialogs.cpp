@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -25,6 +26,67 @@ std::optional<double> numberIn(const QLineEdit* edit) {
     } catch (const std::exception&) { // beyond the extended range
     }
     return std::nullopt;
+}
+
+// A decimal comma where the fields read a point: said in the message, since the locale's
+// way of writing numbers is the first thing a user tries.
+bool hasDecimalComma(const QLineEdit* edit) {
+    return edit->text().contains(QLatin1Char(','));
+}
+
+const char* const kUseAPoint = " Type the decimal separator as a point: 42.5, not 42,5.";
+
+// Whether the axonometry draws the view: its six projection values as the fields write them.
+bool drawsTheView(const Axonometry& axonometry, const Projection& view) {
+    const Projection p = AxonometricProjection(axonometry);
+    const double mine[] = {p.i1, p.i2, p.j1, p.j2, p.k1, p.k2};
+    const double theirs[] = {view.i1, view.i2, view.j1, view.j2, view.k1, view.k2};
+    for (int i = 0; i < 6; ++i)
+        if (AxonometryText(mine[i]) != AxonometryText(theirs[i])) return false;
+    return true;
+}
+
+// The true reduction of the angles, as an axonometry; nullopt where there is none or it sees
+// an axis end-on (oblique angles: the front view), which is no axonometry to open at.
+std::optional<Axonometry> trueReduction(double alpha, double beta) {
+    const std::optional<std::array<double, 3>> scales = OrthographicScales(alpha, beta);
+    if (!scales || std::ranges::any_of(*scales, [](double s) { return AxonometryText(s) == "0"; }))
+        return std::nullopt;
+    return Axonometry{alpha, beta, (*scales)[0], (*scales)[1], (*scales)[2]};
+}
+
+// Where the dialog opens for a view: a preset, at its drawing scales or its true reduction; a
+// typed axonometry; isometric when the view is no axonometry.
+struct DialogStart {
+    int preset = 0;   // an index into kAxonometryPresets, or -1 for typed values
+    Axonometry typed; // at drawing scales
+    bool reduced = false;
+};
+
+DialogStart startFor(const ParameterTexts& view) {
+    Projection p{};
+    try {
+        p = ProjectionOf(view);
+    } catch (const std::exception&) {
+        return {};
+    }
+    for (int i = 0; i < static_cast<int>(std::size(kAxonometryPresets)); ++i) {
+        const Axonometry& preset = kAxonometryPresets[i].axonometry;
+        if (drawsTheView(preset, p)) return {i, preset, false};
+        const std::optional<Axonometry> reduced = trueReduction(preset.alpha, preset.beta);
+        if (reduced && drawsTheView(*reduced, p)) return {i, preset, true};
+    }
+    const std::optional<Axonometry> found = AxonometryOf(view);
+    if (!found) return {};
+    // A true reduction is shown by its angles, which a user typed with few decimals.
+    for (int decimals = 0; decimals <= 6; ++decimals) {
+        const double scale = std::pow(10.0, decimals);
+        const double alpha = std::round(found->alpha * scale) / scale,
+                     beta = std::round(found->beta * scale) / scale;
+        const std::optional<Axonometry> reduced = trueReduction(alpha, beta);
+        if (reduced && drawsTheView(*reduced, p)) return {-1, {alpha, beta}, true};
+    }
+    return {-1, *found, false};
 }
 
 QLineEdit* addNumberField(QFormLayout* form, const QString& label, const char* name, const QString& text) {
@@ -52,7 +114,7 @@ QDialogButtonBox* addButtons(QDialog& dialog, QVBoxLayout* layout) {
 // The axonometry dialog's controls, and what they read.
 class AxonometryForm {
   public:
-    explicit AxonometryForm(QDialog& dialog);
+    AxonometryForm(QDialog& dialog, const DialogStart& start);
     // The typed axonometry, its scales reduced when asked; the reason when there is none.
     std::optional<Axonometry> read(QString& why) const;
     void choosePreset(int index);
@@ -61,14 +123,20 @@ class AxonometryForm {
     QLabel* note;
 
   private:
+    void showValues(const Axonometry& axonometry);
+    // Between the drawing's scales, typed, and the true reduction's, shown greyed.
+    void chooseReduction(bool reduced);
+
     QComboBox* preset_;
+    // The drawing's scales while the true reduction's are shown in their fields.
+    std::array<QString, 3> drawingScales_;
     QLineEdit *alpha_, *beta_;
     std::array<QLineEdit*, 3> scales_;
     QRadioButton *drawing_, *projection_;
     QLabel* result_;
 };
 
-AxonometryForm::AxonometryForm(QDialog& dialog) {
+AxonometryForm::AxonometryForm(QDialog& dialog, const DialogStart& start) {
     auto* layout = new QVBoxLayout(&dialog);
     auto* form = new QFormLayout;
     layout->addLayout(form);
@@ -104,14 +172,18 @@ AxonometryForm::AxonometryForm(QDialog& dialog) {
             preset_->setCurrentIndex(preset_->count() - 1); // typed: no longer a preset
             update();
         });
-    QObject::connect(projection_, &QRadioButton::toggled, projection_, [this] { update(); });
-    choosePreset(0);
+    QObject::connect(projection_, &QRadioButton::toggled, projection_,
+                     [this](bool reduced) { chooseReduction(reduced); });
+    if (start.preset >= 0)
+        choosePreset(start.preset);
+    else {
+        preset_->setCurrentIndex(preset_->count() - 1);
+        showValues(start.typed);
+    }
+    if (start.reduced) projection_->setChecked(true);
 }
 
-void AxonometryForm::choosePreset(int index) {
-    if (index < 0 || index >= static_cast<int>(std::size(kAxonometryPresets))) return;
-    preset_->setCurrentIndex(index);
-    const Axonometry& a = kAxonometryPresets[index].axonometry;
+void AxonometryForm::showValues(const Axonometry& a) {
     const double values[5] = {a.alpha, a.beta, a.sx, a.sy, a.sz};
     QLineEdit* edits[5] = {alpha_, beta_, scales_[0], scales_[1], scales_[2]};
     for (int i = 0; i < 5; ++i)
@@ -119,10 +191,34 @@ void AxonometryForm::choosePreset(int index) {
     update();
 }
 
+void AxonometryForm::chooseReduction(bool reduced) {
+    if (reduced)
+        for (int a = 0; a < 3; ++a)
+            drawingScales_[a] = scales_[a]->text();
+    else
+        for (int a = 0; a < 3; ++a)
+            scales_[a]->setText(drawingScales_[a]);
+    update();
+}
+
+void AxonometryForm::choosePreset(int index) {
+    if (index < 0 || index >= static_cast<int>(std::size(kAxonometryPresets))) return;
+    preset_->setCurrentIndex(index);
+    const Axonometry& a = kAxonometryPresets[index].axonometry;
+    // Under the true reduction the preset's drawing scales wait for the return to the drawing.
+    if (projection_->isChecked()) {
+        const double scales[3] = {a.sx, a.sy, a.sz};
+        for (int i = 0; i < 3; ++i)
+            drawingScales_[i] = QString::fromStdString(AxonometryText(scales[i]));
+    }
+    showValues(a);
+}
+
 std::optional<Axonometry> AxonometryForm::read(QString& why) const {
     const std::optional<double> alpha = numberIn(alpha_), beta = numberIn(beta_);
     if (!alpha || !beta || *alpha < 0 || *alpha > 90 || *beta < 0 || *beta > 90) {
         why = QObject::tr("The angles are numbers of degrees from 0 to 90.");
+        if (hasDecimalComma(alpha_) || hasDecimalComma(beta_)) why += QObject::tr(kUseAPoint);
         return std::nullopt;
     }
     Axonometry axonometry{*alpha, *beta};
@@ -144,6 +240,7 @@ std::optional<Axonometry> AxonometryForm::read(QString& why) const {
         const std::optional<double> scale = numberIn(scales_[a]);
         if (!scale || !(*scale > 0 && *scale <= 100)) {
             why = QObject::tr("The scales are numbers above 0, up to 100.");
+            if (hasDecimalComma(scales_[a])) why += QObject::tr(kUseAPoint);
             return std::nullopt;
         }
         *targets[a] = *scale;
@@ -194,7 +291,9 @@ std::optional<TurnAngles> askTurnAngles(QWidget* parent) {
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
         const std::optional<double> t = numberIn(turn), b = numberIn(tilt);
         if (!t || !b) {
-            note->setText(QObject::tr("Type the angles as numbers of degrees, for instance 30 or -7.5."));
+            QString why = QObject::tr("Type the angles as numbers of degrees, for instance 30 or -7.5.");
+            if (hasDecimalComma(turn) || hasDecimalComma(tilt)) why += QObject::tr(kUseAPoint);
+            note->setText(why);
             return;
         }
         angles = {*t, *b};
@@ -204,11 +303,11 @@ std::optional<TurnAngles> askTurnAngles(QWidget* parent) {
     return angles;
 }
 
-std::optional<Axonometry> askAxonometry(QWidget* parent) {
+std::optional<Axonometry> askAxonometry(QWidget* parent, const ParameterTexts& view) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("Axonometry"));
     dialog.setWindowTitle(QObject::tr("Axonometry"));
-    AxonometryForm form(dialog);
+    AxonometryForm form(dialog, startFor(view));
     QDialogButtonBox* buttons = addButtons(dialog, static_cast<QVBoxLayout*>(dialog.layout()));
     std::optional<Axonometry> chosen;
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {

@@ -20,5 +20,6 @@ struct TurnAngles {
 std::optional<TurnAngles> askTurnAngles(QWidget* parent);
 
 // Asks for an axonometry, from a preset or typed, at its drawing scales or reduced to the true
-// orthographic projection; nullopt when cancelled.
-std::optional<Axonometry> askAxonometry(QWidget* parent);
+// orthographic projection; nullopt when cancelled. It opens at the view's own axonometry when
+// the view's projection is one (a preset's, its true reduction, or typed), else at isometric.
+std::optional<Axonometry> askAxonometry(QWidget* parent, const ParameterTexts& view);

@@ -91,7 +91,11 @@ ViewWindow::ViewWindow() {
     });
     axonometryAction_ = addWindowAction(tr("Axonometry\u2026"), {QKeySequence(Qt::Key_X)});
     connect(axonometryAction_, &QAction::triggered, this, [this] {
-        if (const std::optional<Axonometry> axonometry = askAxonometry(this))
+        // At the picture's axonometry; before the first drawing, the fields'.
+        const ParameterTexts view = drawingTexts_ ? *drawingTexts_
+                                    : fieldTexts_ ? fieldTexts_()
+                                                  : DefaultParameterTexts();
+        if (const std::optional<Axonometry> axonometry = askAxonometry(this, view))
             emit axonometryChosen(*axonometry);
     });
     // ISO 128-30's two arrangements; which view Side is, and where Top lies, follow the choice.

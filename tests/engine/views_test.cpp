@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -105,6 +107,95 @@ TEST(AxonometryText, SixDecimalsWithoutTrailingZerosOrNegativeZero) {
                  {-0.4082482904638631, "-0.408248"}};
     for (const auto& c : cases)
         EXPECT_EQ(AxonometryText(c.value), c.text) << c.value;
+}
+
+// ---------------------------------------------------------------- the axonometry of a view
+
+// The projection texts given, the rest the defaults.
+ParameterTexts WithProjection(const ProjectionTexts& projection) {
+    ParameterTexts texts = DefaultParameterTexts();
+    constexpr auto fields = kGroupFields<FieldGroup::Projection>;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        texts[fields[i]] = projection[i];
+    return texts;
+}
+
+struct InverseCase {
+    const char* name;
+    ProjectionTexts texts;
+    std::optional<Axonometry> axonometry; // as shortly written as the texts allow
+};
+
+const InverseCase kInverseCases[] = {
+    {"Isometric", kStandardViews[0].texts, Axonometry{30, 30, 1, 1, 1}},
+    {"Dimetric", kStandardViews[1].texts, Axonometry{42, 7, 0.5, 1, 1}},
+    {"Cavalier", kStandardViews[2].texts, Axonometry{45, 0, 1, 1, 1}},
+    {"Cabinet", kStandardViews[3].texts, Axonometry{45, 0, 0.5, 1, 1}},
+    {"Planometric", kStandardViews[4].texts, Axonometry{30, 60, 1, 1, 1}},
+    // The program's start-up view: cabinet's angle at the scale that makes i' (-0.5, -0.5).
+    {"StartUp", {"-0.5", "-0.5", "1", "0", "0", "1"}, Axonometry{45, 0, 0.707107, 1, 1}},
+    // The true isometric: 0.816497 at 30 degrees gives 0.4082485, which rounds up; the dialog
+    // finds it as the true reduction of 30, 30 instead.
+    {"TrueIsometric",
+     {"-0.707107", "-0.408248", "0.707107", "-0.408248", "0", "0.816497"},
+     Axonometry{29.99997, 29.99997, 0.816497, 0.816497, 0.816497}},
+    // x straight down: alpha 90.
+    {"XDown", {"0", "-0.5", "1", "0", "0", "1"}, Axonometry{90, 0, 0.5, 1, 1}},
+    // No axonometry as taught: an axis seen end-on, z leaning, an axis above the horizontal or
+    // on the other side, a scale beyond 100, a text that is no number.
+    {"Front", kStandardViews[5].texts, std::nullopt},
+    {"Top", kStandardViews[6].texts, std::nullopt},
+    {"ZLeaning", {"-0.866025", "-0.5", "0.866025", "-0.5", "0.1", "1"}, std::nullopt},
+    {"XAbove", {"-0.866025", "0.5", "0.866025", "-0.5", "0", "1"}, std::nullopt},
+    {"YOnTheLeft", {"-0.866025", "-0.5", "-0.866025", "-0.5", "0", "1"}, std::nullopt},
+    {"HugeScale", {"-500", "-500", "1", "0", "0", "1"}, std::nullopt},
+    {"NoNumber", {"-0.5", "x", "1", "0", "0", "1"}, std::nullopt},
+};
+
+void PrintTo(const InverseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AxonometryOfAView : public testing::TestWithParam<InverseCase> {};
+
+// The dialog opens at the view's own axonometry: written back, it gives the view's texts.
+TEST_P(AxonometryOfAView, IsTheShortestThatGivesTheTextsBack) {
+    const InverseCase& c = GetParam();
+    const ParameterTexts texts = WithProjection(c.texts);
+    const std::optional<Axonometry> found = AxonometryOf(texts);
+    ASSERT_EQ(found.has_value(), c.axonometry.has_value());
+    if (!found) return;
+    const double got[] = {found->alpha, found->beta, found->sx, found->sy, found->sz};
+    const double want[] = {c.axonometry->alpha, c.axonometry->beta, c.axonometry->sx, c.axonometry->sy,
+                           c.axonometry->sz};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(got[i], want[i]) << "value " << i << ": " << std::setprecision(17) << got[i];
+    ParameterTexts back = texts;
+    AxonometryTexts(back, *found);
+    EXPECT_EQ(back, texts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Axonometry, AxonometryOfAView, testing::ValuesIn(kInverseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Typed angles and scales come back as typed, to the dialog's six decimals.
+TEST(AxonometryOf, GivesTypedAxonometriesBack) {
+    const Axonometry typed[] = {{20, 10, 0.9, 0.8, 1.1},
+                                {12.5, 3.25, 1, 1, 1},
+                                {0, 40, 2, 0.3, 0.7},
+                                {89.5, 0.5, 1, 1, 1},
+                                {33.333333, 17, 1, 1, 1}};
+    for (const Axonometry& a : typed) {
+        ParameterTexts texts = DefaultParameterTexts();
+        AxonometryTexts(texts, a);
+        const std::optional<Axonometry> found = AxonometryOf(texts);
+        ASSERT_TRUE(found) << a.alpha << ", " << a.beta;
+        ParameterTexts back = texts;
+        AxonometryTexts(back, *found);
+        EXPECT_EQ(back, texts) << a.alpha << ", " << a.beta;
+        EXPECT_NEAR(found->alpha, a.alpha, 1e-4);
+        EXPECT_NEAR(found->beta, a.beta, 1e-4);
+    }
 }
 
 // The direction the projection maps to a point, toward the viewer: r1 x r2.

@@ -6,6 +6,7 @@
 #include "uitest.h"
 #include "views.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -69,21 +70,48 @@ TEST(TurnBy, TurnsAndTiltsByTheTypedDegreesAndSaysWhatIsNotANumber) {
     EXPECT_EQ(fieldsOf(program), expected);
 }
 
-// The dialog opens on the isometric preset: OK as it stands is the isometric view; the
-// projection's true reduction is the orthographic isometric; typed angles and scales give
-// the view they describe.
+// Chooses the preset in the dialog's list with the keyboard, as a user goes down the list.
+void choosePreset(QDialog* d, const QString& title) {
+    auto* presets = d->findChild<QComboBox*>(QStringLiteral("preset"));
+    ASSERT_NE(presets, nullptr);
+    presets->setFocus();
+    QTest::keyClick(presets, Qt::Key_Home);
+    for (int i = 0; i < presets->count() && presets->currentText() != title; ++i)
+        QTest::keyClick(presets, Qt::Key_Down);
+    ASSERT_EQ(presets->currentText(), title);
+}
+
+void clickRadio(QDialog* d, const char* name) {
+    auto* radio = d->findChild<QRadioButton*>(QString::fromLatin1(name));
+    ASSERT_NE(radio, nullptr) << name;
+    QTest::mouseClick(radio, Qt::LeftButton);
+}
+
+// The dialog opens at the view's axonometry, the start-up view's (45 degrees at the scale of
+// i' = (-0.5, -0.5)): OK as it stands keeps the view; a preset at its drawing scales or its
+// true reduction, and typed angles and scales, give the view they describe.
 TEST(Axonometry, WritesTheProjectionOfTheAnglesAndScalesThenFits) {
     const struct {
         const char* name;
         std::function<void(QDialog*)> answer;
         ProjectionTexts expected;
     } cases[] = {
-        {"preset", [](QDialog*) {}, kStandardViews[0].texts},
+        {"as it opens", [](QDialog*) {}, {"-0.5", "-0.5", "1", "0", "0", "1"}},
+        {"preset", [](QDialog* d) { choosePreset(d, "Isometric"); }, kStandardViews[0].texts},
         {"true reduction",
          [](QDialog* d) {
-             QTest::mouseClick(d->findChild<QRadioButton*>(QStringLiteral("projection")), Qt::LeftButton);
+             choosePreset(d, "Isometric");
+             clickRadio(d, "projection");
          },
          {"-0.707107", "-0.408248", "0.707107", "-0.408248", "0", "0.816497"}},
+        // Back from the true reduction, the preset's drawing scales again.
+        {"reduced and back",
+         [](QDialog* d) {
+             choosePreset(d, "Dimetric");
+             clickRadio(d, "projection");
+             clickRadio(d, "drawing");
+         },
+         FindStandardView("dimetric")->texts},
         {"typed dimetric",
          [](QDialog* d) {
              typeInto(d, "alpha", "42");
@@ -109,6 +137,96 @@ TEST(Axonometry, WritesTheProjectionOfTheAnglesAndScalesThenFits) {
         EXPECT_EQ(fieldsOf(program), expected);
         expectPictureOfTheFields(program);
     }
+}
+
+// What the dialog shows as it opens: the preset's title and the five values, and whether the
+// true reduction is chosen.
+QString shownIn(QDialog* d) {
+    QStringList shown{d->findChild<QComboBox*>(QStringLiteral("preset"))->currentText()};
+    for (const char* name : {"alpha", "beta", "sx", "sy", "sz"})
+        shown << d->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
+    shown << (d->findChild<QRadioButton*>(QStringLiteral("projection"))->isChecked() ? "reduced" : "drawing");
+    return shown.join(' ');
+}
+
+// The dialog opens at the axonometry of the picture shown: a preset, its true reduction, or
+// values of its own; a view that is no axonometry opens it at isometric.
+TEST(Axonometry, OpensAtTheViewsAxonometry) {
+    const struct {
+        const char* name;
+        std::function<void(StartedProgram&)> before; // the gestures that make the view
+        const char* shown;
+    } cases[] = {
+        {"StartUp", [](StartedProgram&) {}, "Other 45 0 0.707107 1 1 drawing"},
+        {"Dimetric", [](StartedProgram& p) { key(p, Qt::Key_2); }, "Dimetric 42 7 0.5 1 1 drawing"},
+        {"Planometric", [](StartedProgram& p) { key(p, Qt::Key_5); }, "Planometric 30 60 1 1 1 drawing"},
+        {"TrueIsometric",
+         [](StartedProgram& p) {
+             WhenOpen<QDialog> dialog([](QDialog* d) {
+                 choosePreset(d, "Isometric");
+                 clickRadio(d, "projection");
+                 clickButton(d, QDialogButtonBox::Ok);
+             });
+             key(p, Qt::Key_X);
+         },
+         "Isometric 30 30 0.816497 0.816497 0.816497 reduced"},
+        {"Typed",
+         [](StartedProgram& p) {
+             WhenOpen<QDialog> dialog([](QDialog* d) {
+                 typeInto(d, "alpha", "20");
+                 typeInto(d, "beta", "12.5");
+                 typeInto(d, "sz", "0.9");
+                 clickButton(d, QDialogButtonBox::Ok);
+             });
+             key(p, Qt::Key_X);
+         },
+         "Other 20 12.5 0.707107 1 0.9 drawing"},
+        {"FrontIsNone", [](StartedProgram& p) { key(p, Qt::Key_6); }, "Isometric 30 30 1 1 1 drawing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartedProgram program;
+        ASSERT_TRUE(program.exposed);
+        c.before(program);
+        QString shown;
+        WhenOpen<QDialog> dialog([&](QDialog* d) {
+            shown = shownIn(d);
+            clickButton(d, QDialogButtonBox::Cancel);
+        });
+        key(program, Qt::Key_X);
+        EXPECT_TRUE(dialog.seen);
+        EXPECT_EQ(shown.toStdString(), c.shown);
+    }
+}
+
+// A decimal comma is answered with how to write the number: the fields read a point in every
+// locale.
+TEST(Axonometry, SaysToTypeAPointForADecimalComma) {
+    StartedProgram program;
+    ASSERT_TRUE(program.exposed);
+    QStringList notes;
+    WhenOpen<QDialog> dialog([&](QDialog* d) {
+        for (const auto& [field, text] : {std::pair{"alpha", "42,5"}, std::pair{"alpha", "42x"}}) {
+            typeInto(d, "alpha", "30");
+            typeInto(d, "sx", "1");
+            typeInto(d, field, text);
+            clickButton(d, QDialogButtonBox::Ok);
+            notes << (d->isVisible() ? noteOf(d) : QStringLiteral("(closed)"));
+        }
+        typeInto(d, "alpha", "30");
+        typeInto(d, "sx", "0,5");
+        clickButton(d, QDialogButtonBox::Ok);
+        notes << (d->isVisible() ? noteOf(d) : QStringLiteral("(closed)"));
+        clickButton(d, QDialogButtonBox::Cancel);
+    });
+    key(program, Qt::Key_X);
+    EXPECT_EQ(notes,
+              (QStringList{"The angles are numbers of degrees from 0 to 90. Type the decimal separator "
+                           "as a point: 42.5, not 42,5.",
+                           "The angles are numbers of degrees from 0 to 90.",
+                           "The scales are numbers above 0, up to 100. Type the decimal separator as a "
+                           "point: 42.5, not 42,5."}));
+    EXPECT_EQ(fieldsOf(program), DefaultParameterTexts());
 }
 
 TEST(Axonometry, RefusesAnglesNoOrthographicProjectionDrawsAndStaysOpen) {
