@@ -175,9 +175,30 @@ struct AxesShapes {
     std::vector<Label> labels;
 };
 
-// Nothing for an all-zero projection (nothing drawn yet).
-AxesShapes axesShapes(const QFont& font, const QRect& visible, const Projection& projection,
-                      const Bitmap* canvas) {
+// Whether the arm passes through the rectangle: by points along it a pixel apart at most.
+bool crosses(const QLineF& arm, const QRectF& rect) {
+    const int steps = std::max(1, static_cast<int>(std::ceil(arm.length())));
+    for (int k = 0; k <= steps; ++k)
+        if (rect.contains(arm.pointAt(static_cast<double>(k) / steps))) return true;
+    return false;
+}
+
+// How badly a name's rectangle sits: the other names and the arms it meets, and whether it
+// leaves the box (where it would cover the picture). 0 is a free place.
+int clash(const TripodParts& parts, int axis, const QRectF& name) {
+    int count = QRectF(parts.box).contains(name) ? 0 : 4;
+    for (int other = 0; other < 3; ++other) {
+        if (other == axis) continue;
+        if (!parts.names[other].isEmpty() && parts.names[other].intersects(name)) count += 2;
+        if (!parts.endOn[other] && crosses(parts.arms[other], name)) ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+TripodParts tripodParts(const QFont& font, const QRect& visible, const Projection& projection,
+                        const Bitmap* canvas) {
     const double u[3] = {projection.i1, projection.j1, projection.k1};
     const double v[3] = {projection.i2, projection.j2, projection.k2};
     double longest = 0;
@@ -187,34 +208,71 @@ AxesShapes axesShapes(const QFont& font, const QRect& visible, const Projection&
 
     const QFontMetrics metrics(font);
     const Layout layout = layoutFor(metrics, projection);
+    TripodParts parts;
+    parts.box = axesOverlayPlacement(font, visible, projection, canvas).tripod;
+    parts.ring = layout.lineHeight / 5.0;
+    // The longest image reaches 70 % of the tripod's half side; the others in proportion.
+    const QRect& box = parts.box;
+    const QPointF centre(box.left() + layout.padding + layout.tripod / 2.0, box.center().y() + 0.5);
+    const double unit = 0.7 * (layout.tripod / 2.0) / longest;
+    const double labelReach = 0.9 * (layout.tripod / 2.0);
+    std::vector<int> endOn;
+    for (int a = 0; a < 3; ++a) {
+        const QPointF image(u[a] * unit, -v[a] * unit); // screen rows grow downward
+        parts.arms[a] = QLineF(centre, centre + image);
+        const double length = std::hypot(image.x(), image.y());
+        if (length < parts.ring) {
+            parts.endOn[a] = true;
+            endOn.push_back(a);
+            continue;
+        }
+        // The name beyond the tip.
+        QRectF name(0, 0, metrics.horizontalAdvance(kAxisNames[a]) + 2, metrics.height());
+        name.moveCenter(centre + image * (labelReach / length));
+        parts.names[a] = name;
+    }
+    // An axis seen end-on is a ring at the centre; its name goes beside the ring, below and to
+    // the left where that is free, else at the first free place around it.
+    for (const int a : endOn) {
+        const QSizeF size(metrics.horizontalAdvance(kAxisNames[a]) + 2, metrics.height());
+        const double reachX = parts.ring + size.width() / 2 + 1, reachY = parts.ring + size.height() / 2 + 1;
+        constexpr int kPlaces[8][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 0}, {1, 0}, {0, 1}, {0, -1}};
+        QRectF best;
+        int fewest = 0;
+        for (const auto& [dx, dy] : kPlaces) {
+            QRectF name(QPointF(), size);
+            name.moveCenter(centre + QPointF(dx * reachX, dy * reachY));
+            const int count = clash(parts, a, name);
+            if (best.isEmpty() || count < fewest) {
+                best = name;
+                fewest = count;
+            }
+            if (count == 0) break;
+        }
+        parts.names[a] = best;
+    }
+    return parts;
+}
+
+namespace {
+
+// Nothing for an all-zero projection (nothing drawn yet).
+AxesShapes axesShapes(const QFont& font, const QRect& visible, const Projection& projection,
+                      const Bitmap* canvas) {
+    const TripodParts parts = tripodParts(font, visible, projection, canvas);
+    if (parts.box.isEmpty()) return {};
+    const QFontMetrics metrics(font);
+    const Layout layout = layoutFor(metrics, projection);
     const AxesPlacement placement = axesOverlayPlacement(font, visible, projection, canvas);
     AxesShapes shapes;
     if (placement.tripod.topRight() + QPoint(1, 0) == placement.legend.topLeft())
         shapes.frames = {placement.tripod | placement.legend};
     else
         shapes.frames = {placement.tripod, placement.legend};
-
-    // The longest image reaches 70 % of the tripod's half side; the others in proportion.
-    const QRect& box = placement.tripod;
-    const QPointF centre(box.left() + layout.padding + layout.tripod / 2.0, box.center().y() + 0.5);
-    const double unit = 0.7 * (layout.tripod / 2.0) / longest;
-    const double labelReach = 0.9 * (layout.tripod / 2.0);
     for (int a = 0; a < 3; ++a) {
-        const QPointF image(u[a] * unit, -v[a] * unit); // screen rows grow downward
-        shapes.lines.push_back({centre, centre + image});
-        // The name beyond the tip; an axis seen end-on is a ring at the centre, its name
-        // beside it rather than over the other axes' origin.
-        const double length = std::hypot(image.x(), image.y());
-        QPointF at = centre + image * (labelReach / std::max(length, 1e-300));
-        if (length == 0) {
-            const double ring = layout.lineHeight / 5.0;
-            shapes.rings.push_back({centre, ring});
-            at = centre +
-                 QPointF(-ring - metrics.horizontalAdvance(kAxisNames[a]), ring + metrics.height() / 2.0);
-        }
-        QRectF label(0, 0, metrics.horizontalAdvance(kAxisNames[a]) + 2, metrics.height());
-        label.moveCenter(at);
-        shapes.labels.push_back({label, Qt::AlignCenter, QString(kAxisNames[a])});
+        shapes.lines.push_back({parts.arms[a].p1(), parts.arms[a].p2()});
+        if (parts.endOn[a]) shapes.rings.push_back({parts.arms[a].p1(), parts.ring});
+        shapes.labels.push_back({parts.names[a], Qt::AlignCenter, QString(kAxisNames[a])});
     }
 
     const Legend& legend = layout.legend;

@@ -7,9 +7,11 @@
 #include "bitmap.h"
 #include "viewnavigation.h"
 
+#include <QLineF>
 #include <QRect>
 #include <QString>
 
+#include <array>
 #include <string>
 
 class QFont;
@@ -43,6 +45,20 @@ AxesPlacement axesOverlayPlacement(const QFont& font, const QRect& visible, cons
 // The rectangle around both boxes.
 QRect axesOverlayRect(const QFont& font, const QRect& visible, const Projection& projection,
                       const Bitmap* canvas = nullptr);
+// The tripod's own parts in image coordinates: the box, each axis's arm (from the centre to its
+// tip) and the rectangle of its name. An axis seen end-on, or so nearly that its arm is shorter
+// than the ring's radius (at a tilt stop), is drawn as a ring at the centre. The names overlap
+// neither each other nor the arms, and stay inside the box: an end-on axis's name takes the
+// first free place around its ring. An empty box for an all-zero projection.
+struct TripodParts {
+    QRect box;
+    std::array<QLineF, 3> arms;
+    std::array<QRectF, 3> names;
+    std::array<bool, 3> endOn{};
+    double ring = 0; // the radius of an end-on axis's ring
+};
+TripodParts tripodParts(const QFont& font, const QRect& visible, const Projection& projection,
+                        const Bitmap* canvas = nullptr);
 // Paints the tripod of the projection at axesOverlayRect(painter's font, ...). An
 // all-zero projection (nothing drawn yet) shows nothing.
 void paintAxesOverlay(QPainter& painter, const QRect& visible, const Projection& projection,

@@ -173,6 +173,68 @@ TEST(ShowAxes, StandsClearOfTheFittedTorus) {
     }
 }
 
+// ---------------------------------------------------------------- the tripod's names
+
+struct TripodCase {
+    const char* name;
+    Projection projection;
+};
+
+// The standard views, and the views at a tilt stop, where an axis is seen end-on or nearly.
+const TripodCase kTripods[] = {
+    {"Isometric", {-0.866025, -0.5, 0.866025, -0.5, 0, 1}},
+    {"Dimetric", {-0.371572, -0.334565, 0.992546, -0.121869, 0, 1}},
+    {"Cavalier", {-0.707107, -0.707107, 1, 0, 0, 1}},
+    {"Planometric", {-0.866025, -0.5, 0.5, -0.866025, 0, 1}},
+    {"Front", {0, 0, 1, 0, 0, 1}},
+    {"Top", {0, -1, 1, 0, 0, 0}},
+    {"Side", {1, 0, 0, 0, 0, 1}},
+    // Planometric from above: z end-on, x at 30 degrees below the left, where z's name was.
+    {"PlanometricFromAbove", {-0.866025, -0.5, 0.5, -0.866025, 0, 0}},
+    {"PlanometricAtTheTopStop", Turned({-0.866025, -0.5, 0.5, -0.866025, 0, 1}, 0, -90)},
+    {"PlanometricAtTheBottomStop", Turned({-0.866025, -0.5, 0.5, -0.866025, 0, 1}, 0, 90)},
+    {"IsometricAtTheTopStop", Turned({-0.866025, -0.5, 0.866025, -0.5, 0, 1}, 0, -90)},
+    {"CavalierFromAbove", {-0.707107, -0.707107, 1, 0, 0, 0}},
+    {"TopTurned", Turned({0, -1, 1, 0, 0, 0}, 30, 0)},
+};
+
+void PrintTo(const TripodCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TripodNames : public testing::TestWithParam<TripodCase> {};
+
+// Each axis's name stands clear of the other names and of the other arms, inside the tripod's
+// box: it covers none of the picture beside the box.
+TEST_P(TripodNames, OverlapNoOtherNameOrArmAndStayInTheBox) {
+    const Projection& p = GetParam().projection;
+    QFont font = QApplication::font();
+    font.setPixelSize(12);
+    const TripodParts parts = tripodParts(font, QRect(0, 0, 600, 500), p);
+    ASSERT_FALSE(parts.box.isEmpty());
+    const auto shown = [](const QRectF& r) {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+               std::to_string(r.height());
+    };
+    for (int a = 0; a < 3; ++a) {
+        SCOPED_TRACE(std::string("axis ") + "xyz"[a] + " at " + shown(parts.names[a]));
+        EXPECT_TRUE(QRectF(parts.box).contains(parts.names[a])) << "box " << shown(parts.box);
+        for (int b = 0; b < 3; ++b) {
+            if (b == a) continue;
+            EXPECT_FALSE(parts.names[a].intersects(parts.names[b]))
+                << "xyz"[b] << " at " << shown(parts.names[b]);
+            if (parts.endOn[b]) continue;
+            const QLineF& arm = parts.arms[b];
+            for (int k = 0; k <= 100; ++k)
+                ASSERT_FALSE(parts.names[a].contains(arm.pointAt(k / 100.0))) << "on the arm of "
+                                                                              << "xyz"[b];
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Axes, TripodNames, testing::ValuesIn(kTripods),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Before the first drawing there is no projection to read: the white canvas stays white.
 TEST(ShowAxes, ShowsNothingBeforeTheFirstDrawing) {
     StartedProgram program;
