@@ -95,20 +95,13 @@ double DragDegrees(int pixels) {
 // ---------------------------------------------------------------- orbit
 
 TiltRange TiltRangeOf(const Projection& p) {
-    const Ext r1[3] = {p.i1, p.j1, p.k1};
-    const Ext r2[3] = {p.i2, p.j2, p.k2};
-    const Ext d[3] = {r1[1] * r2[2] - r1[2] * r2[1], r1[2] * r2[0] - r1[0] * r2[2],
-                      r1[0] * r2[1] - r1[1] * r2[0]};
-    const Ext r2r2 = r2[0] * r2[0] + r2[1] * r2[1] + r2[2] * r2[2];
-    if (r2r2 == 0 || d[0] * d[0] + d[1] * d[1] + d[2] * d[2] == 0) return {0, 0}; // Turned does not tilt it
-    // The tilt axis h of Turned; only its x and y matter here.
-    const Ext along = (r1[0] * r2[0] + r1[1] * r2[1] + r1[2] * r2[2]) / r2r2;
-    const Ext h[3] = {r1[0] - along * r2[0], r1[1] - along * r2[1], r1[2] - along * r2[2]};
-    const Ext length = Sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
+    const std::optional<Vec3> h = TiltAxis(p); // the axis Turned tilts about
+    if (!h) return {0, 0};                     // Turned does not tilt it
     // Tilted by t about h, z goes to z cos t + (h x z) sin t + h h_z (1 - cos t), and h is
-    // perpendicular to r2: k2(t) = a cos t + b sin t.
-    const Ext a = r2[2];
-    const Ext b = (r2[0] * h[1] - r2[1] * h[0]) / length;
+    // perpendicular to the vertical row r2: k2(t) = a cos t + b sin t.
+    const Vec3 r2 = VerticalRow(p);
+    const Ext a = r2.z;
+    const Ext b = r2.x * h->y - r2.y * h->x;
     if (Sqrt(a * a + b * b) < Ext(1e-12))
         return {-1e9, 1e9}; // z lies along the tilt axis: it never turns over
     // Between the two zeros of k2 around 0, where it keeps its sign (that of a, or of b at a level z).
