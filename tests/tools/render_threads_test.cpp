@@ -7,13 +7,39 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include <dlfcn.h>
+#include <sys/sysinfo.h>
+
 namespace {
+
+// The cores the machine reports while it is not 0: std::thread::hardware_concurrency asks
+// get_nprocs, which this program defines (before the C library's, as pthread_create).
+std::atomic<int> reportedCores{0};
+
+} // namespace
+
+extern "C" int get_nprocs() noexcept {
+    if (const int cores = reportedCores) return cores;
+    static const auto next = reinterpret_cast<int (*)()>(dlsym(RTLD_NEXT, "get_nprocs"));
+    return next();
+}
+
+namespace {
+
+// While one is alive, the machine reports that many cores.
+class ReportedCores {
+  public:
+    explicit ReportedCores(int cores) { reportedCores = cores; }
+    ~ReportedCores() { reportedCores = 0; }
+    ReportedCores(const ReportedCores&) = delete;
+    ReportedCores& operator=(const ReportedCores&) = delete;
+};
 
 using namespace rendertest;
 
@@ -32,10 +58,12 @@ TEST_F(RenderTool, ThreadsThatCannotStartChangeOnlyTheSpeed) {
     std::ofstream(views) << "-o " << (out_ / "a.png").string() << "\n--bogus\n--view top -o "
                          << (out_ / "b.svg").string() << "\n--i1 1e30 -o " << (out_ / "c.png").string()
                          << "\n--view isometric --fit -o " << (out_ / "d.bmp").string() << "\n";
-    std::vector<std::vector<std::string>> runs = {{"--views", views.string(), "-j", "4", "--stats"}};
-    // A GIF is compressed on one thread a core: on one core, in place from the start.
-    if (std::thread::hardware_concurrency() > 1)
-        runs.push_back({"--frames", "3", "--turn", "20", "-o", (out_ / "turn.gif").string()});
+    const std::vector<std::vector<std::string>> runs = {
+        {"--views", views.string(), "-j", "4", "--stats"},
+        {"--frames", "3", "--turn", "20", "-o", (out_ / "turn.gif").string()}};
+    // A GIF is compressed on one thread a core, and in place from the start on one core: the
+    // machine reports four, so that workers are asked for on any machine.
+    const ReportedCores cores(4);
     for (const std::vector<std::string>& args : runs) {
         SCOPED_TRACE(args.front());
         fs::remove_all(out_);
