@@ -346,7 +346,9 @@ TEST(HiddenLines, HideLeavesOutWhatDashedDrawsInPieces) {
         }
         for (int y = 0; y < kCanvasHeight; ++y)
             for (int x = 0; x < kCanvasWidth; ++x)
-                if (hidden.Pixel(x, y) != kWhite) ASSERT_NE(dashed.Pixel(x, y), kWhite) << x << ',' << y;
+                if (hidden.Pixel(x, y) != kWhite) {
+                    ASSERT_NE(dashed.Pixel(x, y), kWhite) << x << ',' << y;
+                }
         const int blank = kCanvasWidth * kCanvasHeight;
         EXPECT_LT(blank - hidden.CountPixels(kWhite), blank - dashed.CountPixels(kWhite));
         EXPECT_LT(blank - hidden.CountPixels(kWhite), blank - shown.CountPixels(kWhite));
