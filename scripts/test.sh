@@ -19,7 +19,8 @@ ctest --test-dir build --output-on-failure --timeout 300 -j"$(nproc)"
 cmake --preset arm64 >/dev/null
 cmake --build --preset arm64 -j"$(nproc)"
 ctest --test-dir build-arm64 --output-on-failure --timeout 300
-cmake --preset web >/dev/null
+# The page's pictures are compared with the renderer just built, named whatever the cache holds.
+cmake --preset web -DTORUSPLOT_NATIVE_RENDERER="$PWD/build/tools/torusplot-render" >/dev/null
 cmake --build --preset web -j"$(nproc)"
 ctest --test-dir build-web --output-on-failure --timeout 300
 

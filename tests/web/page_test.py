@@ -5,13 +5,14 @@ the native renderer's for the texts the page's fields then hold.
 
 Usage: page_test.py PAGE_FOLDER RENDERER
 Exit status 77 (skipped) when Chromium, its driver, Selenium or the renderer is missing,
-unless CI is set: then that is a failure.
+unless CI is set: then that is a failure. A renderer older than one of its sources fails.
 """
 
 import base64
 import functools
 import http.server
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -35,6 +36,7 @@ except ImportError:
     webdriver = None
 
 PAGE, RENDERER = sys.argv[1], sys.argv[2]
+SOURCE_ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 CHROMIUM, DRIVER = "/usr/bin/chromium", "/usr/bin/chromedriver"
 
 
@@ -43,6 +45,25 @@ def missing_tools():
     if webdriver is None:
         missing.append("python3-selenium")
     return missing
+
+
+def newer_source():
+    """A source of the renderer changed after it was built, if any: the pictures compared with
+    would be an older program's. Its sources: the rooms' .cpp files, all in its libraries, and
+    the headers they include (a header only the program with windows includes is not one)."""
+    files = [os.path.join(folder, name)
+             for room in ("engine", "imagefile", "picture", "tools")
+             for folder, _, names in os.walk(os.path.join(SOURCE_ROOT, room))
+             for name in names if name.endswith((".cpp", ".h"))]
+    included = set()
+    for path in files:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            included.update(re.findall(r'^#include "([^"]+)"', f.read(), re.MULTILINE))
+    built = os.path.getmtime(RENDERER)
+    for path in files:
+        if (path.endswith(".cpp") or os.path.basename(path) in included) and os.path.getmtime(path) > built:
+            return path
+    return None
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -271,4 +292,8 @@ if __name__ == "__main__":
     if missing:
         print("missing: " + ", ".join(missing))
         sys.exit(1 if os.environ.get("CI") else 77)
+    source = newer_source()
+    if source:
+        print(f"the renderer {RENDERER} is older than {source}: rebuild it (cmake --build --preset default)")
+        sys.exit(1)
     unittest.main(argv=sys.argv[:1], verbosity=2)
