@@ -431,8 +431,15 @@ TEST(SaveTurntableFields, ThatAreNoNumberAreReportedBeforeAnyDialog) {
     const std::string expected = headless.start(program.panel->fieldTexts());
     WhenOpen<QDialog> dialog([](QDialog* d) { d->reject(); });
     program.view()->saveTurntableAction()->trigger();
-    QTest::qWait(50);
+    // A call queued now runs after everything the trigger posted: by then any dialog it
+    // would open has opened.
+    bool handled = false;
+    QMetaObject::invokeMethod(
+        qApp, [&handled] { handled = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(waitFor([&handled] { return handled; }));
     EXPECT_FALSE(dialog.seen);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QDialog*>(window) && window->isVisible()) << describeWindow(window);
     EXPECT_FALSE(program.saving());
     ASSERT_EQ(reports.reports.size(), 1u);
     EXPECT_EQ(reports.reports[0].text.toStdString(), ReportText(expected));
