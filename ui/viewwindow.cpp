@@ -1,5 +1,6 @@
 #include "viewwindow.h"
 
+#include "actions.h"
 #include "angledialogs.h"
 #include "axesoverlay.h"
 #include "errorreport.h"
@@ -19,6 +20,10 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <functional>
+#include <map>
 
 ViewWindow::ViewWindow() {
     setObjectName(QStringLiteral("Draw3D"));
@@ -48,48 +53,40 @@ ViewWindow::ViewWindow() {
     // Key presses reach the window itself (it has no focusable child): the menu's keys,
     // the arrows, + and -.
     setFocusPolicy(Qt::ClickFocus);
-    saveAction_ = addWindowAction(tr("Save Picture As\u2026"), {QKeySequence::Save});
-    copyAction_ = addWindowAction(tr("Copy Picture"), {QKeySequence::Copy});
+    saveAction_ = addTableAction(ActionId::SavePicture);
+    copyAction_ = addTableAction(ActionId::CopyPicture);
     connect(saveAction_, &QAction::triggered, this, &ViewWindow::savePictureAs);
     connect(copyAction_, &QAction::triggered, this, &ViewWindow::copyPicture);
-    turntableAction_ =
-        addWindowAction(tr("Save Turntable As\u2026"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
+    turntableAction_ = addTableAction(ActionId::SaveTurntable);
     connect(turntableAction_, &QAction::triggered, this, &ViewWindow::saveTurntableAs);
-    sheetAction_ = addWindowAction(tr("Save Sheet As\u2026"), {});
+    sheetAction_ = addTableAction(ActionId::SaveSheet);
     connect(sheetAction_, &QAction::triggered, this, &ViewWindow::saveSheetAs);
-    copyCommandAction_ =
-        addWindowAction(tr("Copy View as Command"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
+    copyCommandAction_ = addTableAction(ActionId::CopyViewCommand);
     connect(copyCommandAction_, &QAction::triggered, this, &ViewWindow::copyCommandRequested);
-    copyFieldsCommandAction_ = addWindowAction(tr("Copy Fields as Command"), {});
+    copyFieldsCommandAction_ = addTableAction(ActionId::CopyFieldsCommand);
     copyFieldsCommandAction_->setEnabled(false);
     connect(copyFieldsCommandAction_, &QAction::triggered, this, &ViewWindow::copyFieldsCommandRequested);
-    // The digit keys 1 to 9 choose the views in the table's order: a tenth would need a key.
-    static_assert(kStandardViews.size() <= Qt::Key_9 - Qt::Key_1 + 1);
     for (int v = 0; v < static_cast<int>(kStandardViews.size()); ++v) {
-        const QKeySequence digit(Qt::Key_1 + v);
-        QAction* action = addWindowAction(QString::fromUtf8(kStandardViews[v].title), {digit});
+        QAction* action = addTableAction(ActionId::View, v);
         connect(action, &QAction::triggered, this, [this, v] { emit standardViewChosen(v); });
         standardViewActions_ << action;
     }
-    // Shift+F too: the menu shows a capital F.
-    fitAction_ = addWindowAction(tr("Fit"), {QKeySequence(Qt::Key_F), QKeySequence(Qt::SHIFT | Qt::Key_F)});
-    resetAction_ = addWindowAction(tr("Reset View"), {QKeySequence(Qt::Key_Home)});
-    // Ctrl+Z here only: in the panel it stays the fields' own undo.
-    backAction_ = addWindowAction(tr("Back"), {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence::Undo});
-    forwardAction_ = addWindowAction(tr("Forward"), {QKeySequence(Qt::ALT | Qt::Key_Right),
-                                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    fitAction_ = addTableAction(ActionId::Fit);
+    resetAction_ = addTableAction(ActionId::Reset);
+    backAction_ = addTableAction(ActionId::Back);
+    forwardAction_ = addTableAction(ActionId::Forward);
     connect(fitAction_, &QAction::triggered, this, &ViewWindow::fitRequested);
     connect(resetAction_, &QAction::triggered, this, &ViewWindow::resetRequested);
     connect(backAction_, &QAction::triggered, this, &ViewWindow::backRequested);
     connect(forwardAction_, &QAction::triggered, this, &ViewWindow::forwardRequested);
     setHistorySteps(false, false);
 
-    turnByAction_ = addWindowAction(tr("Turn By\u2026"), {QKeySequence(Qt::Key_T)});
+    turnByAction_ = addTableAction(ActionId::TurnBy);
     connect(turnByAction_, &QAction::triggered, this, [this] {
         if (const std::optional<TurnAngles> angles = askTurnAngles(this))
             emit turnByChosen(angles->turn, angles->tilt);
     });
-    axonometryAction_ = addWindowAction(tr("Axonometry\u2026"), {QKeySequence(Qt::Key_X)});
+    axonometryAction_ = addTableAction(ActionId::Axonometry);
     connect(axonometryAction_, &QAction::triggered, this, [this] {
         // At the picture's axonometry; before the first drawing, the fields'.
         const ParameterTexts view = drawingTexts_ ? *drawingTexts_
@@ -98,10 +95,11 @@ ViewWindow::ViewWindow() {
         if (const std::optional<Axonometry> axonometry = askAxonometry(this, view))
             emit axonometryChosen(*axonometry);
     });
-    // ISO 128-30's two arrangements; which view Side is, and where Top lies, follow the choice.
     auto* conventions = new QActionGroup(this);
-    firstAngleAction_ = conventions->addAction(tr("First-Angle Projection"));
-    thirdAngleAction_ = conventions->addAction(tr("Third-Angle Projection"));
+    firstAngleAction_ = conventions->addAction(tableTitle(ActionId::FirstAngle));
+    thirdAngleAction_ = conventions->addAction(tableTitle(ActionId::ThirdAngle));
+    registerTableAction(ActionOf(ActionId::FirstAngle), firstAngleAction_);
+    registerTableAction(ActionOf(ActionId::ThirdAngle), thirdAngleAction_);
     for (QAction* action : conventions->actions())
         action->setCheckable(true);
     firstAngleAction_->setChecked(true);
@@ -121,9 +119,10 @@ ViewWindow::ViewWindow() {
 
     addStyleActions();
 
-    axesInPicturesAction_ = new QAction(tr("Axes in Saved Pictures"), this);
+    axesInPicturesAction_ = new QAction(tableTitle(ActionId::AxesInPictures), this);
+    registerTableAction(ActionOf(ActionId::AxesInPictures), axesInPicturesAction_);
     axesInPicturesAction_->setCheckable(true);
-    axesAction_ = addWindowAction(tr("Show Axes"), {QKeySequence(Qt::Key_A)});
+    axesAction_ = addTableAction(ActionId::ShowAxes);
     axesAction_->setCheckable(true);
     connect(axesAction_, &QAction::toggled, this, [this](bool shown) {
         if (!shown) {
@@ -137,9 +136,7 @@ ViewWindow::ViewWindow() {
         });
     });
 
-    // The panel, once its window has been closed, has no other way back.
-    showPanelAction_ =
-        addWindowAction(tr("Show Control Panel"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)});
+    showPanelAction_ = addTableAction(ActionId::ShowPanel);
     connect(showPanelAction_, &QAction::triggered, this, [this] {
         if (!companion_) return;
         companionHidden_ = false;
@@ -180,12 +177,32 @@ QString ViewWindow::statusText() const {
     return status_->isVisible() ? status_->text() : QString();
 }
 
-QAction* ViewWindow::addWindowAction(const QString& text, const QList<QKeySequence>& keys) {
-    auto* action = new QAction(text, this);
+QString ViewWindow::tableTitle(ActionId id) {
+    const std::string_view title = ActionOf(id).title;
+    return QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
+}
+
+// The action's title and keys as the table of actions (viewing/actions.h) gives them.
+QAction* ViewWindow::addTableAction(ActionId id, int view) {
+    const ViewAction& entry = ActionOf(id, view);
+    QList<QKeySequence> keys;
+    for (std::string_view key : entry.keys)
+        keys << QKeySequence(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())),
+                             QKeySequence::PortableText);
+    auto* action =
+        new QAction(QString::fromUtf8(entry.title.data(), static_cast<qsizetype>(entry.title.size())), this);
     action->setShortcuts(keys);
     action->setShortcutContext(Qt::WindowShortcut);
     addAction(action);
+    registerTableAction(entry, action);
     return action;
+}
+
+void ViewWindow::registerTableAction(const ViewAction& entry, QAction* action) {
+    tableActions_.emplace_back(&entry, action);
+    // The menu lists them in the table's order, whatever the order they were made in.
+    std::stable_sort(tableActions_.begin(), tableActions_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 void ViewWindow::setHistorySteps(bool back, bool forward) {
@@ -194,7 +211,7 @@ void ViewWindow::setHistorySteps(bool back, bool forward) {
 }
 
 void ViewWindow::addStyleActions() {
-    outlineAction_ = addWindowAction(tr("Outline"), {QKeySequence(Qt::Key_O)});
+    outlineAction_ = addTableAction(ActionId::Outline);
     outlineAction_->setCheckable(true);
     connect(outlineAction_, &QAction::triggered, this, [this](bool on) {
         DrawStyle style = draw3d_->Style;
@@ -202,9 +219,10 @@ void ViewWindow::addStyleActions() {
         chooseStyle(style);
     });
     auto* group = new QActionGroup(this);
-    const QString titles[] = {tr("Show"), tr("Dashed"), tr("Hide")};
+    const ActionId hiddenIds[] = {ActionId::HiddenShow, ActionId::HiddenDashed, ActionId::HiddenHide};
     for (int k = 0; k < 3; ++k) {
-        QAction* action = group->addAction(titles[k]);
+        QAction* action = group->addAction(tableTitle(hiddenIds[k]));
+        registerTableAction(ActionOf(hiddenIds[k]), action);
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this, k] {
             DrawStyle style = draw3d_->Style;
@@ -214,13 +232,13 @@ void ViewWindow::addStyleActions() {
         hiddenActions_ << action;
     }
     hiddenActions_[0]->setChecked(true);
-    cycleHiddenAction_ = addWindowAction(tr("Next Hidden Lines"), {QKeySequence(Qt::Key_H)});
+    cycleHiddenAction_ = addTableAction(ActionId::NextHidden);
     connect(cycleHiddenAction_, &QAction::triggered, this, [this] {
         DrawStyle style = draw3d_->Style;
         style.hidden = static_cast<HiddenLines>((static_cast<int>(style.hidden) + 1) % 3);
         chooseStyle(style);
     });
-    clipAction_ = addWindowAction(tr("Clip at the Edge"), {});
+    clipAction_ = addTableAction(ActionId::Clip);
     clipAction_->setCheckable(true);
     connect(clipAction_, &QAction::triggered, this, [this](bool on) {
         DrawStyle style = draw3d_->Style;
@@ -390,68 +408,44 @@ void ViewWindow::wheelEvent(QWheelEvent* event) {
 }
 
 void ViewWindow::keyPressEvent(QKeyEvent* event) {
-    // Shift gives the fine step; the keypad's keys count as the others.
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    const double step = modifiers == Qt::ShiftModifier ? kFineTurnStep : kTurnStep;
-    if (modifiers != Qt::NoModifier && modifiers != Qt::ShiftModifier) {
+    // The keys of their own in the table of actions: the arrows (with Shift the fine step), +
+    // and -; the keypad's keys count as the others.
+    const QKeyCombination key(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key()));
+    const QByteArray text = QKeySequence(key).toString(QKeySequence::PortableText).toUtf8();
+    const ViewAction* action = ActionForKey(std::string_view(text.constData(), text.size()), kProgram);
+    const std::optional<KeyGesture> gesture = action ? KeyGestureOf(action->id) : std::nullopt;
+    if (!gesture) {
         QWidget::keyPressEvent(event);
         return;
     }
-    switch (event->key()) {
-    case Qt::Key_Left:
-        emit turnRequested(-step, 0);
-        break;
-    case Qt::Key_Right:
-        emit turnRequested(step, 0);
-        break;
-    case Qt::Key_Up:
-        emit turnRequested(0, -step);
-        break;
-    case Qt::Key_Down:
-        emit turnRequested(0, step);
-        break;
-    case Qt::Key_Plus:
-    case Qt::Key_Equal: // + without Shift on many keyboards
-        emit zoomRequested(kKeyZoom);
-        break;
-    case Qt::Key_Minus:
-        emit zoomRequested(1 / kKeyZoom);
-        break;
-    default:
-        QWidget::keyPressEvent(event);
-    }
+    if (gesture->zoom)
+        emit zoomRequested(gesture->zoom);
+    else
+        emit turnRequested(gesture->turn, gesture->tilt);
 }
 
 void ViewWindow::contextMenuEvent(QContextMenuEvent* event) {
     if (dragButton_ != Qt::NoButton) return;
+    // The menu as the table of actions lays it out: a submenu where its first item comes,
+    // after a separator when that item asks for one.
     QMenu menu(this);
-    menu.addAction(saveAction_);
-    menu.addAction(turntableAction_);
-    menu.addAction(sheetAction_);
-    menu.addAction(copyAction_);
-    menu.addAction(copyCommandAction_);
-    menu.addAction(copyFieldsCommandAction_);
-    menu.addSeparator();
-    QMenu* views = menu.addMenu(tr("View"));
-    views->addActions(standardViewActions_);
-    views->addSeparator();
-    views->addAction(firstAngleAction_);
-    views->addAction(thirdAngleAction_);
-    views->addSeparator();
-    views->addAction(outlineAction_);
-    QMenu* hidden = views->addMenu(tr("Hidden Lines"));
-    hidden->addActions(hiddenActions_);
-    views->addAction(clipAction_);
-    menu.addAction(turnByAction_);
-    menu.addAction(axonometryAction_);
-    menu.addAction(fitAction_);
-    menu.addAction(resetAction_);
-    menu.addSeparator();
-    menu.addAction(backAction_);
-    menu.addAction(forwardAction_);
-    menu.addSeparator();
-    menu.addAction(axesAction_);
-    menu.addAction(axesInPicturesAction_);
-    menu.addAction(showPanelAction_);
+    std::map<std::string_view, QMenu*> menus{{"", &menu}};
+    std::function<QMenu*(std::string_view, bool)> menuAt = [&](std::string_view path, bool separated) {
+        if (const auto found = menus.find(path); found != menus.end()) return found->second;
+        const std::size_t slash = path.rfind('/');
+        QMenu* parent = menuAt(slash == std::string_view::npos ? "" : path.substr(0, slash), false);
+        if (separated) parent->addSeparator();
+        const std::string_view title = slash == std::string_view::npos ? path : path.substr(slash + 1);
+        QMenu* made = parent->addMenu(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+        menus.emplace(path, made);
+        return made;
+    };
+    for (const auto& [entry, action] : tableActions_) {
+        if (!entry->menu) continue;
+        const bool opens = !menus.contains(*entry->menu);
+        QMenu* into = menuAt(*entry->menu, entry->separatorBefore);
+        if (entry->separatorBefore && !opens) into->addSeparator();
+        into->addAction(action);
+    }
     menu.exec(event->globalPos());
 }

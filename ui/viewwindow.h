@@ -4,6 +4,7 @@
 // state. It is the program's main window: closing it ends the program, once a
 // drawing in progress has finished.
 
+#include "actions.h"
 #include "draw3d.h"
 #include "parameters.h"
 #include "qtplatform.h"
@@ -151,7 +152,9 @@ class ViewWindow : public QWidget {
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
-    QAction* addWindowAction(const QString& text, const QList<QKeySequence>& keys);
+    QAction* addTableAction(ActionId id, int view = -1);
+    static QString tableTitle(ActionId id);
+    void registerTableAction(const ViewAction& entry, QAction* action);
     QWidget* dialogParent();
     void addStyleActions();
     void chooseStyle(const DrawStyle& style);
@@ -165,6 +168,8 @@ class ViewWindow : public QWidget {
     bool endRequested_ = false;
     Qt::MouseButton dragButton_ = Qt::NoButton;
     QPoint dragOrigin_;
+    // The actions made from the table, in its order: the context menu lists them so.
+    std::vector<std::pair<const ViewAction*, QAction*>> tableActions_;
     QAction* saveAction_;
     QAction* sheetAction_;
     QAction* copyAction_;

@@ -138,8 +138,8 @@ std::vector<ViewAction> MakeActions() {
     a.push_back({ActionId::FineTiltUp, -1, "Tilt Up a Little", {"Shift+Up"}, std::nullopt});
     a.push_back({ActionId::FineTiltDown, -1, "Tilt Down a Little", {"Shift+Down"}, std::nullopt});
     // = is + without Shift on many keyboards.
-    a.push_back({ActionId::ZoomIn, -1, "Zoom In", {"+", "Shift++", "="}, std::nullopt});
-    a.push_back({ActionId::ZoomOut, -1, "Zoom Out", {"-"}, std::nullopt});
+    a.push_back({ActionId::ZoomIn, -1, "Zoom In", {"+", "Shift++", "=", "Shift+="}, std::nullopt});
+    a.push_back({ActionId::ZoomOut, -1, "Zoom Out", {"-", "Shift+-"}, std::nullopt});
     return a;
 }
 
