@@ -3,13 +3,16 @@
 #include <QEvent>
 #include <QPointer>
 #include <QRect>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
-// How long after start-up a window manager may still be adding frames; afterwards a
-// window the user moves over the other stays where it is put.
+// How long after start-up a window manager may still be adding frames.
 constexpr int kFramingMs = 3000;
 // Qt does not report every change of the frame's size; the frames are also looked at
 // this often.
@@ -41,18 +44,38 @@ class TitleBarKeeper : public QObject {
 
   private:
     void check() {
-        if (!upper_ || !lower_ || !upper_->isVisible() || !lower_->isVisible()) return;
-        const int overlap =
-            overlapAtTop(upper_->frameGeometry(), lower_->frameGeometry(), lower_->geometry());
-        if (overlap <= 0) return;
-        lower_->move(lower_->pos() + QPoint(0, overlap));
-        look_.stop();
-        deleteLater(); // once: a later overlap is the user's doing
+        if (!upper_ || !lower_ || !upper_->isVisible() || !lower_->isVisible() || !lower_->screen()) return;
+        const QRect upperFrame = upper_->frameGeometry(), lowerFrame = lower_->frameGeometry();
+        const QRect lowerClient = lower_->geometry();
+        // Placed again only when the window manager has changed a frame: a move of the same
+        // frames is the user's doing.
+        const Frames frames{upperFrame.size(), lowerFrame.size(),
+                            lowerClient.topLeft() - lowerFrame.topLeft()};
+        if (placedFrames_ && *placedFrames_ == frames) return;
+        placedFrames_ = frames;
+        const WindowPlaces places =
+            placeWithin(lower_->screen()->availableGeometry(), upperFrame, lowerFrame, lowerClient);
+        moveFrame(*upper_, upperFrame, places.upper);
+        moveFrame(*lower_, lowerFrame, places.lower);
     }
+
+    // By the client area, whose offset in the frame is known now; Qt's own idea of where the
+    // frame is may still lag behind the window manager's.
+    static void moveFrame(QWidget& window, const QRect& frame, QPoint topLeft) {
+        if (topLeft == frame.topLeft()) return;
+        window.setGeometry(QRect(window.geometry().topLeft() + (topLeft - frame.topLeft()), window.size()));
+    }
+
+    struct Frames {
+        QSize upper, lower;
+        QPoint lowerClient;
+        bool operator==(const Frames&) const = default;
+    };
 
     QPointer<QWidget> upper_;
     QPointer<QWidget> lower_;
     QTimer look_;
+    std::optional<Frames> placedFrames_;
 };
 
 } // namespace
@@ -69,6 +92,27 @@ int overlapAtTop(const QRect& upperFrame, const QRect& lowerFrame, const QRect& 
         upperFrame.bottom() < captionTop)
         return 0;
     return upperFrame.bottom() + 1 - lowerFrame.top();
+}
+
+QPoint keptWithin(const QRect& frame, const QRect& area) {
+    const auto along = [](int start, int length, int areaStart, int areaLength) {
+        return std::max(areaStart, std::min(start, areaStart + areaLength - length));
+    };
+    return {along(frame.left(), frame.width(), area.left(), area.width()),
+            along(frame.top(), frame.height(), area.top(), area.height())};
+}
+
+WindowPlaces placeWithin(const QRect& area, const QRect& upperFrame, const QRect& lowerFrame,
+                         const QRect& lowerClient) {
+    const QRect upper(keptWithin(upperFrame, area), upperFrame.size());
+    const QRect below = lowerFrame.translated(0, overlapAtTop(upper, lowerFrame, lowerClient));
+    if (area.contains(QRect(keptWithin(below, area), below.size())) && below.bottom() <= area.bottom())
+        return {upper.topLeft(), keptWithin(below, area)};
+    // Side by side: the view whole at the top-left, the panel to its right below its caption
+    // bar, over the canvas's top-right corner where the screen is too narrow.
+    const QPoint lower = keptWithin(QRect(area.topLeft(), lowerFrame.size()), area);
+    const QPoint besideIt(lower.x() + lowerFrame.width(), lower.y() + (lowerClient.top() - lowerFrame.top()));
+    return {keptWithin(QRect(besideIt, upperFrame.size()), area), lower};
 }
 
 void keepTitleBarClear(QWidget& upper, QWidget& lower) {

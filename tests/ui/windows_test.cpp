@@ -115,6 +115,110 @@ TEST(WindowShape, BothWindowsOfferMinimizeAndCloseButNoMaximize) {
     }
 }
 
+// ---------------------------------------------------------------- on the screen
+
+struct PlaceCase {
+    const char* name;
+    QRect area, upper, lower, lowerClient;
+    QPoint upperAt, lowerAt;
+};
+
+// The panel at (202, 8) and the view at (200, 155) as window managers frame them, on the
+// available areas of a few screens.
+constexpr PlaceCase kPlaces[] = {
+    // Room for both: nothing moves, unless the panel covers the view's caption bar.
+    {"Roomy",
+     {0, 0, 1920, 1080},
+     {202, 8, 431, 147},
+     {200, 155, 602, 522},
+     {201, 176, 600, 500},
+     {202, 8},
+     {200, 155}},
+    {"CaptionBarCovered",
+     {0, 0, 1920, 1080},
+     {202, 8, 431, 170},
+     {200, 155, 602, 522},
+     {201, 176, 600, 500},
+     {202, 8},
+     {200, 178}},
+    // 1920 x 1080 at a factor of 2, a task bar of 24 below: the view goes to the top-left whole,
+    // the panel beside it below the view's caption bar, over the canvas's right edge only.
+    {"LaptopAtTwo",
+     {0, 0, 960, 516},
+     {202, 8, 431, 170},
+     {200, 155, 602, 522},
+     {201, 176, 600, 500},
+     {529, 21},
+     {0, 0}},
+    // A task bar at the top and one at the left.
+    {"AreaAwayFromTheCorner",
+     {48, 30, 912, 500},
+     {202, 8, 431, 170},
+     {200, 155, 602, 522},
+     {201, 176, 600, 500},
+     {529, 51},
+     {48, 30}},
+    // Room for both side by side.
+    {"WideButLow",
+     {0, 0, 1400, 600},
+     {202, 8, 431, 170},
+     {200, 155, 602, 522},
+     {201, 176, 600, 500},
+     {602, 21},
+     {0, 0}},
+    // Smaller than the view: its caption bar and left edge stay on the screen.
+    {"Tiny",
+     {0, 0, 500, 400},
+     {202, 8, 431, 170},
+     {200, 155, 602, 522},
+     {201, 176, 600, 500},
+     {69, 21},
+     {0, 0}},
+};
+
+class WindowPlace : public testing::TestWithParam<PlaceCase> {};
+
+TEST_P(WindowPlace, KeepsBothFramesOnTheScreensAvailableArea) {
+    const PlaceCase& c = GetParam();
+    const WindowPlaces places = placeWithin(c.area, c.upper, c.lower, c.lowerClient);
+    EXPECT_EQ(places.upper, c.upperAt);
+    EXPECT_EQ(places.lower, c.lowerAt);
+    const QRect upper(places.upper, c.upper.size()), lower(places.lower, c.lower.size());
+    if (c.area.width() >= c.lower.width() && c.area.height() >= c.lower.height()) {
+        EXPECT_TRUE(c.area.contains(upper));
+        EXPECT_TRUE(c.area.contains(lower));
+    }
+    // The view's caption bar is free of the panel.
+    const QRect caption(lower.topLeft(), QSize(lower.width(), c.lowerClient.top() - c.lower.top()));
+    EXPECT_FALSE(upper.intersects(caption));
+}
+
+INSTANTIATE_TEST_SUITE_P(, WindowPlace, testing::ValuesIn(kPlaces),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// However large the screen and its scale factor (ctest runs this at 1, and at 2 on a roomy
+// screen and on a 1920 x 1080 one), both windows stand on the screen's available area at the size they had,
+// the view whole, with its message line.
+TEST(WindowPlacement, BothWindowsAndTheMessageLineStandOnTheScreen) {
+    StartedProgram program;
+    ASSERT_TRUE(program.exposed);
+    ViewWindow& view = *program.view();
+    const QRect area = view.screen()->availableGeometry();
+    const auto onScreen = [&] {
+        return area.contains(view.frameGeometry()) && area.contains(program.panel->frameGeometry());
+    };
+    EXPECT_TRUE(QTest::qWaitFor(onScreen, 5000))
+        << "view " << view.frameGeometry().y() << "+" << view.frameGeometry().height() << ", area "
+        << area.y() << "+" << area.height() << "; panel " << program.panel->frameGeometry().x() << "+"
+        << program.panel->frameGeometry().width() << ", area " << area.x() << "+" << area.width();
+    EXPECT_EQ(view.size(), QSize(600, 500));
+    EXPECT_EQ(program.panel->size(), QSize(429, 146));
+    view.showStatus(QStringLiteral("Zoomed out as far as it goes."));
+    auto* status = view.findChild<QLabel*>(QStringLiteral("Status"));
+    ASSERT_TRUE(status && status->isVisible());
+    EXPECT_TRUE(area.contains(QRect(status->mapToGlobal(QPoint(0, 0)), status->size())));
+}
+
 struct OverlapCase {
     const char* name;
     QRect upper;       // the panel's frame
