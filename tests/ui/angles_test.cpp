@@ -70,6 +70,23 @@ TEST(TurnBy, TurnsAndTiltsByTheTypedDegreesAndSaysWhatIsNotANumber) {
     EXPECT_EQ(fieldsOf(program), expected);
 }
 
+// A decimal comma in Turn By is answered with how to write the number.
+TEST(TurnBy, SaysToTypeAPointForADecimalComma) {
+    StartedProgram program;
+    ASSERT_TRUE(program.exposed);
+    QString note;
+    WhenOpen<QDialog> dialog([&](QDialog* d) {
+        typeInto(d, "tilt", "7,5");
+        clickButton(d, QDialogButtonBox::Ok);
+        note = d->isVisible() ? noteOf(d) : QStringLiteral("(closed)");
+        clickButton(d, QDialogButtonBox::Cancel);
+    });
+    key(program, Qt::Key_T);
+    EXPECT_EQ(note.toStdString(), "Type the angles as numbers of degrees, for instance 30 or -7.5. Type the "
+                                  "decimal separator as a point: 42.5, not 42,5.");
+    EXPECT_EQ(fieldsOf(program), DefaultParameterTexts());
+}
+
 // Chooses the preset in the dialog's list with the keyboard, as a user goes down the list.
 void choosePreset(QDialog* d, const QString& title) {
     auto* presets = d->findChild<QComboBox*>(QStringLiteral("preset"));
