@@ -286,6 +286,45 @@ class Page(unittest.TestCase):
         self.assertEqual(self.driver.find_element(By.ID, "status").text,
                          "torusplot-render --x1=-6 --fi2='3 ' -o torus.png")
 
+    def test_a_drag_is_one_step_zoom_stops_and_a_changed_link_is_drawn(self):
+        self.open("#--view=dimetric&--fit")
+        self.wait_drawn()
+        link = self.texts()
+        # Ten moves of one drag: one step of Back.
+        self.driver.execute_script("""
+            const c = document.getElementById('canvas'), box = c.getBoundingClientRect();
+            const at = (type, x, y) => c.dispatchEvent(new PointerEvent(type, {button: 0, buttons: 1,
+                pointerId: 9, clientX: box.left + x, clientY: box.top + y, bubbles: true}));
+            at('pointerdown', 300, 250);
+            for (let m = 1; m <= 10; ++m) at('pointermove', 300 + 6 * m, 250 + 2 * m);
+            at('pointerup', 360, 270);""")
+        self.wait_drawn()
+        self.assertNotEqual(self.texts(), link)
+        self.canvas.send_keys(Keys.ALT + Keys.ARROW_LEFT)
+        self.wait_drawn()
+        self.assertEqual(self.texts(), link)
+        # A changed # part is drawn, and Home returns to it.
+        self.driver.execute_script("location.hash = '#--view=top&--fit'")
+        WebDriverWait(self.driver, WAIT_SECONDS).until(lambda d: self.texts()["i1"] != link["i1"])
+        self.wait_drawn()
+        top = self.texts()
+        self.canvas.send_keys(Keys.ARROW_LEFT)
+        self.wait_drawn()
+        self.assertNotEqual(self.texts(), top)
+        self.canvas.send_keys(Keys.HOME)
+        self.wait_drawn()
+        self.assertEqual(self.texts(), top)
+        self.assertPictureIsRenderers()
+        # From the start view, zooming in stops where no line would be left, and the status
+        # line says why.
+        self.open()
+        self.driver.find_element(By.ID, "start").click()
+        self.wait_drawn()
+        self.canvas.send_keys("+" * 13)
+        self.wait_drawn()
+        self.assertTrue(self.driver.find_element(By.ID, "status").text.startswith("Zoom stops here"))
+        self.assertPictureIsRenderers()
+
 
 if __name__ == "__main__":
     missing = missing_tools()
