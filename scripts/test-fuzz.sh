@@ -13,10 +13,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Each target's seconds; the seed is the cksum of its name, the same on every machine.
-declare -A own_seconds=([numbertext]=60 [drawing]=60)
+# Each target's seconds, two minutes in all; the seed is the cksum of its name, the same on
+# every machine. numbertext runs some 40000 inputs a second, options 12000, drawing 40,
+# styled 40 and exact 15 (their drawings are what takes the time).
+declare -A own_seconds=([numbertext]=15 [options]=10 [drawing]=35 [styled]=35 [exact]=25)
 jobs=${FUZZ_JOBS:-1}
-targets=${FUZZ_TARGETS:-numbertext drawing}
+all="numbertext options drawing styled"
+[ "$(uname -m)" = x86_64 ] && all+=" exact" # the software type against the x87 unit's
+targets=${FUZZ_TARGETS:-$all}
 build=build-fuzz
 
 cmake --preset fuzz >/dev/null
@@ -48,7 +52,8 @@ for target in $targets; do
   dict=()
   [ -f "fuzz/$target.dict" ] && dict=(-dict="fuzz/$target.dict")
   echo "== fuzz-$target: ${seconds}s, -seed=$seed"
-  # New inputs go to the first directory; the seeds in fuzz/corpus are only read.
+  # New inputs go to the first directory; the seeds in fuzz/corpus are only read. An input
+  # over 30 s is a finding: the dashed style's slowest (minutes) are kept out by the targets.
   if ! "${fixed[@]}" "$build/fuzz/fuzz-$target" "$corpus" "fuzz/corpus/$target" "${dict[@]}" "${parallel[@]}" \
     -seed="$seed" -reload=0 -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len=8192 \
     -print_final_stats=1 -artifact_prefix="$artifacts/" >"$log" 2>&1; then

@@ -3,6 +3,13 @@
 
 #include "conversion_check.h"
 #include "drawing_replay.h"
+#include "styled_check.h"
+#ifdef TORUSPLOT_FUZZ_OPTIONS
+#include "options_check.h"
+#endif
+#ifdef TORUSPLOT_FUZZ_EXACT
+#include "exact_check.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -50,10 +57,45 @@ TEST(SeedCorpus, EveryDrawingSeedHolds) {
         EXPECT_EQ(RunDrawing(checker, ReadFile(file)), "") << file;
 }
 
+std::string RunStyled(StyledChecker& checker, std::string_view bytes) {
+    return checker.Run(DecodeStyledInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+TEST(SeedCorpus, EveryStyledSeedHolds) {
+    const std::vector<fs::path> files = CorpusFiles("styled");
+    ASSERT_FALSE(files.empty());
+    StyledChecker checker;
+    for (const fs::path& file : files)
+        EXPECT_EQ(RunStyled(checker, ReadFile(file)), "") << file;
+}
+
+#ifdef TORUSPLOT_FUZZ_OPTIONS
+TEST(SeedCorpus, EveryOptionsSeedHolds) {
+    const std::vector<fs::path> files = CorpusFiles("options");
+    ASSERT_FALSE(files.empty());
+    for (const fs::path& file : files)
+        EXPECT_EQ(CheckOptions(ReadFile(file)), "") << file;
+}
+#endif
+
+#ifdef TORUSPLOT_FUZZ_EXACT
+std::string RunExact(std::string_view bytes) {
+    return CheckExactDrawing(
+        DecodeStyledInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+TEST(SeedCorpus, EveryExactSeedHolds) {
+    const std::vector<fs::path> files = CorpusFiles("exact");
+    ASSERT_FALSE(files.empty());
+    for (const fs::path& file : files)
+        EXPECT_EQ(RunExact(ReadFile(file)), "") << file;
+}
+#endif
+
 // An input a fuzz run found at fault, and what was wrong.
 struct Finding {
     const char* name;
-    const char* target; // "numbertext" or "drawing"
+    const char* target; // the fuzz target: "numbertext", "drawing", "styled", "options" or "exact"
     std::string_view bytes;
 };
 
@@ -70,11 +112,25 @@ class FuzzFinding : public ::testing::TestWithParam<Finding> {};
 
 TEST_P(FuzzFinding, NowHolds) {
     const Finding& f = GetParam();
-    if (std::string_view(f.target) == "numbertext") {
+    const std::string_view target = f.target;
+    if (target == "numbertext") {
         EXPECT_EQ(CheckConversion(f.bytes), "");
-    } else {
+    } else if (target == "drawing") {
         DrawingChecker checker;
         EXPECT_EQ(RunDrawing(checker, f.bytes), "");
+    } else if (target == "styled") {
+        StyledChecker checker;
+        EXPECT_EQ(RunStyled(checker, f.bytes), "");
+    } else if (target == "options") {
+#ifdef TORUSPLOT_FUZZ_OPTIONS
+        EXPECT_EQ(CheckOptions(f.bytes), "");
+#endif
+    } else if (target == "exact") {
+#ifdef TORUSPLOT_FUZZ_EXACT
+        EXPECT_EQ(RunExact(f.bytes), "");
+#endif
+    } else {
+        ADD_FAILURE() << "no fuzz target " << target;
     }
 }
 
