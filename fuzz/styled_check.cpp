@@ -21,6 +21,8 @@ struct Drawn {
     long hiddenParts = 0; // runs of hidden curves and outline drawn
 };
 
+// The colours in the order a drawing lays them down: white canvas, family 1 (red), family 2
+// (green), the outline (black).
 enum class Paint { White, Red, Green, Black, Other };
 
 Paint PaintAt(const Bitmap& canvas, int x, int y) {
@@ -32,11 +34,20 @@ Paint PaintAt(const Bitmap& canvas, int x, int y) {
     return Paint::Other;
 }
 
-std::string At(int x, int y) {
+const char* Named(Paint paint) {
+    constexpr const char* kNames[] = {"white", "red", "green", "black", "another colour"};
+    return kNames[static_cast<int>(paint)];
+}
+
+struct Where {
+    int x, y;
+};
+
+std::string At(Where w) {
     std::string at = "(";
-    at += std::to_string(x);
+    at += std::to_string(w.x);
     at += ", ";
-    at += std::to_string(y);
+    at += std::to_string(w.y);
     return at + ")";
 }
 
@@ -48,10 +59,10 @@ std::string StyleName(const DrawStyle& style) {
 }
 
 // The first pixel of which the test holds, or nullopt: test(x, y).
-template <class Test> std::optional<std::string> FirstPixel(const Bitmap& canvas, Test test) {
+template <class Test> std::optional<Where> FirstPixel(const Bitmap& canvas, Test test) {
     for (int y = 0; y < canvas.Height(); ++y)
         for (int x = 0; x < canvas.Width(); ++x)
-            if (test(x, y)) return At(x, y);
+            if (test(x, y)) return Where{x, y};
     return std::nullopt;
 }
 
@@ -60,7 +71,7 @@ std::string CheckOwnRules(const Drawn& d, const DrawStyle& style) {
         d.message != "Floating point division by zero" && d.message != "Invalid floating point operation")
         return StyleName(style) + ": an error that is not one of the float layer's messages: " + d.message;
     if (auto at = FirstPixel(d.canvas, [&](int x, int y) { return PaintAt(d.canvas, x, y) == Paint::Other; }))
-        return StyleName(style) + ": pixel " + *at +
+        return StyleName(style) + ": pixel " + At(*at) +
                " has a colour that is neither the wire's nor the outline's";
     if (style.hidden == HiddenLines::Hide && d.hiddenParts != 0)
         return "hidden hide: a hidden part was drawn";
@@ -71,12 +82,13 @@ std::string Ending(const Drawn& d) {
     return d.failed ? "\"" + d.message + "\"" : "a picture";
 }
 
-// Every pixel painted in a is painted in b.
-std::string CheckPaintedWithin(const Drawn& a, const DrawStyle& sa, const Drawn& b, const DrawStyle& sb) {
-    if (auto at = FirstPixel(a.canvas, [&](int x, int y) {
-            return PaintAt(a.canvas, x, y) != Paint::White && PaintAt(b.canvas, x, y) == Paint::White;
-        }))
-        return "pixel " + *at + " is painted with " + StyleName(sa) + ", white with " + StyleName(sb);
+// b draws every line that a draws, and perhaps more: each pixel of b was last painted by the
+// same line as in a or a later one, so its colour comes at the same place in the order or later.
+std::string CheckDrawnOver(const Drawn& a, const DrawStyle& sa, const Drawn& b, const DrawStyle& sb) {
+    if (auto at = FirstPixel(a.canvas,
+                             [&](int x, int y) { return PaintAt(b.canvas, x, y) < PaintAt(a.canvas, x, y); }))
+        return "pixel " + At(*at) + " is painted " + Named(PaintAt(a.canvas, at->x, at->y)) + " with " +
+               StyleName(sa) + ", " + Named(PaintAt(b.canvas, at->x, at->y)) + " with " + StyleName(sb);
     return {};
 }
 
@@ -215,7 +227,8 @@ std::string StyledChecker::Run(const StyledInput& input) {
                 const Paint pb = PaintAt(b.canvas, x, y);
                 return pb != PaintAt(a.canvas, x, y) && pb != Paint::Black;
             }))
-            return "pixel " + *at + " differs with the outline (" + StyleName(with) + ") and is not black";
+            return "pixel " + At(*at) + " differs with the outline (" + StyleName(with) +
+                   ") and is not black";
         return {};
     }
     case StyleRelation::Clip: {
@@ -227,7 +240,7 @@ std::string StyledChecker::Run(const StyledInput& input) {
         // Clipping decides only which pixels of a line are drawn, never what is computed.
         if (a.failed != b.failed || a.message != b.message)
             return StyleName(without) + " ends in " + Ending(a) + ", " + StyleName(with) + " in " + Ending(b);
-        return CheckPaintedWithin(a, without, b, with);
+        return CheckDrawnOver(a, without, b, with);
     }
     case StyleRelation::Hidden: {
         DrawStyle hide = base, dashed = base;
@@ -238,7 +251,7 @@ std::string StyledChecker::Run(const StyledInput& input) {
         // The dashes add computations (and so may fail where hiding does not), never take any away.
         if (a.failed && !b.failed) return StyleName(hide) + " ends in " + Ending(a) + ", dashed in a picture";
         if (a.failed || b.failed) return {};
-        return CheckPaintedWithin(a, hide, b, dashed);
+        return CheckDrawnOver(a, hide, b, dashed);
     }
     case StyleRelation::Seen: {
         // Whether anything is hidden: with clipping every hidden run is drawn, so counted.
@@ -258,8 +271,8 @@ std::string StyledChecker::Run(const StyledInput& input) {
                    StyleName(shown) + " in " + Ending(b);
         if (auto at = FirstPixel(
                 a.canvas, [&](int x, int y) { return PaintAt(a.canvas, x, y) != PaintAt(b.canvas, x, y); }))
-            return "nothing is hidden, yet pixel " + *at + " differs between " + StyleName(styled) + " and " +
-                   StyleName(shown);
+            return "nothing is hidden, yet pixel " + At(*at) + " differs between " + StyleName(styled) +
+                   " and " + StyleName(shown);
         return {};
     }
     }

@@ -3,9 +3,10 @@
 // What must hold between drawings of the same values in different styles (engine/drawstyle.h),
 // checked the same way by the libFuzzer target and the regression test:
 //   outline  the outline only adds black pixels to the picture without it;
-//   clip     every pixel painted without --clip is painted with it (a line that only the
-//            clipped picture draws may cross it in another colour);
-//   hidden   every pixel painted with "hide" is painted with "dashed" (likewise);
+//   clip     every pixel painted without --clip is painted with it, in the same colour or
+//            one laid down later (red, then green, then black): a line that only the clipped
+//            picture draws may cross it;
+//   hidden   every pixel painted with "hide" is painted with "dashed", likewise;
 //   seen     when nothing is hidden, a style without the outline draws exactly the picture
 //            of its hidden lines shown, the plain wire frame when it does not clip.
 // Every drawing ends in a picture of white, the wire's red and green and the outline's black,
