@@ -4,8 +4,9 @@
 # that a run does the same inputs in the same order every time (a faster machine just gets
 # further along). For that, too, the addresses are not randomised (libFuzzer takes compared
 # values, pointers among them, as words to try) and the corpus is not reloaded while it runs.
-# Inputs found during the run go to build-fuzz/corpus, emptied first; a failing input is written to build-fuzz/artifacts, printed with the command
-# that replays it, and fails the script.
+# Inputs found during the run go to build-fuzz/corpus, emptied first; a failing input is
+# written to build-fuzz/artifacts, printed with the command that replays it, and fails the
+# script. Inputs that were slow but broke no rule are kept in fuzz/findings.
 #   FUZZ_SECONDS   time per target (default: each target's own, below)
 #   FUZZ_JOBS      parallel fuzzing processes per target (default 1)
 #   FUZZ_TARGETS   which targets (default: all of them, below)
@@ -13,10 +14,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Each target's seconds, two minutes in all; the seed is the cksum of its name, the same on
-# every machine. numbertext runs some 40000 inputs a second, options 12000, drawing 40,
-# styled 40 and exact 15 (their drawings are what takes the time).
-declare -A own_seconds=([numbertext]=15 [options]=10 [drawing]=35 [styled]=35 [exact]=25)
+# Each target's seconds, 100 in all, so that with the larger build (the renderer's parsing, a
+# second engine in the software type) the lane takes about as long as when it had two targets
+# of 60 s. numbertext runs some 40000 inputs a second, options 10000, drawing 40, styled 35
+# and exact 25 (their drawings are what takes the time). The seed is the cksum of the
+# target's name, the same on every machine.
+declare -A own_seconds=([numbertext]=10 [options]=10 [drawing]=30 [styled]=30 [exact]=20)
 jobs=${FUZZ_JOBS:-1}
 all="numbertext options drawing styled"
 [ "$(uname -m)" = x86_64 ] && all+=" exact" # the software type against the x87 unit's
