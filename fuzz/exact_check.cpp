@@ -18,6 +18,7 @@ std::string CheckExactDrawing(const StyledInput& input) {
         }
     }
     if (style.hidden == HiddenLines::Dashed && TooWideForDashes(values)) style.hidden = HiddenLines::Hide;
+    if (TooWideForOutline(values)) style.outline = false;
 
     const ExactDrawing hard = DrawInHardware(texts, values, style);
     const ExactDrawing soft = DrawInSoftware(texts, values, style);

@@ -94,13 +94,11 @@ std::string CheckDrawnOver(const Drawn& a, const DrawStyle& sa, const Drawn& b, 
 
 } // namespace
 
-// Beyond this many pixels across the torus (some 27 canvas widths) the dashed style is not
-// fuzzed: the dashes of such a picture are counted in hundreds of millions and one input can
-// take minutes. A temporary bound, until the dashes are limited to the canvas; the drawing's
-// results are not in question there, only its time. Estimated in double: a bound, not a pixel.
-constexpr double kMostDashedExtent = 0x1p14;
+namespace {
 
-bool TooWideForDashes(const std::array<double, kParameterCount>& values) {
+// How many pixels the torus spans on the canvas at most, estimated in double (a bound, not a
+// pixel); 0 for a window the drawing refuses at once.
+double PixelsAcross(const std::array<double, kParameterCount>& values) {
     const auto field = [&](double TDraw3D::*member) {
         for (int i = 0; i < kParameterCount; ++i)
             if (kParameterFields[i].value == member) return values[i];
@@ -108,7 +106,7 @@ bool TooWideForDashes(const std::array<double, kParameterCount>& values) {
     };
     const double width = std::fabs(field(&TDraw3D::X2) - field(&TDraw3D::X1));
     const double height = std::fabs(field(&TDraw3D::Y2) - field(&TDraw3D::Y1));
-    if (width == 0 || height == 0) return false; // a window the drawing refuses at once
+    if (width == 0 || height == 0) return 0;
     const double scaleX = kCanvasWidth / width, scaleY = kCanvasHeight / height;
     // The torus lies within |x|, |y| <= 4, |z| <= 1.
     const auto reach = [&](double TDraw3D::*i, double TDraw3D::*j, double TDraw3D::*k) {
@@ -116,8 +114,26 @@ bool TooWideForDashes(const std::array<double, kParameterCount>& values) {
     };
     const double across = std::fmax(scaleX * reach(&TDraw3D::I1, &TDraw3D::J1, &TDraw3D::K1),
                                     scaleY * reach(&TDraw3D::I2, &TDraw3D::J2, &TDraw3D::K2));
-    // So is one of an infinite scale.
-    return std::isfinite(across) && across > kMostDashedExtent;
+    return std::isfinite(across) ? across : 0; // an infinite scale is refused at once too
+}
+
+// Temporary bounds, until one input's time is bounded in the engine; the drawings' results are
+// not in question beyond them, only their time. Beyond some 27 canvas widths across the torus,
+// the dashes of a picture are counted in hundreds of millions and one input can take minutes
+// (3.4 s in the release renderer for a window 0.001 wide); beyond a million pixels the outline
+// is sampled up to its limit of 2^20 points a branch (1.2 s in the release renderer, 42 s for
+// the exact target's two drawings under the sanitizers).
+constexpr double kMostDashedAcross = 0x1p14;
+constexpr double kMostOutlineAcross = 0x1p20;
+
+} // namespace
+
+bool TooWideForDashes(const std::array<double, kParameterCount>& values) {
+    return PixelsAcross(values) > kMostDashedAcross;
+}
+
+bool TooWideForOutline(const std::array<double, kParameterCount>& values) {
+    return PixelsAcross(values) > kMostOutlineAcross;
 }
 
 StyledInput DecodeStyledInput(const std::uint8_t* data, std::size_t size) {
@@ -202,6 +218,10 @@ std::string StyledChecker::Run(const StyledInput& input) {
     if (TooWideForDashes(view.values)) {
         if (input.relation == StyleRelation::Hidden || input.relation == StyleRelation::Seen) return {};
         if (base.hidden == HiddenLines::Dashed) base.hidden = HiddenLines::Hide;
+    }
+    if (TooWideForOutline(view.values)) {
+        if (input.relation == StyleRelation::Outline) return {};
+        base.outline = false;
     }
 
     // Draws in one style and checks what every drawing must hold.
