@@ -127,6 +127,23 @@ std::string General(double value, int digits) {
             std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits).ptr};
 }
 
+// The value rounded to so many decimals, trailing zeros dropped, never "-0".
+std::string DecimalText(double value, int decimals) {
+    double scale = 1; // 10^decimals, exact
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    const double rounded = std::round(value * scale) / scale;
+    if (rounded == 0) return "0"; // never "-0"
+    char buffer[320];             // any double: up to 309 digits before the point
+    std::string text(
+        buffer,
+        std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, decimals).ptr);
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
 // The shortest text that a field stores as exactly this stored value.
 std::string StoredText(double stored) {
     for (int digits = 1; digits < 17; ++digits) {
@@ -188,15 +205,7 @@ Projection Turned(const Projection& start, double turnDegrees, double tiltDegree
 }
 
 std::string ProjectionText(double value) {
-    const double rounded = std::round(value * 1e4) / 1e4;
-    if (rounded == 0) return "0"; // never "-0"
-    char buffer[320];             // any double: up to 309 digits before the point
-    std::string text(buffer,
-                     std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, 4).ptr);
-    while (text.back() == '0')
-        text.pop_back();
-    if (text.back() == '.') text.pop_back();
-    return text;
+    return DecimalText(value, 4);
 }
 
 std::optional<std::array<std::string, 4>> WindowTexts(const PlaneWindow& w) {
@@ -353,15 +362,7 @@ std::optional<std::array<double, 3>> OrthographicScales(double alpha, double bet
 }
 
 std::string AxonometryText(double value) {
-    const double rounded = std::round(value * 1e6) / 1e6;
-    if (rounded == 0) return "0"; // never "-0"
-    char buffer[320];
-    std::string text(buffer,
-                     std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, 6).ptr);
-    while (text.back() == '0')
-        text.pop_back();
-    if (text.back() == '.') text.pop_back();
-    return text;
+    return DecimalText(value, 6);
 }
 
 void AxonometryTexts(ParameterTexts& texts, const Axonometry& axonometry) {

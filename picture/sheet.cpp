@@ -26,30 +26,26 @@ struct SheetView {
 // The three views share their axes: the front (from +x, y to the right, z up), the view from
 // above (y to the right, as in the front) and the view from the right (+y, z up), which is
 // the side view of third angle.
-SheetView FrontView(int column, int row) {
-    return {"front", ViewProjection(*FindStandardView("front"), Convention::FirstAngle), column, row};
-}
-SheetView AboveView(int column, int row) {
-    return {"above", ViewProjection(*FindStandardView("top"), Convention::FirstAngle), column, row};
-}
-SheetView RightView(int column, int row) {
-    return {"right", ViewProjection(*FindStandardView("side"), Convention::ThirdAngle), column, row};
-}
-
+struct Cell {
+    int column, row;
+};
 // First angle: the view from above goes below the front, the view from the right to its
-// left. Third angle: above it, and to its right.
+// left. Third angle: above it, and to its right. The axonometric view takes the cell left.
+struct SheetLayout {
+    Cell front, above, right, axonometric;
+};
+constexpr SheetLayout kFirstAngleLayout{{1, 0}, {1, 1}, {0, 0}, {0, 1}};
+constexpr SheetLayout kThirdAngleLayout{{0, 1}, {0, 0}, {1, 1}, {1, 0}};
+
 void Layout(Convention convention, SheetView views[3], int& axonometricColumn, int& axonometricRow) {
-    if (convention == Convention::FirstAngle) {
-        views[0] = FrontView(1, 0);
-        views[1] = AboveView(1, 1);
-        views[2] = RightView(0, 0);
-        axonometricColumn = 0, axonometricRow = 1;
-    } else {
-        views[0] = FrontView(0, 1);
-        views[1] = AboveView(0, 0);
-        views[2] = RightView(1, 1);
-        axonometricColumn = 1, axonometricRow = 0;
-    }
+    const SheetLayout& l = convention == Convention::FirstAngle ? kFirstAngleLayout : kThirdAngleLayout;
+    const auto view = [](const char* id, const char* key, Convention under, Cell cell) {
+        return SheetView{id, ViewProjection(*FindStandardView(key), under), cell.column, cell.row};
+    };
+    views[0] = view("front", "front", Convention::FirstAngle, l.front);
+    views[1] = view("above", "top", Convention::FirstAngle, l.above);
+    views[2] = view("right", "side", Convention::ThirdAngle, l.right);
+    axonometricColumn = l.axonometric.column, axonometricRow = l.axonometric.row;
 }
 
 // The values that put the torus, in the window given for one cell, into its cell of the sheet.
