@@ -389,6 +389,15 @@ class WireRuns : public DrawObserver {
 TEST(HiddenLines, CurvesSplitWhereTheirVisibilityChanges) {
     // Where a visible run of a curve meets a hidden one, the curve passes through the shared
     // pixel, and its visibility 2 px before and after it differs.
+    // The curve may pass the pixel more than once (a circle seen edge on): each local nearest
+    // point within a pixel is a candidate, and one must have the change. The candidates are
+    // found among samples of the whole curve: the samples' angles are the same on every
+    // curve, and a curve's projected samples serve all its splits.
+    constexpr int kSamples = 4000;
+    const Real step = 2 * std::numbers::pi_v<Real> / kSamples;
+    std::vector<Real> sines(kSamples + 2), cosines(kSamples + 2);
+    for (int i = 0; i < kSamples + 2; ++i)
+        sines[i] = std::sin(step * (i - 1)), cosines[i] = std::cos(step * (i - 1));
     for (const auto& [name, texts] : Views()) {
         SCOPED_TRACE(name);
         TestView view;
@@ -398,46 +407,57 @@ TEST(HiddenLines, CurvesSplitWhereTheirVisibilityChanges) {
         view->Observer = &log;
         view->DrawSurface();
         const Vec3 d = ViewDirection(*view);
-        int splits = 0;
+        // The pixel of the point whose varying angle has sine st and cosine ct, on a curve of
+        // the family whose fixed angle has sine sf and cosine cf.
+        auto project = [&](int family, Real sf, Real cf, Real st, Real ct) {
+            const Real sfi = family == 1 ? sf : st, cfi = family == 1 ? cf : ct;
+            const Real spsi = family == 1 ? st : sf, cpsi = family == 1 ? ct : cf;
+            const Real rho = kR + kr * cpsi;
+            const Real X = sfi * rho, Y = cfi * rho, Z = kr * spsi;
+            const Real U = view->I1 * X + view->J1 * Y + view->K1 * Z,
+                       V = view->I2 * X + view->J2 * Y + view->K2 * Z;
+            return std::pair<Real, Real>{view->ScaleX * U + view->OffsetX, view->OffsetY - view->ScaleY * V};
+        };
+        int splits = 0, sampledCurve = -1;
+        std::vector<std::pair<Real, Real>> samples(kSamples + 2); // of sampledCurve
         for (std::size_t k = 0; k + 1 < log.runs.size(); ++k) {
             const WireRuns::Run &a = log.runs[k], &b = log.runs[k + 1];
             if (a.curve != b.curve || a.seen == b.seen) continue;
             const TPixel split = a.pixels.back();
             if (split.X != b.pixels.front().X || split.Y != b.pixels.front().Y) continue; // cut by the edge
             ++splits;
-            const Real fixed = a.fixed;
-            auto at = [&](Real t) {
-                const Real fi = a.family == 1 ? fixed : t, psi = a.family == 1 ? t : fixed;
-                const Real rho = kR + kr * std::cos(psi);
-                const Real X = std::sin(fi) * rho, Y = std::cos(fi) * rho, Z = kr * std::sin(psi);
-                const Real U = view->I1 * X + view->J1 * Y + view->K1 * Z,
-                           V = view->I2 * X + view->J2 * Y + view->K2 * Z;
-                return std::pair<Real, Real>{view->ScaleX * U + view->OffsetX,
-                                             view->OffsetY - view->ScaleY * V};
-            };
+            const Real fixed = a.fixed, sf = std::sin(fixed), cf = std::cos(fixed);
+            if (a.curve != sampledCurve) {
+                for (int i = 0; i < kSamples + 2; ++i)
+                    samples[i] = project(a.family, sf, cf, sines[i], cosines[i]);
+                sampledCurve = a.curve;
+            }
+            auto at = [&](Real t) { return project(a.family, sf, cf, std::sin(t), std::cos(t)); };
             auto seen = [&](Real t) {
                 const Extended fi = Ext(a.family == 1 ? fixed : t), psi = Ext(a.family == 1 ? t : fixed);
                 return SeenAlong(TorusPointOf(Sine(fi), Cosine(fi), Sine(psi), Cosine(psi)), d);
             };
-            // The curve may pass the pixel more than once (a circle seen edge on): each local
-            // nearest point within a pixel is a candidate, and one must have the change.
-            constexpr int kSamples = 4000;
-            const Real step = 2 * std::numbers::pi_v<Real> / kSamples;
             auto distance = [&](Real t) {
                 const auto [x, y] = at(t);
                 return std::hypot(x - split.X, y - split.Y);
             };
+            // Squared distances of the samples: the nearest ones are the same.
             std::vector<Real> far(kSamples + 2);
-            for (int i = 0; i < kSamples + 2; ++i)
-                far[i] = distance(step * (i - 1));
+            for (int i = 0; i < kSamples + 2; ++i) {
+                const Real dx = samples[i].first - split.X, dy = samples[i].second - split.Y;
+                far[i] = dx * dx + dy * dy;
+            }
             bool found = false, candidate = false, folded = false;
             for (int i = 1; i <= kSamples && !found; ++i) {
-                if (far[i] >= 2 || far[i] > far[i - 1] || far[i] > far[i + 1]) continue;
+                if (far[i] >= 4 || far[i] > far[i - 1] || far[i] > far[i + 1]) continue;
                 // The local minimum to well under a pixel, by ternary search about the sample.
                 Real lo = step * (i - 2), hi = step * i;
                 for (int k = 0; k < 40; ++k) {
                     const Real m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
-                    (distance(m1) < distance(m2) ? hi : lo) = distance(m1) < distance(m2) ? m2 : m1;
+                    if (distance(m1) < distance(m2))
+                        hi = m2;
+                    else
+                        lo = m1;
                 }
                 const Real t = (lo + hi) / 2;
                 if (distance(t) >= 1) continue;
