@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <mpfr.h>
 
@@ -114,37 +115,45 @@ Bits Argument(Range range, Random& r) {
 }
 
 struct Case {
-    const char* name;
+    std::string name;
     Range range;
     std::uint64_t seed;
+    long first; // the arguments of the seed's sequence from first, count of them
     long count;
 };
 
-// 10^7 arguments, each through both functions, in cases that can run side by side.
-constexpr Case kCases[] = {
-    {"Drawing1", Range::Drawing, 1, 750'000},
-    {"Drawing2", Range::Drawing, 2, 750'000},
-    {"Drawing3", Range::Drawing, 3, 750'000},
-    {"Drawing4", Range::Drawing, 4, 750'000},
-    {"DrawingExtended1", Range::DrawingExtended, 5, 625'000},
-    {"DrawingExtended2", Range::DrawingExtended, 6, 625'000},
-    {"DrawingExtended3", Range::DrawingExtended, 7, 625'000},
-    {"DrawingExtended4", Range::DrawingExtended, 8, 625'000},
-    {"Whole1", Range::Whole, 9, 625'000},
-    {"Whole2", Range::Whole, 10, 625'000},
-    {"Whole3", Range::Whole, 11, 625'000},
-    {"Whole4", Range::Whole, 12, 625'000},
-    {"NearHalfPiMultiples1", Range::NearHalfPiMultiples, 13, 500'000},
-    {"NearHalfPiMultiples2", Range::NearHalfPiMultiples, 14, 500'000},
-    {"NearHalfPiMultiples3", Range::NearHalfPiMultiples, 15, 500'000},
-    {"NearHalfPiMultiples4", Range::NearHalfPiMultiples, 16, 500'000},
-};
+// 10^7 arguments, each through both functions, in cases that can run side by side: four
+// seeds a range, each seed's sequence in two halves (a, b), so that a case takes well under
+// its timeout under the sanitizers on a loaded machine.
+std::vector<Case> Cases() {
+    const struct {
+        const char* name;
+        Range range;
+        long perSeed;
+    } ranges[] = {{"Drawing", Range::Drawing, 750'000},
+                  {"DrawingExtended", Range::DrawingExtended, 625'000},
+                  {"Whole", Range::Whole, 625'000},
+                  {"NearHalfPiMultiples", Range::NearHalfPiMultiples, 500'000}};
+    std::vector<Case> cases;
+    std::uint64_t seed = 0;
+    for (const auto& range : ranges)
+        for (int k = 1; k <= 4; ++k) {
+            ++seed;
+            const long half = range.perSeed / 2;
+            cases.push_back({range.name + std::to_string(k) + 'a', range.range, seed, 0, half});
+            cases.push_back(
+                {range.name + std::to_string(k) + 'b', range.range, seed, half, range.perSeed - half});
+        }
+    return cases;
+}
 
 class TrigonometryAgainstMpfr : public testing::TestWithParam<Case> {};
 
 TEST_P(TrigonometryAgainstMpfr, CorrectlyRounded) {
     const Case c = GetParam();
     Random r{0x7219000 + c.seed};
+    for (long i = 0; i < c.first; ++i) // drawn without MPFR, the cheap part
+        Argument(c.range, r);
     Reference reference;
     long mismatches = 0;
     std::string first;
@@ -165,10 +174,8 @@ TEST_P(TrigonometryAgainstMpfr, CorrectlyRounded) {
     EXPECT_EQ(mismatches, 0) << first;
 }
 
-INSTANTIATE_TEST_SUITE_P(Ranges, TrigonometryAgainstMpfr, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Ranges, TrigonometryAgainstMpfr, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 // Integers nearest to a multiple of pi/2 below 2^63 (numerators of the continued fraction's
 // convergents of pi/2): the reduction must keep its precision through the cancellation.
