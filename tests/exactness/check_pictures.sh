@@ -31,10 +31,19 @@ while read -r -a words; do
   [[ " ${words[*]} " == *" --sheet "* ]] && stats=
   "$@" "${words[@]}" $stats >>stats.jsonl 2>>messages.txt || status=$?
   [ "$status" -le 1 ] || { echo "status $status for: ${words[*]}"; cat messages.txt; exit 1; }
-  # The raw pixels too, which the web page's engine is compared with (a later -o wins).
+  # The raw pixels too, which the web page's engine is compared with (a later -o wins):
+  # a sheet's from a process of its own, the others' from one --views batch below, as
+  # under qemu a process's start-up takes longer than most pictures.
   output=${words[${#words[@]} - 1]}
-  "$@" "${words[@]}" -o "$output.ppm" 2>/dev/null || [ $? -eq 1 ]
+  if [ -z "$stats" ]; then
+    "$@" "${words[@]}" -o "$output.ppm" 2>/dev/null || [ $? -eq 1 ]
+  else
+    echo "${words[*]} -o $output.ppm" >>raw-views.txt
+  fi
 done <"$here/views.txt"
+status=0
+timeout -k 5 120 "$@" --views raw-views.txt -j 2 2>/dev/null || status=$?
+[ "$status" -le 1 ] || { echo "status $status for the --views batch of raw pixels"; exit 1; }
 # The same pictures once more from one --views batch (its worker threads and its writer),
 # each equal to the one its own process drew. A hang fails here, not at ctest's limit; -k
 # because the batch holds SIGTERM back while it starts a thread.
