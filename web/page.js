@@ -341,15 +341,10 @@ TorusplotEngine().then((engine) => {
   // A link's options (#--view=isometric&--fit), in the order given, make the start view, drawn
   // at once, whole; a changed # part draws its own.
   function openLink(atLoad) {
-    const options = location.hash
-      .replace(/^#/, "")
-      .split("&")
-      .filter((part) => part !== "")
-      .map((part) => decodeURIComponent(part));
-    const bad = view.link(options);
+    const { refused, given } = view.link(location.hash);
     writeFields();
-    if (bad) report(bad);
-    else if (options.length > 0 || !atLoad) drawWhole();
+    if (refused) report(refused);
+    else if (given || !atLoad) drawWhole();
   }
   window.addEventListener("hashchange", () => openLink(false));
 

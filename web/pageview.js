@@ -35,7 +35,7 @@ function TorusplotView(engine) {
     runAction: engine.cwrap("tp_run_action", "number", ["number", "number"]),
     actionEnabled: engine.cwrap("tp_action_enabled", "number", ["number"]),
     actionChecked: engine.cwrap("tp_action_checked", "number", ["number"]),
-    option: engine.cwrap("tp_option", "number", ["string", "string"]),
+    link: engine.cwrap("tp_link", "number", ["string"]),
     svg: engine.cwrap("tp_svg", "number", []),
     command: engine.cwrap("tp_command", "string", []),
   };
@@ -84,17 +84,12 @@ function TorusplotView(engine) {
       return index < 0 ? undefined : actions[index];
     },
 
-    // A link's options (["--view=dimetric", "--fit"]) from the initial texts: they become the
-    // start view. null, or the message of the first option refused.
-    link(options) {
-      api.initialTexts();
-      for (const part of options) {
-        const match = /^--([^=]+)(?:=(.*))?$/.exec(part);
-        if (!match) return `unknown option "${part}"`;
-        if (!api.option(match[1], match[2] ?? "")) return api.result();
-      }
-      api.startView();
-      return null;
+    // A link's # part ("#--view=dimetric&--fit"), read by the engine as the command line's
+    // options from the initial texts: it becomes the start view. refused: null, or the
+    // message; given: whether it held any option.
+    link(hash) {
+      const answer = api.link(hash);
+      return { refused: answer === -1 ? api.result() : null, given: answer === 1 };
     },
 
     texts: () => fieldKeys.map((_, i) => api.text(i)),

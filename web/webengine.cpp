@@ -15,6 +15,7 @@
 #include "parameters.h"
 #include "rendercommand.h"
 #include "viewmodel.h"
+#include "viewoptions.h"
 #include "views.h"
 
 #include <emscripten/emscripten.h>
@@ -26,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -54,6 +56,20 @@ class CurveChanges : public DrawObserver {
         if (!drawn) return;
         pending_ = true;
         box_ = {std::min(P1.X, P2.X), std::min(P1.Y, P2.Y), std::max(P1.X, P2.X), std::max(P1.Y, P2.Y)};
+    }
+    // A style's run of a curve through these pixels: what it changes lies in their box and one
+    // pixel around it (an outline is two pixels wide), on the canvas. A hidden part's dashes
+    // come after its runs are told, so the boxes of a curve's runs are compared together at
+    // its progress step, or at the next line.
+    void PartDrawn(PartKind, const std::vector<TPixel>& pixels) override {
+        if (pixels.empty()) return;
+        Box box = pending_ ? box_ : Box{pixels[0].X, pixels[0].Y, pixels[0].X, pixels[0].Y};
+        for (const TPixel& p : pixels)
+            box = {std::min(box.left, p.X - 1), std::min(box.top, p.Y - 1), std::max(box.right, p.X + 1),
+                   std::max(box.bottom, p.Y + 1)};
+        box_ = {std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, canvas_->Width() - 1),
+                std::min(box.bottom, canvas_->Height() - 1)};
+        pending_ = box_.left <= box_.right && box_.top <= box_.bottom;
     }
     void ProgressStep() override { EndCurve(); }
     // After the drawing, also one cut short within a curve.
@@ -144,6 +160,33 @@ std::int64_t Milliseconds(double now) {
 const ViewAction* ActionAt(int index) {
     const std::vector<ViewAction>& actions = ViewActions();
     return index >= 0 && index < static_cast<int>(actions.size()) ? &actions[index] : nullptr;
+}
+
+// The words of a link's # part: split at "&", empty parts left out, each "%XX" the byte it
+// stands for (a "%" without two hexadecimal digits stays as it is).
+std::vector<std::string> LinkWords(std::string_view hash) {
+    if (hash.starts_with('#')) hash.remove_prefix(1);
+    const auto digit = [](char c) {
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
+    };
+    std::vector<std::string> words;
+    std::string word;
+    for (std::size_t i = 0; i <= hash.size(); ++i) {
+        if (i == hash.size() || hash[i] == '&') {
+            if (!word.empty()) words.push_back(std::move(word));
+            word.clear();
+        } else if (hash[i] == '%' && i + 2 < hash.size() && digit(hash[i + 1]) >= 0 &&
+                   digit(hash[i + 2]) >= 0) {
+            word += static_cast<char>(16 * digit(hash[i + 1]) + digit(hash[i + 2]));
+            i += 2;
+        } else {
+            word += hash[i];
+        }
+    }
+    return words;
 }
 
 const char* Returned(std::string text) {
@@ -384,30 +427,24 @@ EMSCRIPTEN_KEEPALIVE int tp_action_checked(int index) {
     return checked ? *checked : -1;
 }
 
-// Applies a link's option (--view NAME, --fit, --i1 TEXT ...) to the texts; 0 for an
-// unknown one, with its message as tp_result().
-EMSCRIPTEN_KEEPALIVE int tp_option(const char* name, const char* value) {
+// A link's # part ("#--view=dimetric&--fit&--hidden=dashed"): its parts, percent-decoded, are
+// the command line's words, read by the table both programs read theirs with, from the initial
+// texts; they become the start view, its style and the convention. 1: options given, to draw;
+// 0: none (the initial view); -1: refused, nothing changed, the command line's message as
+// tp_result().
+EMSCRIPTEN_KEEPALIVE int tp_link(const char* hash) {
     WebState& s = State();
-    ParameterTexts texts = s.model.texts();
-    const std::string key = name;
     try {
-        if (key == "view") {
-            const StandardView* view = FindStandardView(value);
-            if (!view) throw std::invalid_argument("unknown view " + QuotedText(value));
-            ApplyView(texts, *view, kCanvasWidth, kCanvasHeight);
-        } else if (key == "fit") {
-            FitTexts(texts, kCanvasWidth, kCanvasHeight);
-        } else {
-            const int i = FieldIndex(key);
-            if (i < 0) throw std::invalid_argument("unknown option " + QuotedText("--" + key));
-            texts[i] = value;
-        }
+        ViewOptions options;
+        const std::vector<std::string> words = LinkWords(hash);
+        ApplyOptionWords(options, words);
+        s.model.setConvention(options.convention);
+        s.model.setStartView(options.texts, options.style);
+        return words.empty() ? 0 : 1;
     } catch (const std::exception& e) {
         s.result = ReportText(e.what());
-        return 0;
+        return -1;
     }
-    s.model.setTexts(texts);
-    return 1;
 }
 
 // The SVG of the picture on the canvas, byte for byte the renderer's, as tp_result(); 0, with

@@ -28,8 +28,8 @@ function page(engine) {
     answer(view.run(found, 0));
   };
   const link = (options) => {
-    const bad = view.link(options);
-    if (bad) throw new Error(bad);
+    const { refused } = view.link("#" + options.map(encodeURIComponent).join("&"));
+    if (refused) throw new Error(refused);
     api.draw(0);
   };
   return {

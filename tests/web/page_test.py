@@ -76,11 +76,11 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         sys.stderr.write("page server: " + (format % args) + "\n")
 
 
-def rendered(texts, fmt):
-    """The renderer's picture of the texts, as PPM pixels (RGB) or SVG bytes."""
+def rendered(texts, fmt, style=()):
+    """The renderer's picture of the texts (in the style's options), as PPM pixels (RGB) or SVG bytes."""
     with tempfile.TemporaryDirectory(dir=os.environ.get("TEST_WORK_DIR")) as folder:
         output = os.path.join(folder, "picture." + fmt)
-        args = [RENDERER] + [f"--{key}={texts[key]}" for key in FIELDS] + ["-o", output]
+        args = [RENDERER] + [f"--{key}={texts[key]}" for key in FIELDS] + list(style) + ["-o", output]
         status = subprocess.run(args, capture_output=True, timeout=60).returncode
         assert status in (0, 1), f"renderer status {status} for {texts}"
         with open(output, "rb") as f:
@@ -244,6 +244,20 @@ class Page(unittest.TestCase):
         self.assertEqual(self.texts()["psi2"], "3.14")
         self.assertEqual(self.texts()["i1"], "-0.371572")
         self.assertPictureIsRenderers()
+
+    def test_link_takes_the_command_lines_options(self):
+        # Abbreviated and in capitals as a command line may have them; drawn in the style.
+        self.open("#--view=ISOMETRIC&--outl&--hidden&Dashed")
+        self.wait_drawn()
+        self.assertEqual(self.texts()["i1"], "-0.866025")
+        self.assertTrue(self.pixels() == rendered(self.texts(), "ppm", ["--outline", "--hidden", "dashed"]),
+                        "the canvas differs from the renderer's")
+        # Refused in the command line's words, the views listed.
+        self.open("#--view=iso&--fit")
+        report = self.driver.find_element(By.ID, "report")
+        WebDriverWait(self.driver, WAIT_SECONDS).until(lambda d: report.get_attribute("open") is not None)
+        self.assertEqual(self.driver.find_element(By.ID, "report-text").text,
+                         'unknown view "iso" (isometric, dimetric, cavalier, cabinet, planometric, front, top, side)')
 
     def test_error_reports_in_the_programs_words(self):
         cases = [
