@@ -2,9 +2,9 @@
 
 // The program's command line, read before Qt sees it, so that none of it needs a display:
 // the options shared with the renderer (viewoptions.h) give the fields their texts and the
-// View menu its style and convention,
-// --help and --version answer, Qt's standard options (-platform, -style, -geometry, ...) are
-// left to QApplication, and anything else is refused as the renderer refuses it.
+// View menu its style and convention, --help and --version answer, Qt's standard options
+// (-platform, -style, -geometry, ...) are left to QApplication, and anything else is refused
+// as the renderer refuses it.
 
 #include "drawstyle.h"
 #include "parameters.h"
