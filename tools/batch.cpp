@@ -47,12 +47,14 @@ struct Entry {
     std::string bytes;
     std::optional<std::string> error;
     std::string stats;
-    std::exception_ptr failure; // what the drawing could not handle (out of memory)
+    bool outOfMemory = false;   // the drawing ran out of memory
+    std::exception_ptr failure; // anything else the drawing could not handle
     bool drawn = false;         // guarded by Workers::mutex_ once a worker has it
 };
 
 // Draws and encodes the entry's picture, on whichever thread; a failure is kept for the writer.
 void DrawEntry(Entry& entry) {
+    entry.outOfMemory = false;
     try {
         const RenderOptions& options = entry.options;
         const DrawnPicture picture(entry.values, options.stats, FormatInfo(options.format).fromSegments,
@@ -60,6 +62,8 @@ void DrawEntry(Entry& entry) {
         entry.bytes = picture.Bytes(options.format);
         entry.error = picture.Error();
         if (options.stats) entry.stats = StatsJson(picture.Tally(), picture.Draw3d(), picture.Error());
+    } catch (const std::bad_alloc&) {
+        entry.outOfMemory = true; // what the picture held is freed by now
     } catch (...) {
         entry.failure = std::current_exception();
     }
@@ -169,6 +173,9 @@ void LineReader::Read() {
 // for; one that cannot be started (no threads or no memory left for its stack) leaves the
 // work to those running, and with none the calling thread draws each picture as it is handed
 // over. A worker signals a drawn picture on a descriptor the writer can wait for beside the input.
+// A picture that ran out of memory on a worker may have run out through the pictures drawn
+// beside it, or through what they left in the worker's heap: DrawAlone draws it again on
+// the calling thread with the workers held, and only if it runs out there is it the line's.
 class Workers {
   public:
     explicit Workers(int most);
@@ -179,6 +186,9 @@ class Workers {
     // Draws the entry's picture: on a worker, or here when there is none.
     void Draw(Entry& entry);
     bool Drawn(const Entry& entry);
+    bool Running() const { return !threads_.empty(); } // then every picture goes to a worker
+    // Draws a drawn entry again here once the workers are idle; they take nothing meanwhile.
+    void DrawAlone(Entry& entry);
     // Readable while a picture was drawn since the last Drain(); -1 with no workers.
     int Signal() const { return signal_; }
     void Drain();
@@ -193,8 +203,11 @@ class Workers {
     int signal_ = -1; // an eventfd
     std::mutex mutex_;
     std::condition_variable queued_;
+    std::condition_variable idle_; // no picture is being drawn
     std::deque<Entry*> queue_;
     bool stopping_ = false;
+    bool holding_ = false;              // the workers take no picture from the queue
+    int drawing_ = 0;                   // pictures being drawn now
     std::vector<std::jthread> threads_; // last: joined before the rest goes
 };
 
@@ -243,6 +256,20 @@ bool Workers::Drawn(const Entry& entry) {
     return entry.drawn;
 }
 
+void Workers::DrawAlone(Entry& entry) {
+    {
+        std::unique_lock lock(mutex_);
+        holding_ = true;
+        idle_.wait(lock, [&] { return drawing_ == 0; });
+    }
+    DrawEntry(entry);
+    {
+        std::lock_guard lock(mutex_);
+        holding_ = false;
+    }
+    queued_.notify_all();
+}
+
 void Workers::Drain() {
     std::uint64_t count;
     while (read(signal_, &count, sizeof count) < 0 && errno == EINTR) {
@@ -263,15 +290,17 @@ void Workers::Work() {
         Entry* entry;
         {
             std::unique_lock lock(mutex_);
-            queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            queued_.wait(lock, [&] { return stopping_ || (!holding_ && !queue_.empty()); });
             if (stopping_) return;
             entry = queue_.front();
             queue_.pop_front();
+            ++drawing_;
         }
         DrawEntry(*entry);
         {
             std::lock_guard lock(mutex_);
             entry->drawn = true;
+            if (--drawing_ == 0) idle_.notify_all();
         }
         const std::uint64_t one = 1;
         while (write(signal_, &one, sizeof one) < 0 && errno == EINTR) {
@@ -363,6 +392,7 @@ void Batch::WriteDone() {
         window_.pop_front();
         if (entry->refusal.empty()) --pictures_;
         if (entry->failure) std::rethrow_exception(entry->failure);
+        if (entry->outOfMemory && workers_.Running()) workers_.DrawAlone(*entry);
         Write(*entry);
     } // the entry's picture goes with it
 }
@@ -372,6 +402,11 @@ void Batch::Write(const Entry& entry) {
     if (!entry.refusal.empty()) {
         WriteStandardError(where + entry.refusal + '\n');
         worst_ = std::max<int>(worst_, BadInput);
+        return;
+    }
+    if (entry.outOfMemory) { // as a single picture that runs out reports it, with its line
+        WriteStandardError(where + "out of memory\n");
+        worst_ = std::max<int>(worst_, WriteFailed);
         return;
     }
     int status = Complete;

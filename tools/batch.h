@@ -25,8 +25,10 @@ inline constexpr std::size_t kMaxViewsLineBytes = std::size_t{1} << 20;
 
 // Draws the pictures of options.views with options.jobs workers (0: one a core), a summary
 // line each with options.stats. A UTF-8 byte-order mark at the start of the input is
-// skipped. A line that cannot be used, a drawing error or a failed write is reported as
-// "FILE:LINE: message" when the writing reaches its line, and the other lines still go on.
+// skipped. A line that cannot be used, a drawing error, a failed write or a picture that
+// runs out of memory is reported as "FILE:LINE: message" when the writing reaches its line,
+// and the other lines still go on. A picture that ran out on a worker is first drawn again
+// alone, so that the fault is only ever that line's own.
 // A worker that cannot be started leaves its share to the others (to the calling thread
 // when none starts). Returns the worst exit status of the lines (render.h's ExitStatus), or
 // BadInput when the file cannot be opened or a read fails (the lines before are done).
