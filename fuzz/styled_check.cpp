@@ -97,7 +97,7 @@ std::string CheckDrawnOver(const Drawn& a, const DrawStyle& sa, const Drawn& b, 
 namespace {
 
 // How many pixels the torus spans on the canvas at most, estimated in double (a bound, not a
-// pixel); 0 for a window the drawing refuses at once.
+// pixel); 0 for a window of no width or height, which the drawing refuses at once.
 double PixelsAcross(const std::array<double, kParameterCount>& values) {
     const auto field = [&](double TDraw3D::*member) {
         for (int i = 0; i < kParameterCount; ++i)
@@ -114,7 +114,8 @@ double PixelsAcross(const std::array<double, kParameterCount>& values) {
     };
     const double across = std::fmax(scaleX * reach(&TDraw3D::I1, &TDraw3D::J1, &TDraw3D::K1),
                                     scaleY * reach(&TDraw3D::I2, &TDraw3D::J2, &TDraw3D::K2));
-    return std::isfinite(across) ? across : 0; // an infinite scale is refused at once too
+    // Beyond the double range (or 0 x infinity) the drawing still goes on: as wide as can be.
+    return std::isnan(across) ? HUGE_VAL : across;
 }
 
 // Temporary bounds, until one input's time is bounded in the engine; the drawings' results are
