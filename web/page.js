@@ -348,8 +348,35 @@ TorusplotEngine().then((engine) => {
   }
   window.addEventListener("hashchange", () => openLink(false));
 
+  // ------------------------------------------------------------ without a network
+
+  // The service worker keeps a copy of the page (only on https or loopback). A new build's copy
+  // takes over once this page has loaded whole, so no page mixes two builds' files; the next
+  // load is the new build.
+  function keepOfflineCopy() {
+    if (!("serviceWorker" in navigator)) return;
+    const hadCopy = navigator.serviceWorker.controller !== null;
+    navigator.serviceWorker.addEventListener("controllerchange", () => {
+      if (hadCopy) showStatus("A new version of the page is ready: it is used from the next load.");
+    });
+    const takeOver = (worker) => {
+      if (!worker) return;
+      const offer = () => worker.state === "installed" && worker.postMessage("take over");
+      worker.addEventListener("statechange", offer);
+      offer();
+    };
+    navigator.serviceWorker
+      .register("serviceworker.js")
+      .then((registration) => {
+        takeOver(registration.waiting || registration.installing);
+        registration.addEventListener("updatefound", () => takeOver(registration.installing));
+      })
+      .catch(() => {}); // no copy: the page works as before, with the network
+  }
+
   paint(0);
   openLink(true);
   $("start").focus();
+  keepOfflineCopy();
   document.body.dataset.ready = "true";
 });

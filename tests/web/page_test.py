@@ -8,136 +8,38 @@ Exit status 77 (skipped) when Chromium, its driver, Selenium or the renderer is 
 unless CI is set: then that is a failure. A renderer older than one of its sources fails.
 """
 
-import base64
-import functools
-import http.server
-import os
-import re
-import shutil
-import subprocess
 import sys
-import tempfile
-import threading
-import time
 import unittest
 
-FIELDS = ["i1", "i2", "j1", "j2", "k1", "k2", "x1", "x2", "y1", "y2", "fi1", "fi2", "psi1", "psi2"]
-WAIT_SECONDS = 30
+from pagetesting import (WAIT_SECONDS, Server, canvas_pixels, chromium, field_texts, load_until_ready, own_folder,
+                         rendered, run_tests)
 
 try:
-    from selenium import webdriver
-    from selenium.webdriver.chrome.options import Options
-    from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
     from selenium.webdriver.support.ui import WebDriverWait
 except ImportError:
-    webdriver = None
+    pass  # run_tests says what is missing
 
 PAGE, RENDERER = sys.argv[1], sys.argv[2]
-SOURCE_ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-CHROMIUM, DRIVER = "/usr/bin/chromium", "/usr/bin/chromedriver"
-
-
-def missing_tools():
-    missing = [path for path in (CHROMIUM, DRIVER, RENDERER) if not os.path.exists(path)]
-    if webdriver is None:
-        missing.append("python3-selenium")
-    return missing
-
-
-def newer_source():
-    """A source of the renderer changed after it was built, if any: the pictures compared with
-    would be an older program's. Its sources: the rooms' .cpp files, all in its libraries, and
-    the headers they include (a header only the program with windows includes is not one)."""
-    files = [os.path.join(folder, name)
-             for room in ("engine", "imagefile", "picture", "tools")
-             for folder, _, names in os.walk(os.path.join(SOURCE_ROOT, room))
-             for name in names if name.endswith((".cpp", ".h"))]
-    included = set()
-    for path in files:
-        with open(path, encoding="utf-8", errors="replace") as f:
-            included.update(re.findall(r'^#include "([^"]+)"', f.read(), re.MULTILINE))
-    built = os.path.getmtime(RENDERER)
-    for path in files:
-        if (path.endswith(".cpp") or os.path.basename(path) in included) and os.path.getmtime(path) > built:
-            return path
-    return None
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    """The page's folder; requests are not logged, errors go to stderr."""
-
-    def log_message(self, format, *args):
-        pass
-
-    def log_error(self, format, *args):
-        sys.stderr.write("page server: " + (format % args) + "\n")
-
-
-def rendered(texts, fmt, style=()):
-    """The renderer's picture of the texts (in the style's options), as PPM pixels (RGB) or SVG bytes."""
-    with tempfile.TemporaryDirectory(dir=os.environ.get("TEST_WORK_DIR")) as folder:
-        output = os.path.join(folder, "picture." + fmt)
-        args = [RENDERER] + [f"--{key}={texts[key]}" for key in FIELDS] + list(style) + ["-o", output]
-        status = subprocess.run(args, capture_output=True, timeout=60).returncode
-        assert status in (0, 1), f"renderer status {status} for {texts}"
-        with open(output, "rb") as f:
-            data = f.read()
-    return data[len(b"P6\n600 500\n255\n"):] if fmt == "ppm" else data
 
 
 class Page(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        # The server binds port 0 itself, in this process: no other process can take the port
-        # between choosing it and listening on it. A server that cannot start raises here.
-        cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
-                                                     functools.partial(QuietHandler, directory=PAGE))
-        cls.port = cls.server.server_address[1]
-        cls.serving = threading.Thread(target=cls.server.serve_forever, daemon=True)
-        cls.serving.start()
-        # Chromium's profile, crash reports and caches stay in a folder of the test's own.
-        cls.home = tempfile.mkdtemp(prefix="page-test-", dir=os.environ.get("TEST_WORK_DIR"))
-        cls.addClassCleanup(shutil.rmtree, cls.home, ignore_errors=True)
-        options = Options()
-        options.binary_location = CHROMIUM
-        for argument in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--window-size=1280,1000",
-                         "--lang=en-US", "--user-data-dir=" + os.path.join(cls.home, "profile"),
-                         "--disable-crash-reporter", "--disable-breakpad"):
-            options.add_argument(argument)
-        environment = dict(os.environ, HOME=cls.home, TMPDIR=cls.home,
-                           XDG_CONFIG_HOME=os.path.join(cls.home, "config"),
-                           XDG_CACHE_HOME=os.path.join(cls.home, "cache"),
-                           XDG_RUNTIME_DIR=os.path.join(cls.home, "runtime"))
-        os.mkdir(environment["XDG_RUNTIME_DIR"], 0o700)
-        cls.driver = webdriver.Chrome(service=Service(DRIVER, env=environment), options=options)
-        cls.driver.set_page_load_timeout(WAIT_SECONDS)
-        cls.driver.set_script_timeout(WAIT_SECONDS)
+        cls.server = Server(PAGE)
+        cls.port = cls.server.port
+        cls.home = own_folder(cls, "page-test-")
+        cls.driver = chromium(cls.home)
 
     @classmethod
     def tearDownClass(cls):
         cls.driver.quit()
-        cls.server.shutdown()
-        cls.server.server_close()
-        cls.serving.join(timeout=10)
+        cls.server.stop()
 
     def open(self, hash_part=""):
-        # The page is asked for until it answers (a load that fails or times out on a busy
-        # machine is asked again), up to a deadline.
-        deadline = time.monotonic() + WAIT_SECONDS
-        while True:
-            self.driver.get("about:blank")
-            try:
-                self.driver.get(f"http://127.0.0.1:{self.port}/index.html{hash_part}")
-                WebDriverWait(self.driver, max(1, deadline - time.monotonic())).until(
-                    lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
-                break
-            except Exception:
-                if time.monotonic() > deadline:
-                    raise
-                time.sleep(0.2)
+        load_until_ready(self.driver, f"http://127.0.0.1:{self.port}/index.html{hash_part}")
         self.canvas = self.driver.find_element(By.ID, "canvas")
 
     def wait_drawn(self):
@@ -145,7 +47,7 @@ class Page(unittest.TestCase):
             lambda d: d.execute_script("return document.getElementById('canvas').dataset.drawing") == "done")
 
     def texts(self):
-        return {key: self.driver.find_element(By.NAME, key).get_attribute("value") for key in FIELDS}
+        return field_texts(self.driver)
 
     def type_texts(self, changes):
         for key, text in changes.items():
@@ -154,18 +56,12 @@ class Page(unittest.TestCase):
             field.send_keys(text)
 
     def pixels(self):
-        """The canvas as RGB bytes, row by row."""
-        encoded = self.driver.execute_script("""
-            const data = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 600, 500).data;
-            let rgb = '';
-            for (let p = 0; p < data.length; p += 4)
-              rgb += String.fromCharCode(data[p], data[p + 1], data[p + 2]);
-            return btoa(rgb);""")
-        return base64.b64decode(encoded)
+        return canvas_pixels(self.driver)
 
     def assertPictureIsRenderers(self):
         texts = self.texts()
-        self.assertTrue(self.pixels() == rendered(texts, "ppm"), f"the canvas differs from the renderer's for {texts}")
+        self.assertTrue(self.pixels() == rendered(RENDERER, texts, "ppm"),
+                        f"the canvas differs from the renderer's for {texts}")
 
     def test_start_draws_typed_texts_curve_by_curve(self):
         self.open()
@@ -250,7 +146,8 @@ class Page(unittest.TestCase):
         self.open("#--view=ISOMETRIC&--outl&--hidden&Dashed")
         self.wait_drawn()
         self.assertEqual(self.texts()["i1"], "-0.866025")
-        self.assertTrue(self.pixels() == rendered(self.texts(), "ppm", ["--outline", "--hidden", "dashed"]),
+        self.assertTrue(self.pixels() == rendered(RENDERER, self.texts(), "ppm",
+                                                  ["--outline", "--hidden", "dashed"]),
                         "the canvas differs from the renderer's")
         # Refused in the command line's words, the views listed.
         self.open("#--view=iso&--fit")
@@ -291,7 +188,7 @@ class Page(unittest.TestCase):
         self.driver.find_element(By.ID, "save-svg").click()
         WebDriverWait(self.driver, WAIT_SECONDS).until(lambda d: d.execute_script("return window.saved !== null"))
         svg = self.driver.execute_script("return window.saved").encode()
-        self.assertTrue(svg == rendered(self.texts(), "svg"), "the SVG differs from the renderer's")
+        self.assertTrue(svg == rendered(RENDERER, self.texts(), "svg"), "the SVG differs from the renderer's")
 
     def test_copy_view_as_command(self):
         self.open("#--x1=-6&--fi2=3%20")
@@ -341,12 +238,4 @@ class Page(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    missing = missing_tools()
-    if missing:
-        print("missing: " + ", ".join(missing))
-        sys.exit(1 if os.environ.get("CI") else 77)
-    source = newer_source()
-    if source:
-        print(f"the renderer {RENDERER} is older than {source}: rebuild it (cmake --build --preset default)")
-        sys.exit(1)
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    run_tests(RENDERER)
