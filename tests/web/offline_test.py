@@ -103,7 +103,7 @@ class Offline(unittest.TestCase):
                               .replace(",\n]", "\n]"))
         present = {os.path.relpath(os.path.join(folder, name), PAGE).replace(os.sep, "/")
                    for folder, _, names in os.walk(PAGE) for name in names}
-        self.assertEqual(set(kept), present - {"serviceworker.js"} | {"./"})
+        self.assertEqual(set(kept), present - {"serviceworker.js"})
 
     def test_opens_offline_and_takes_a_new_version_at_the_next_visit(self):
         old_name = self.cache_name()
@@ -116,8 +116,11 @@ class Offline(unittest.TestCase):
         self.network(False)
         self.server.pause()
         try:
-            load_until_ready(self.driver, self.url + LINK)
-            self.assertDrawsTheRenderersPicture()
+            # The page by its folder's address too, which the copy keeps as index.html.
+            for address in (self.url.replace("index.html", ""), self.url):
+                with self.subTest(address):
+                    load_until_ready(self.driver, address + LINK)
+                    self.assertDrawsTheRenderersPicture()
             # Left in the test's folder for a person to look at.
             if os.environ.get("TEST_WORK_DIR"):
                 self.driver.save_screenshot(os.path.join(os.environ["TEST_WORK_DIR"], "offline-page.png"))
