@@ -7,6 +7,7 @@
 #include "floatmath.h"
 #include "visibility.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -126,32 +127,73 @@ class PartPainter {
     }
 
     // Dashes of kDashWidths line widths and gaps of kGapWidths along the part, from its start;
-    // a dash over a vertex is drawn in pieces that meet there.
+    // a dash over a vertex is drawn in pieces that meet there. Only the dashes of a segment's
+    // stretch on or near the canvas are walked, the phase there in closed form, so that the
+    // work is bounded by the canvas and not by the length of lines off it. Without clipping, a
+    // segment with an end off the canvas draws no dash, as a solid one draws nothing.
     void DrawDashes(const Part& part, const Pen& pen) {
         const Extended dash = static_cast<Extended>(kDashWidths) * pen.width;
         const Extended period = dash + static_cast<Extended>(kGapWidths) * pen.width;
-        Extended along = 0; // the part's length up to the current segment
+        Extended offset = 0; // the part's length up to the current segment, modulo the period
         for (std::size_t i = 0; i + 1 < part.at.size(); ++i) {
             const Screen a = part.at[i], b = part.at[i + 1];
             const Extended length = Distance(a, b);
-            const Extended end = along + length;
+            const Extended start = offset;
+            offset = Remainder(offset + length, period);
+            if (!v_.Style.clip && !(v_.OnCanvas(part.pixels[i]) && v_.OnCanvas(part.pixels[i + 1]))) continue;
+            Extended from = 0, to = 0;
+            if (!(length > 0) || !NearCanvas(a, b, from, to)) continue;
             auto pixelAt = [&](Extended s) {
-                if (s <= along) return part.pixels[i];
-                if (s >= end) return part.pixels[i + 1];
-                const Extended f = (s - along) / length;
+                if (s <= 0) return part.pixels[i];
+                if (s >= length) return part.pixels[i + 1];
+                const Extended f = s / length;
                 return PixelOf({a.x + f * (b.x - a.x), a.y + f * (b.y - a.y)});
             };
-            for (Extended s = along; s < end;) {
-                const Extended phase =
-                    s - static_cast<Extended>(static_cast<std::int64_t>(s / period)) * period;
-                const Extended edge = s - phase + (phase < dash ? dash : period);
-                const Extended stop = edge < end && edge > s ? edge : end;
-                if (phase < dash)
-                    v_.PlotLine(pixelAt(s), pixelAt(stop), pen.red, pen.green, pen.blue, pen.width);
-                s = stop;
+            // Dash k covers [k period, k period + dash] of the part, here start + s.
+            from = from * length, to = to * length;
+            // At most as many dashes as the stretch near the canvas holds: far out, where a
+            // period is below the rounding of the length, the count still stays bounded.
+            const Extended first = from - Remainder(start + from, period);
+            const int most = (v_.Image->Width() + v_.Image->Height()) / 4 + 8;
+            for (int n = 0; n < most; ++n) {
+                const Extended s = first + static_cast<Extended>(n) * period;
+                if (!(s < to)) break;
+                const Extended on = s > 0 ? s : Extended(0), off = s + dash < length ? s + dash : length;
+                if (on < off) v_.PlotLine(pixelAt(on), pixelAt(off), pen.red, pen.green, pen.blue, pen.width);
             }
-            along = end;
         }
+    }
+
+    // x modulo p for x >= 0; beyond 2^62 periods, where the phase is lost to rounding, 0.
+    static Extended Remainder(Extended x, Extended p) {
+        const Extended q = x / p;
+        if (!(q >= 0 && q < 0x1p62)) return 0;
+        Extended r = x - static_cast<Extended>(static_cast<std::int64_t>(q)) * p;
+        if (r < 0) r = r + p;
+        if (r >= p) r = r - p;
+        return r;
+    }
+
+    // The fractions [from, to] of the segment ab within a few pixels of the canvas, where a
+    // dash (up to two pixels wide, its ends rounded) can reach it; false if none is.
+    bool NearCanvas(Screen a, Screen b, Extended& from, Extended& to) const {
+        const Extended margin = 4;
+        const Extended lows[2] = {-margin, -margin};
+        const Extended highs[2] = {static_cast<Extended>(v_.Image->Width() - 1) + margin,
+                                   static_cast<Extended>(v_.Image->Height() - 1) + margin};
+        const Extended starts[2] = {a.x, a.y}, deltas[2] = {b.x - a.x, b.y - a.y};
+        from = 0, to = 1;
+        for (int k = 0; k < 2; ++k) {
+            if (deltas[k] == 0) {
+                if (starts[k] < lows[k] || starts[k] > highs[k]) return false;
+                continue;
+            }
+            Extended t0 = (lows[k] - starts[k]) / deltas[k], t1 = (highs[k] - starts[k]) / deltas[k];
+            if (t0 > t1) std::swap(t0, t1);
+            if (t0 > from) from = t0;
+            if (t1 < to) to = t1;
+        }
+        return from <= to;
     }
 
     TDraw3D& v_;

@@ -359,6 +359,62 @@ TEST(HiddenLines, HideLeavesOutWhatDashedDrawsInPieces) {
     }
 }
 
+TEST(HiddenLines, DashesKeepTheClippingRuleOfTheSolidLines) {
+    // Without clipping a segment with an end off the canvas draws nothing, dashed or not: every
+    // pixel of the dashed wire frame is one that the wire frame shown whole draws, or beside one
+    // (a split between a visible and a hidden part rounds the line's steps anew).
+    const std::pair<const char*, ParameterTexts> windows[] = {
+        {"default", DefaultParameterTexts()},
+        {"edge", DefaultTextsWith({{"x1", "-0.3"}, {"x2", "0.7"}, {"y1", "-1.5"}, {"y2", "-0.7"}})},
+        {"zoomed", DefaultTextsWith({{"x1", "-1.56"}, {"x2", "-1.44"}, {"y1", "-0.55"}, {"y2", "-0.45"}})},
+    };
+    for (const auto& [name, texts] : windows) {
+        SCOPED_TRACE(name);
+        TestView dashed, shown;
+        dashed.Store(texts);
+        dashed->Style.hidden = HiddenLines::Dashed;
+        dashed->DrawSurface();
+        shown.Store(texts);
+        shown->DrawSurface();
+        int drawn = 0;
+        for (int y = 0; y < kCanvasHeight; ++y)
+            for (int x = 0; x < kCanvasWidth; ++x)
+                if (dashed.Pixel(x, y) != kWhite) {
+                    ++drawn;
+                    bool beside = false;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            beside =
+                                beside || (x + dx >= 0 && x + dx < kCanvasWidth && y + dy >= 0 &&
+                                           y + dy < kCanvasHeight && shown.Pixel(x + dx, y + dy) != kWhite);
+                    ASSERT_TRUE(beside) << x << ',' << y;
+                }
+        EXPECT_GT(drawn, 0);
+    }
+}
+
+TEST(HiddenLines, DashesOfANarrowWindowAreWalkedOnTheCanvasOnly) {
+    // A window a few millionths wide puts the torus some 10^8 pixels across; walking every
+    // dash of its lines took minutes. The drawing is that of Hide and the dashes on top.
+    for (const bool clip : {false, true}) {
+        SCOPED_TRACE(clip);
+        const ParameterTexts narrow =
+            DefaultTextsWith({{"x1", "2"}, {"x2", "2.000003"}, {"y1", "0"}, {"y2", "0.0000025"}});
+        TestView dashed, hidden;
+        for (TestView* view : {&dashed, &hidden}) {
+            view->Store(narrow);
+            (*view)->Style.clip = clip;
+            (*view)->Style.hidden = view == &dashed ? HiddenLines::Dashed : HiddenLines::Hide;
+            (*view)->DrawSurface();
+        }
+        for (int y = 0; y < kCanvasHeight; ++y)
+            for (int x = 0; x < kCanvasWidth; ++x)
+                if (hidden.Pixel(x, y) != kWhite) {
+                    ASSERT_NE(dashed.Pixel(x, y), kWhite) << x << ',' << y;
+                }
+    }
+}
+
 // The runs of each wire curve, with the curve's own fixed angle.
 class WireRuns : public DrawObserver {
   public:
