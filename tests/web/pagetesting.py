@@ -71,7 +71,12 @@ def run_tests(renderer):
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    """The page's folder; requests are not logged, errors go to stderr."""
+    """The page's folder; requests are not logged, errors go to stderr. While the server is
+    paused a connection is closed unanswered, as a network that is down fails it."""
+
+    def handle(self):
+        if self.server.answering:
+            super().handle()
 
     def log_message(self, format, *args):
         pass
@@ -83,26 +88,26 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 class Server:
     """A server of a folder on loopback, bound to port 0 in this process: no other process can
     take the port between choosing it and listening on it. One that cannot start raises here.
-    Paused, it keeps its port and answers nothing."""
+    Paused, it keeps its port and answers nothing (nothing waits to be answered on resuming)."""
 
     def __init__(self, folder):
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
                                                       functools.partial(QuietHandler, directory=folder))
+        self.server.answering = True
         self.port = self.server.server_address[1]
-        self.thread = None
-        self.resume()
-
-    def resume(self):
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
 
     def pause(self):
-        self.server.shutdown()
-        self.thread.join(timeout=10)
+        self.server.answering = False
+
+    def resume(self):
+        self.server.answering = True
 
     def stop(self):
-        self.pause()
+        self.server.shutdown()
         self.server.server_close()
+        self.thread.join(timeout=10)
 
 
 def chromium(home):
