@@ -105,12 +105,15 @@ class Offline(unittest.TestCase):
                    for folder, _, names in os.walk(PAGE) for name in names}
         self.assertEqual(set(kept), present - {"serviceworker.js"})
 
-    def test_opens_offline_and_takes_a_new_version_at_the_next_visit(self):
+    def test_installs_opens_offline_and_takes_a_new_version_at_the_next_visit(self):
         old_name = self.cache_name()
         # The first visit: the service worker takes charge once it has its copy.
         load_until_ready(self.driver, self.url + LINK)
         self.wait("return navigator.serviceWorker.controller !== null", "no service worker took charge")
         self.assertEqual(self.caches(), [old_name])
+        # Chromium's own word: the manifest parses, and the page may be installed.
+        self.assertEqual(self.driver.execute_cdp_cmd("Page.getAppManifest", {})["errors"], [])
+        self.assertEqual(self.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"], [])
 
         # No network, and a server that answers nothing: the page opens from its copy.
         self.network(False)
