@@ -17,7 +17,6 @@ std::string CheckExactDrawing(const StyledInput& input) {
         } catch (const std::exception&) {
         }
     }
-    if (style.hidden == HiddenLines::Dashed && TooWideForDashes(values)) style.hidden = HiddenLines::Hide;
     if (TooWideForOutline(values)) style.outline = false;
 
     const ExactDrawing hard = DrawInHardware(texts, values, style);

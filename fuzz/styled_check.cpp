@@ -118,20 +118,13 @@ double PixelsAcross(const std::array<double, kParameterCount>& values) {
     return std::isnan(across) ? HUGE_VAL : across;
 }
 
-// Temporary bounds, until one input's time is bounded in the engine; the drawings' results are
-// not in question beyond them, only their time. Beyond some 27 canvas widths across the torus,
-// the dashes of a picture are counted in hundreds of millions and one input can take minutes
-// (3.4 s in the release renderer for a window 0.001 wide); beyond a million pixels the outline
-// is sampled up to its limit of 2^20 points a branch (1.2 s in the release renderer, 42 s for
-// the exact target's two drawings under the sanitizers).
-constexpr double kMostDashedAcross = 0x1p14;
+// A temporary bound, until one input's time is bounded in the engine; the drawings' results
+// are not in question beyond it, only their time. Beyond a million pixels across the torus the
+// outline is sampled up to its limit of 2^20 points a branch (1.2 s in the release renderer,
+// 42 s for the exact target's two drawings under the sanitizers).
 constexpr double kMostOutlineAcross = 0x1p20;
 
 } // namespace
-
-bool TooWideForDashes(const std::array<double, kParameterCount>& values) {
-    return PixelsAcross(values) > kMostDashedAcross;
-}
 
 bool TooWideForOutline(const std::array<double, kParameterCount>& values) {
     return PixelsAcross(values) > kMostOutlineAcross;
@@ -216,10 +209,6 @@ std::string StyledChecker::Run(const StyledInput& input) {
     }
 
     DrawStyle base = input.style;
-    if (TooWideForDashes(view.values)) {
-        if (input.relation == StyleRelation::Hidden || input.relation == StyleRelation::Seen) return {};
-        if (base.hidden == HiddenLines::Dashed) base.hidden = HiddenLines::Hide;
-    }
     if (TooWideForOutline(view.values)) {
         if (input.relation == StyleRelation::Outline) return {};
         base.outline = false;
