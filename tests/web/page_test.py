@@ -11,6 +11,7 @@ unless CI is set: then that is a failure. A renderer older than one of its sourc
 import sys
 import unittest
 
+sys.dont_write_bytecode = True  # no compiled copy of the shared module in the source tree
 from pagetesting import (WAIT_SECONDS, Server, canvas_pixels, chromium, field_texts, load_until_ready, own_folder,
                          rendered, run_tests)
 
