@@ -4,16 +4,12 @@
 // "Axonometry..." sets the projection from the angles of the x and y axes to the horizontal
 // and the three scales, as an axonometry is set up on paper.
 
+#include "angleforms.h"
 #include "views.h"
 
 #include <optional>
 
 class QWidget;
-
-// Degrees about the model's z axis, then of tilt (as the arrow keys turn it).
-struct TurnAngles {
-    double turn = 0, tilt = 0;
-};
 
 // Asks for a turn and a tilt; nullopt when cancelled. A text that is not a number is reported
 // in the dialog, which stays open.
@@ -21,5 +17,5 @@ std::optional<TurnAngles> askTurnAngles(QWidget* parent);
 
 // Asks for an axonometry, from a preset or typed, at its drawing scales or reduced to the true
 // orthographic projection; nullopt when cancelled. It opens at the view's own axonometry when
-// the view's projection is one (a preset's, its true reduction, or typed), else at isometric.
+// the view's projection is one (AxonometryStartFor).
 std::optional<Axonometry> askAxonometry(QWidget* parent, const ParameterTexts& view);

@@ -82,17 +82,8 @@ std::vector<ViewAction> MakeActions() {
     a.push_back({ActionId::HiddenHide, -1, "Hide", {}, "View/Hidden Lines", false, Check::Choice});
     a.push_back({ActionId::Clip, -1, "Clip at the Edge", {}, "View", false, Check::Toggle});
     a.push_back({ActionId::NextHidden, -1, "Next Hidden Lines", {"H"}, std::nullopt});
-    a.push_back(
-        {ActionId::TurnBy, -1, "Turn By\u2026", {"T"}, "", false, Check::None, Enabled::Always, kProgram});
-    a.push_back({ActionId::Axonometry,
-                 -1,
-                 "Axonometry\u2026",
-                 {"X"},
-                 "",
-                 false,
-                 Check::None,
-                 Enabled::Always,
-                 kProgram});
+    a.push_back({ActionId::TurnBy, -1, "Turn By\u2026", {"T"}, ""});
+    a.push_back({ActionId::Axonometry, -1, "Axonometry\u2026", {"X"}, ""});
     // Shift+F too: the menu shows a capital F.
     a.push_back({ActionId::Fit, -1, "Fit", {"F", "Shift+F"}, ""});
     a.push_back({ActionId::Reset, -1, "Reset View", {"Home"}, ""});

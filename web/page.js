@@ -159,8 +159,13 @@ TorusplotEngine().then((engine) => {
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 
-  // The page's own actions: files and the clipboard.
+  // The dialogs of Turn By and Axonometry (dialogs.js).
+  const dialogs = TorusplotDialogs(api, answer, (name) => view.actionNamed(name).title.replace("\u2026", ""));
+
+  // The page's own actions: files, the clipboard and the dialogs.
   const own = {
+    TurnBy: () => dialogs.turnBy(),
+    Axonometry: () => dialogs.axonometry(),
     SavePng: () => canvas.toBlob((blob) => download("torus.png", blob), "image/png"),
     SaveSvg: () => {
       if (!api.svg()) {

@@ -8,6 +8,7 @@
 // animation frames and stays live meanwhile.
 
 #include "actions.h"
+#include "angleforms.h"
 #include "canvassvg.h"
 #include "drawobserver.h"
 #include "headlessplatform.h"
@@ -123,8 +124,10 @@ struct WebState {
     std::size_t shownChanges = 0;
     // A style's step is an entry of the history once drawn, as Start's.
     bool recordDrawing = false;
-    std::string status; // why the last step stopped where it did
-    std::string result; // what the last call returned as a string
+    std::string status;                // why the last step stopped where it did
+    std::string result;                // what the last call returned as a string
+    AxonometryFields axonometryFields; // the Axonometry dialog's, as tp_axonometry_* left them
+    bool axonometryReduced = false;
 };
 
 WebState& State() {
@@ -329,6 +332,88 @@ EMSCRIPTEN_KEEPALIVE int tp_turn_by(double turnDegrees, double tiltDegrees) {
 // Axonometry's result: the axes' angles and scales.
 EMSCRIPTEN_KEEPALIVE int tp_axonometry(double alpha, double beta, double sx, double sy, double sz) {
     return Guarded([&] { return Answer(State().model.applyAxonometry({alpha, beta, sx, sy, sz})); });
+}
+
+// ---- the Turn By and Axonometry dialogs (viewing/angleforms.h): their words, where they open,
+// what they read and refuse.
+
+// The dialogs' labels: "turn", "tilt"; "preset", "other"; "alpha" ... "sz"; "drawing", "projection".
+EMSCRIPTEN_KEEPALIVE const char* tp_dialog_label(const char* which) {
+    const std::string_view w = which;
+    const char* const fields[] = {"alpha", "beta", "sx", "sy", "sz"};
+    for (int i = 0; i < 5; ++i)
+        if (w == fields[i]) return kAxonometryLabels[i];
+    if (w == "turn") return kTurnByLabels[0];
+    if (w == "tilt") return kTurnByLabels[1];
+    if (w == "preset") return kAxonometryPresetLabel;
+    if (w == "other") return kAxonometryOtherPreset;
+    if (w == "drawing") return kAxonometryDrawingLabel;
+    if (w == "projection") return kAxonometryProjectionLabel;
+    return "";
+}
+
+// Turn By with the typed texts: a step's answer, or -2 with the reason as tp_result().
+EMSCRIPTEN_KEEPALIVE int tp_turn_by_typed(const char* turn, const char* tilt) {
+    std::string why;
+    const std::optional<TurnAngles> angles = ReadTurnAngles(turn, tilt, why);
+    if (!angles) {
+        State().result = why;
+        return -2;
+    }
+    return Guarded([&] { return Answer(State().model.turnBy(angles->turn, angles->tilt)); });
+}
+
+// The presets' titles in order; empty after the last.
+EMSCRIPTEN_KEEPALIVE const char* tp_axonometry_preset(int index) {
+    if (index < 0 || index >= static_cast<int>(std::size(kAxonometryPresets))) return "";
+    return FindStandardView(kAxonometryPresets[index].key)->title;
+}
+
+// Where the dialog opens for the texts as they stand: the preset's index or -1 (typed), its
+// fields as tp_axonometry_field(), tp_axonometry_reduced() for the true reduction.
+EMSCRIPTEN_KEEPALIVE int tp_axonometry_start() {
+    WebState& s = State();
+    const AxonometryStart start = AxonometryStartFor(s.model.texts());
+    s.axonometryFields = AxonometryFieldTexts(start.typed);
+    s.axonometryReduced = start.reduced;
+    return start.preset;
+}
+
+EMSCRIPTEN_KEEPALIVE int tp_axonometry_reduced() {
+    return State().axonometryReduced;
+}
+
+// A preset chosen: its fields at its drawing scales.
+EMSCRIPTEN_KEEPALIVE void tp_axonometry_choose(int index) {
+    if (index < 0 || index >= static_cast<int>(std::size(kAxonometryPresets))) return;
+    State().axonometryFields = AxonometryFieldTexts(kAxonometryPresets[index].axonometry);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tp_axonometry_field(int index) {
+    return index >= 0 && index < 5 ? State().axonometryFields[index].c_str() : "";
+}
+
+// Reads the typed texts, the scales the true reduction's when reduced: 1 with the result
+// ("i' = ...") as tp_result() and the fields as read (the reduced scales) as
+// tp_axonometry_field(); 0 with the reason instead. apply: the axonometry is then the view's,
+// and the answer is a step's (-2 for texts refused).
+EMSCRIPTEN_KEEPALIVE int tp_axonometry_typed(const char* alpha, const char* beta, const char* sx,
+                                             const char* sy, const char* sz, int reduced, int apply) {
+    WebState& s = State();
+    std::string why;
+    const std::optional<Axonometry> read = ReadAxonometry({alpha, beta, sx, sy, sz}, reduced != 0, why);
+    if (!read) {
+        s.result = why;
+        return apply ? -2 : 0;
+    }
+    if (apply) return Guarded([&] { return Answer(s.model.applyAxonometry(*read)); });
+    s.axonometryFields = {alpha, beta, sx, sy, sz};
+    if (reduced) {
+        const AxonometryFields texts = AxonometryFieldTexts(*read);
+        std::copy(texts.begin() + 2, texts.end(), s.axonometryFields.begin() + 2);
+    }
+    s.result = AxonometryResultText(*read);
+    return 1;
 }
 
 // The style whole: outline, hidden lines (0 show, 1 dashed, 2 hide), clip.

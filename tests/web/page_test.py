@@ -157,6 +157,70 @@ class Page(unittest.TestCase):
         self.assertEqual(self.driver.find_element(By.ID, "report-text").text,
                          'unknown view "iso" (isometric, dimetric, cavalier, cabinet, planometric, front, top, side)')
 
+    def projection_texts(self):
+        return {key: text for key, text in self.texts().items() if key[0] in "ijk"}
+
+    def test_axonometry_dialog(self):
+        self.open("#--axonometry=30,30,orthographic")
+        self.wait_drawn()
+        reduced_isometric = self.projection_texts()
+        find = lambda id_: self.driver.find_element(By.ID, id_)
+        value = lambda id_: find(id_).get_attribute("value")
+        # The dialog opens at the view's preset, at its drawing scales.
+        self.open("#--view=dimetric")
+        self.wait_drawn()
+        self.canvas.send_keys("x")
+        self.assertIsNotNone(find("axonometry").get_attribute("open"))
+        self.assertEqual([value("dialog-preset"), value("dialog-alpha"), value("dialog-beta"), value("dialog-sx")],
+                         ["1", "42", "7", "0.5"])
+        self.assertTrue(find("axonometry-result").text.startswith("i' = ("), find("axonometry-result").text)
+        # The true reduction of isometric: its scales shown greyed, then drawn.
+        find("dialog-projection").click()
+        self.assertFalse(find("dialog-sx").is_enabled())
+        find("dialog-preset").send_keys("Isometric")
+        self.assertEqual(value("dialog-alpha"), "30")
+        self.assertTrue(value("dialog-sx").startswith("0.816"), value("dialog-sx"))
+        find("axonometry-ok").click()
+        self.wait_drawn()
+        self.assertIsNone(find("axonometry").get_attribute("open"))
+        self.assertEqual(self.projection_texts(), reduced_isometric)
+        self.assertPictureIsRenderers()
+        # Opened again: at the true reduction it drew. A refused text keeps the dialog open, and
+        # Cancel changes nothing.
+        self.canvas.send_keys("x")
+        self.assertEqual(value("dialog-preset"), "0")
+        self.assertTrue(find("dialog-projection").is_selected())
+        find("dialog-alpha").clear()
+        find("dialog-alpha").send_keys("4,5")
+        self.assertEqual(value("dialog-preset"), str(len(find("dialog-preset").find_elements(By.TAG_NAME, "option")) - 1))
+        find("axonometry-ok").click()
+        self.assertIsNotNone(find("axonometry").get_attribute("open"))
+        self.assertIn("42.5, not 42,5", find("axonometry-note").text)
+        find("axonometry-cancel").click()
+        self.assertEqual(self.projection_texts(), reduced_isometric)
+
+    def test_turn_by_dialog(self):
+        find = lambda id_: self.driver.find_element(By.ID, id_)
+        self.open("#--view=isometric")
+        self.wait_drawn()
+        before = self.texts()
+        self.canvas.send_keys("t")
+        self.assertIsNotNone(find("turn-by").get_attribute("open"))
+        find("dialog-turn").clear()
+        find("dialog-turn").send_keys("abc")
+        find("turn-by-ok").click()
+        self.assertIn("numbers of degrees", find("turn-by-note").text)
+        find("dialog-turn").clear()
+        find("dialog-turn").send_keys("30")
+        find("turn-by-ok").click()
+        self.wait_drawn()
+        self.assertIsNone(find("turn-by").get_attribute("open"))
+        self.assertNotEqual(self.texts(), before)
+        self.assertPictureIsRenderers()
+        self.canvas.send_keys(Keys.ALT + Keys.LEFT)  # Back: one step
+        self.wait_drawn()
+        self.assertEqual(self.texts(), before)
+
     def test_error_reports_in_the_programs_words(self):
         cases = [
             # A text that is not a number: nothing is drawn, the canvas keeps its picture.
