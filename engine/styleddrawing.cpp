@@ -43,6 +43,25 @@ Extended Distance(Screen a, Screen b) {
     return Sqrt(dx * dx + dy * dy);
 }
 
+// The fractions [from, to] of the segment ab inside the box from low to high; false if no
+// part of it is.
+bool ClipToBox(Screen a, Screen b, Screen low, Screen high, Extended& from, Extended& to) {
+    const Extended lows[2] = {low.x, low.y}, highs[2] = {high.x, high.y};
+    const Extended starts[2] = {a.x, a.y}, deltas[2] = {b.x - a.x, b.y - a.y};
+    from = 0, to = 1;
+    for (int k = 0; k < 2; ++k) {
+        if (deltas[k] == 0) {
+            if (starts[k] < lows[k] || starts[k] > highs[k]) return false;
+            continue;
+        }
+        Extended t0 = (lows[k] - starts[k]) / deltas[k], t1 = (highs[k] - starts[k]) / deltas[k];
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > from) from = t0;
+        if (t1 < to) to = t1;
+    }
+    return from <= to;
+}
+
 // A point of a curve: its parameter, where it lands, its pixel and whether it is seen.
 struct Vertex {
     Extended t;
@@ -178,22 +197,10 @@ class PartPainter {
     // dash (up to two pixels wide, its ends rounded) can reach it; false if none is.
     bool NearCanvas(Screen a, Screen b, Extended& from, Extended& to) const {
         const Extended margin = 4;
-        const Extended lows[2] = {-margin, -margin};
-        const Extended highs[2] = {static_cast<Extended>(v_.Image->Width() - 1) + margin,
-                                   static_cast<Extended>(v_.Image->Height() - 1) + margin};
-        const Extended starts[2] = {a.x, a.y}, deltas[2] = {b.x - a.x, b.y - a.y};
-        from = 0, to = 1;
-        for (int k = 0; k < 2; ++k) {
-            if (deltas[k] == 0) {
-                if (starts[k] < lows[k] || starts[k] > highs[k]) return false;
-                continue;
-            }
-            Extended t0 = (lows[k] - starts[k]) / deltas[k], t1 = (highs[k] - starts[k]) / deltas[k];
-            if (t0 > t1) std::swap(t0, t1);
-            if (t0 > from) from = t0;
-            if (t1 < to) to = t1;
-        }
-        return from <= to;
+        return ClipToBox(a, b, {-margin, -margin},
+                         {static_cast<Extended>(v_.Image->Width() - 1) + margin,
+                          static_cast<Extended>(v_.Image->Height() - 1) + margin},
+                         from, to);
     }
 
     TDraw3D& v_;
@@ -207,9 +214,12 @@ struct OutlinePoint {
     Vec3 p;
 };
 
-template <class Eval> class OutlineSampler {
+// Off(a, b) says that every point of the curve between samples a and b is off the canvas by
+// a margin: such a piece is neither refined nor drawn, so that the work is bounded by what
+// reaches the canvas.
+template <class Eval, class Off> class OutlineSampler {
   public:
-    explicit OutlineSampler(Eval eval) : eval_(eval) {}
+    OutlineSampler(Eval eval, Off off) : eval_(eval), off_(off) {}
 
     // The curves between t0 and t1, cut at jumps; jumps gets the points either side of each.
     std::vector<std::vector<OutlinePoint>> Sample(Extended t0, Extended t1, int pieces,
@@ -245,6 +255,14 @@ template <class Eval> class OutlineSampler {
     }
 
     void Refine(const OutlinePoint& a, const OutlinePoint& b, int depth) {
+        if (off_(a, b)) {
+            // The curve is cut here; a curve of its first point alone is dropped.
+            if (curves_.back().size() == 1)
+                curves_.back().front() = b;
+            else
+                curves_.push_back({b});
+            return;
+        }
         const Extended h = (b.t - a.t) / 4;
         const OutlinePoint q1 = eval_(a.t + h), q2 = eval_(a.t + 2 * h), q3 = eval_(a.t + 3 * h);
         const bool close = Near(q1.at, a.at, b.at) && Near(q2.at, a.at, b.at) && Near(q3.at, a.at, b.at) &&
@@ -262,6 +280,7 @@ template <class Eval> class OutlineSampler {
     }
 
     Eval eval_;
+    Off off_;
     std::vector<std::vector<OutlinePoint>> curves_;
     std::vector<std::pair<OutlinePoint, OutlinePoint>>* jumps_ = nullptr;
     std::size_t count_ = 0;
@@ -321,13 +340,70 @@ void TDraw3D::DrawOutline() {
     const bool split = Style.hidden != HiddenLines::Show;
 
     auto draw = [&](const std::vector<OutlinePoint>& curve, auto eval) {
-        std::vector<Vertex> vs;
-        for (const OutlinePoint& q : curve)
-            vs.push_back({q.t, q.at, PixelOf(q.at), !split || SeenAlong(q.p, d, OnTorus::OnContour)});
+        if (curve.size() < 2) return; // a point between pieces off the canvas
         auto seenAt = [&](Extended t) { return SeenAlong(eval(t).p, d, OnTorus::OnContour); };
         auto place = [&](std::size_t, Extended t) { return eval(t).at; };
-        for (const Part& part : SplitByVisibility(vs, seenAt, place))
-            painter.Draw(part, pen);
+        std::vector<Vertex> vs;
+        auto flush = [&] {
+            if (vs.size() >= 2)
+                for (const Part& part : SplitByVisibility(vs, seenAt, place))
+                    painter.Draw(part, pen);
+            vs.clear();
+        };
+        // A sample beyond the pixels' range has no pixel: its chords are cut where they leave
+        // a box of 2^30 pixels about the canvas, which no line that reaches the canvas minds.
+        const Extended far = 0x1p30;
+        const Screen low{-far, -far}, high{far, far};
+        auto inside = [&](Screen s) { return s.x >= -far && s.x <= far && s.y >= -far && s.y <= far; };
+        auto cut = [&](const OutlinePoint& a, const OutlinePoint& b, Extended f) {
+            const Extended t = a.t + f * (b.t - a.t);
+            const Screen at{a.at.x + f * (b.at.x - a.at.x), a.at.y + f * (b.at.y - a.at.y)};
+            return Vertex{t, at, PixelOf(at), !split || seenAt(t)};
+        };
+        for (std::size_t k = 0; k < curve.size(); ++k) {
+            const OutlinePoint& q = curve[k];
+            if (inside(q.at) && (k == 0 || inside(curve[k - 1].at))) {
+                vs.push_back({q.t, q.at, PixelOf(q.at), !split || SeenAlong(q.p, d, OnTorus::OnContour)});
+                continue;
+            }
+            if (k == 0) continue;
+            const OutlinePoint& p = curve[k - 1];
+            Extended from = 0, to = 0;
+            if (ClipToBox(p.at, q.at, low, high, from, to)) {
+                if (vs.empty()) vs.push_back(cut(p, q, from));
+                vs.push_back(inside(q.at) ? Vertex{q.t, q.at, PixelOf(q.at),
+                                                   !split || SeenAlong(q.p, d, OnTorus::OnContour)}
+                                          : cut(p, q, to));
+            }
+            if (!inside(q.at)) flush();
+        }
+        flush();
+    };
+
+    // Whether the ball of the given centre and radius lies off the canvas by a margin, seen
+    // along a screen axis: its image there is the centre's, give or take the radius times the
+    // length of the axis's row of the projection.
+    const Extended rowU = Abs(static_cast<Extended>(ScaleX)) *
+                          Sqrt(static_cast<Extended>(I1) * I1 + static_cast<Extended>(J1) * J1 +
+                               static_cast<Extended>(K1) * K1);
+    const Extended rowV = Abs(static_cast<Extended>(ScaleY)) *
+                          Sqrt(static_cast<Extended>(I2) * I2 + static_cast<Extended>(J2) * J2 +
+                               static_cast<Extended>(K2) * K2);
+    const Extended margin = 8;
+    const Extended right = static_cast<Extended>(Image->Width() - 1) + margin;
+    const Extended bottom = static_cast<Extended>(Image->Height() - 1) + margin;
+    auto ballOff = [&](const Vec3& centre, Extended radius) {
+        const Screen c = ScreenOf(*this, centre);
+        const Extended du = radius * rowU, dv = radius * rowV;
+        return c.x + du < -margin || c.x - du > right || c.y + dv < -margin || c.y - dv > bottom;
+    };
+    const Extended R = kTorusMajorRadius, r = kTorusMinorRadius;
+    // The torus between two angles fi lies in the ball about the centre circle's midpoint of
+    // them, of radius half the arc between them plus the tube's radius (and a little for the
+    // nudge off a meridian circle wholly contour).
+    auto sectorOff = [&](const OutlinePoint& a, const OutlinePoint& b) {
+        const Extended mid = a.t + (b.t - a.t) / 2;
+        return ballOff(TorusPointOf(Sine(mid), Cosine(mid), 0, 1, R, 0), R * Abs(b.t - a.t) / 2 + r * 9 / 8);
     };
 
     for (const int branch : {1, -1}) {
@@ -341,7 +417,7 @@ void TDraw3D::DrawOutline() {
             return OutlinePoint{fi, ScreenOf(*this, p), p};
         };
         std::vector<std::pair<OutlinePoint, OutlinePoint>> jumps;
-        OutlineSampler sampler(onBranch);
+        OutlineSampler sampler(onBranch, sectorOff);
         for (const auto& curve :
              sampler.Sample(kOutlineStart, kOutlineStart + kExtendedTwoPi, kOutlinePieces, &jumps))
             draw(curve, onBranch);
@@ -356,7 +432,10 @@ void TDraw3D::DrawOutline() {
                 const Vec3 p = TorusPointOf(sinFi, cosFi, start * Cosine(theta), across * Sine(theta));
                 return OutlinePoint{theta, ScreenOf(*this, p), p};
             };
-            OutlineSampler arcSampler(onArc);
+            // The meridian circle lies in the ball of the tube's radius about its centre.
+            const bool arcOff = ballOff(TorusPointOf(sinFi, cosFi, 0, 1, R, 0), r * 9 / 8);
+            OutlineSampler arcSampler(onArc,
+                                      [&](const OutlinePoint&, const OutlinePoint&) { return arcOff; });
             for (const auto& curve : arcSampler.Sample(0, kExtendedTwoPi / 2, kOutlinePieces / 4, nullptr))
                 draw(curve, onArc);
         }

@@ -308,6 +308,31 @@ TEST(Outline, IsTangentToTheWireCurvesThroughIt) {
     }
 }
 
+TEST(Outline, ReachingBeyondThePixelRangeIsCutNotRefused) {
+    // Squashed a billion times across, the torus's outline runs far beyond the pixels' range
+    // while the drawn circle psi = 0 stays on the canvas: the outline adds only black to it.
+    for (const char* k2 : {"1e9", "1e12"}) {
+        for (const bool clip : {false, true}) {
+            SCOPED_TRACE(std::string(k2) + (clip ? " clip" : ""));
+            const ParameterTexts texts = DefaultTextsWith({{"k2", k2}, {"psi2", "0"}});
+            TestView plain, outlined;
+            plain.Store(texts);
+            plain->Style.clip = clip;
+            plain->DrawSurface();
+            outlined.Store(texts);
+            outlined->Style.clip = clip;
+            outlined->Style.outline = true;
+            ASSERT_NO_THROW(outlined->DrawSurface());
+            for (int y = 0; y < kCanvasHeight; ++y)
+                for (int x = 0; x < kCanvasWidth; ++x)
+                    if (outlined.Pixel(x, y) != Rgb{0, 0, 0}) {
+                        ASSERT_EQ(outlined.Pixel(x, y), plain.Pixel(x, y)) << x << ',' << y;
+                    }
+            EXPECT_GT(kCanvasWidth * kCanvasHeight - plain.CountPixels(kWhite), 500);
+        }
+    }
+}
+
 TEST(HiddenLines, ShowDrawsTheWireFrameOfTodayUnderTheOutline) {
     for (const auto& [name, texts] : Views()) {
         SCOPED_TRACE(name);
