@@ -15,31 +15,12 @@ namespace {
 
 constexpr QChar kAxisNames[3] = {u'x', u'y', u'z'};
 
-// Rounded to the given decimals, with the sign of a rounded zero dropped.
-QString fixed(double value, int decimals) {
-    const double factor = std::pow(10.0, decimals);
-    double rounded = std::round(value * factor) / factor;
-    if (rounded == 0) rounded = 0;
-    return QString::number(rounded, 'f', decimals);
-}
-
-// Readings within this many degrees of the picture's axes (they show as 0.0 or 90.0) are
-// named by the axis alone.
-constexpr double kAlongAxisDegrees = 0.05;
-
 QString angleText(const AxisReading& reading) {
-    if (reading.scale == 0) return QObject::tr("end-on");
-    const QString side = reading.side < 0 ? QObject::tr("left") : QObject::tr("right");
-    const double angle = std::abs(reading.angle);
-    if (reading.side == 0 || angle >= 90 - kAlongAxisDegrees)
-        return reading.angle < 0 ? QObject::tr("up") : QObject::tr("down");
-    if (angle < kAlongAxisDegrees) return side;
-    const QString degrees = fixed(angle, 1) + QChar(u'\u00B0');
-    return reading.angle < 0 ? QObject::tr("%1 above, %2").arg(degrees, side) : degrees + ' ' + side;
+    return QString::fromStdString(AxisAngleText(reading));
 }
 
 QString scaleText(const AxisReading& reading) {
-    return fixed(reading.scale, 3);
+    return QString::fromStdString(AxisScaleText(reading));
 }
 
 // The legend: a line per axis of its name, its angle and its scale, the numbers
@@ -56,7 +37,7 @@ Legend legendFor(const QFontMetrics& metrics, const Projection& projection) {
     Legend legend{};
     // At least as wide as the widest readings at unit scales, so that the box keeps its
     // size while the model turns.
-    legend.angleWidth = metrics.horizontalAdvance(QStringLiteral("90.0\u00B0 right"));
+    legend.angleWidth = metrics.horizontalAdvance(QString::fromUtf8(kWidestAxisAngle));
     legend.scaleWidth = metrics.horizontalAdvance(QStringLiteral("0.000"));
     for (int a = 0; a < 3; ++a) {
         legend.readings[a] = readAxis(u[a], v[a]);
@@ -84,14 +65,8 @@ Layout layoutFor(const QFontMetrics& metrics, const Projection& projection) {
 
 } // namespace
 
-AxisReading readAxis(double u, double v) {
-    const double scale = std::hypot(u, v);
-    if (scale == 0) return {0, 0, 0};
-    return {std::atan2(-v, std::abs(u)) * 180 / std::numbers::pi, scale, u < 0 ? -1 : u > 0 ? 1 : 0};
-}
-
 QString axisReadingText(const AxisReading& reading) {
-    return angleText(reading) + QStringLiteral("  ") + scaleText(reading);
+    return QString::fromStdString(AxisReadingText(reading));
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // unit vectors under the projection last drawn, with the numbers a teacher reads off
 // an axonometry. It is painted on screen only; the canvas never holds it.
 
+#include "axisreading.h"
 #include "bitmap.h"
 #include "viewnavigation.h"
 
@@ -17,20 +18,10 @@
 class QFont;
 class QPainter;
 
-// What a drawing plane image (u, v) of a unit vector says: u to the right, v upward.
-struct AxisReading {
-    // Degrees below the horizontal, -90..90 whichever side the image points to:
-    // negative above it (z in the usual views is -90). 0 for an image of length 0.
-    double angle = 0;
-    // The image's length: the axis's scale.
-    double scale = 0;
-    // Which way the image points across the picture: -1 left, 1 right, 0 straight up or down.
-    int side = 0;
-};
-AxisReading readAxis(double u, double v);
-// "30.0° left  1.000": the angle below the horizontal with one decimal and its side ("30.0°
-// above, right" above it; "left", "up", "down" along the picture's axes; "end-on" for an axis
-// seen end-on), then the scale with three decimals; never "-0.0".
+// The reading of an axis's image and its text (ReadAxis, AxisReadingText), as QString.
+inline AxisReading readAxis(double u, double v) {
+    return ReadAxis(u, v);
+}
 QString axisReadingText(const AxisReading& reading);
 
 // Where the tripod and its legend go when drawn with font inside visible (image coordinates,

@@ -98,8 +98,7 @@ std::vector<ViewAction> MakeActions() {
                  false,
                  Check::None,
                  Enabled::CanGoForward});
-    a.push_back(
-        {ActionId::ShowAxes, -1, "Show Axes", {"A"}, "", true, Check::Toggle, Enabled::Always, kProgram});
+    a.push_back({ActionId::ShowAxes, -1, "Show Axes", {"A"}, "", true, Check::Toggle});
     a.push_back({ActionId::AxesInPictures,
                  -1,
                  "Axes in Saved Pictures",

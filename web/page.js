@@ -61,6 +61,7 @@ TorusplotEngine().then((engine) => {
 
   function finished(status) {
     canvas.dataset.drawing = "done";
+    paintAxes();
     performance.mark("drawing-done"); // for measuring: the time from the page's request on
     if (status !== 0) report(api.result());
     if (wholePending) {
@@ -162,8 +163,91 @@ TorusplotEngine().then((engine) => {
   // The dialogs of Turn By and Axonometry (dialogs.js).
   const dialogs = TorusplotDialogs(api, answer, (name) => view.actionNamed(name).title.replace("\u2026", ""));
 
+  // ------------------------------------------------------------ the axes tripod
+
+  // Shown over the canvas when asked for, never in it (a saved picture has none): the images
+  // of the x, y and z unit vectors under the projection last drawn, and the legend of their
+  // angles and scales in the engine's words.
+  const axes = { shown: false, overlay: document.createElement("canvas") };
+  axes.overlay.id = "axes";
+  axes.overlay.width = kWidth;
+  axes.overlay.height = kHeight;
+  axes.overlay.setAttribute("aria-hidden", "true");
+  Object.assign(axes.overlay.style, { position: "absolute", pointerEvents: "none", display: "none" });
+  canvas.after(axes.overlay);
+  function paintAxes() {
+    const overlay = axes.overlay;
+    overlay.style.display = axes.shown ? "block" : "none";
+    if (!axes.shown) return;
+    // Laid over the canvas's drawing area, wherever the layout puts it: placed at its
+    // containing block's corner first, then moved by what is measured.
+    overlay.style.left = overlay.style.top = "0px";
+    const from = overlay.getBoundingClientRect();
+    const to = canvas.getBoundingClientRect();
+    overlay.style.left = `${to.left + canvas.clientLeft - from.left}px`;
+    overlay.style.top = `${to.top + canvas.clientTop - from.top}px`;
+    overlay.style.width = `${canvas.clientWidth}px`;
+    overlay.style.height = `${canvas.clientHeight}px`;
+    const g = overlay.getContext("2d");
+    g.clearRect(0, 0, kWidth, kHeight);
+    if (api.axis(0, "angle") === "") return;
+    g.font = "13px sans-serif";
+    const line = 16;
+    const pad = line / 2;
+    const side = 4 * line;
+    const names = ["x", "y", "z"];
+    const rows = names.map((name, a) => [name, api.axis(a, "angle"), api.axis(a, "scale")]);
+    const widths = [0, 1, 2].map((c) =>
+      Math.max(g.measureText(c === 1 ? api.axis(0, "widest") : c === 2 ? "0.000" : "x").width,
+        ...rows.map((row) => g.measureText(row[c]).width)));
+    const gap = g.measureText("  ").width;
+    const legend = widths[0] + widths[1] + widths[2] + 2 * gap;
+    const height = 2 * pad + Math.max(side, 3 * line);
+    const left = pad;
+    const top = kHeight - pad - height;
+    g.fillStyle = "rgba(255, 255, 255, 0.85)";
+    g.strokeStyle = "#888";
+    g.fillRect(left, top, 2 * pad + side + 2 * pad + legend, height);
+    g.strokeRect(left + 0.5, top + 0.5, 2 * pad + side + 2 * pad + legend - 1, height - 1);
+    const cx = left + pad + side / 2;
+    const cy = top + height / 2;
+    const reach = side / 2 - 4;
+    g.strokeStyle = "#000";
+    g.fillStyle = "#000";
+    g.textBaseline = "middle";
+    names.forEach((name, a) => {
+      const u = Number(api.axis(a, "u"));
+      const v = Number(api.axis(a, "v"));
+      const length = Math.hypot(u, v);
+      const scale = reach / Math.max(1, ...[0, 1, 2].map((b) => Math.hypot(Number(api.axis(b, "u")), Number(api.axis(b, "v")))));
+      g.beginPath();
+      if (length * scale < 3) g.arc(cx, cy, 3, 0, 2 * Math.PI);
+      else g.moveTo(cx, cy), g.lineTo(cx + u * scale, cy - v * scale);
+      g.stroke();
+      const far = Math.max(length * scale, 3) + 6;
+      const tx = length ? cx + (u / length) * far : cx + 6;
+      const ty = length ? cy - (v / length) * far : cy - 6;
+      g.textAlign = "center";
+      g.fillText(name, Math.min(Math.max(tx, left + pad), left + pad + side), Math.min(Math.max(ty, top + pad), top + height - pad));
+    });
+    let x = left + 3 * pad + side;
+    rows.forEach((row, r) => {
+      const y = top + pad + line / 2 + r * line + (height - 2 * pad - 3 * line) / 2;
+      g.textAlign = "left";
+      g.fillText(row[0], x, y);
+      g.textAlign = "right";
+      g.fillText(row[1], x + widths[0] + gap + widths[1], y);
+      g.fillText(row[2], x + legend, y);
+    });
+  }
+  window.addEventListener("resize", paintAxes);
+
   // The page's own actions: files, the clipboard and the dialogs.
   const own = {
+    ShowAxes: () => {
+      axes.shown = !axes.shown;
+      paintAxes();
+    },
     TurnBy: () => dialogs.turnBy(),
     Axonometry: () => dialogs.axonometry(),
     SavePng: () => canvas.toBlob((blob) => download("torus.png", blob), "image/png"),
@@ -235,7 +319,7 @@ TorusplotEngine().then((engine) => {
   function updateMenu() {
     for (const [button, action] of menuItems) {
       button.disabled = !api.actionEnabled(action.index);
-      const checked = api.actionChecked(action.index);
+      const checked = action.name === "ShowAxes" ? Number(axes.shown) : api.actionChecked(action.index);
       if (checked >= 0) button.setAttribute("aria-checked", checked ? "true" : "false");
     }
   }

@@ -45,6 +45,7 @@ function TorusplotView(engine) {
     axonometryField: engine.cwrap("tp_axonometry_field", "string", ["number"]),
     axonometryTyped: engine.cwrap("tp_axonometry_typed", "number",
       ["string", "string", "string", "string", "string", "number", "number"]),
+    axis: engine.cwrap("tp_axis", "string", ["number", "string"]),
     svg: engine.cwrap("tp_svg", "number", []),
     command: engine.cwrap("tp_command", "string", []),
   };

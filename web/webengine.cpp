@@ -9,6 +9,7 @@
 
 #include "actions.h"
 #include "angleforms.h"
+#include "axisreading.h"
 #include "canvassvg.h"
 #include "drawobserver.h"
 #include "headlessplatform.h"
@@ -414,6 +415,31 @@ EMSCRIPTEN_KEEPALIVE int tp_axonometry_typed(const char* alpha, const char* beta
     }
     s.result = AxonometryResultText(*read);
     return 1;
+}
+
+// ---- the axes tripod (viewing/axisreading.h) of the projection last drawn.
+
+// Axis a's (0 x, 1 y, 2 z) image: "u" and "v" (to the right, upward) as numbers in tp_result(),
+// "angle" ("30.0° left") and "scale" ("1.000") as the legend writes them; "" when nothing is
+// drawn or the texts drawn have no projection.
+EMSCRIPTEN_KEEPALIVE const char* tp_axis(int a, const char* part) {
+    WebState& s = State();
+    if (a < 0 || a > 2 || !s.drawnTexts) return "";
+    Projection p{};
+    try {
+        p = ProjectionOf(*s.drawnTexts);
+    } catch (const std::exception&) {
+        return "";
+    }
+    const double u[3] = {p.i1, p.j1, p.k1}, v[3] = {p.i2, p.j2, p.k2};
+    const std::string_view what = part;
+    const AxisReading reading = ReadAxis(u[a], v[a]);
+    if (what == "u") return Returned(std::to_string(u[a]));
+    if (what == "v") return Returned(std::to_string(v[a]));
+    if (what == "angle") return Returned(AxisAngleText(reading));
+    if (what == "scale") return Returned(AxisScaleText(reading));
+    if (what == "widest") return kWidestAxisAngle;
+    return "";
 }
 
 // The style whole: outline, hidden lines (0 show, 1 dashed, 2 hide), clip.

@@ -199,6 +199,21 @@ class Page(unittest.TestCase):
         find("axonometry-cancel").click()
         self.assertEqual(self.projection_texts(), reduced_isometric)
 
+    def test_show_axes_is_over_the_canvas_not_in_it(self):
+        self.open("#--view=dimetric")
+        self.wait_drawn()
+        overlay = self.driver.find_element(By.ID, "axes")
+        inked = """const d = document.getElementById('axes').getContext('2d').getImageData(0, 0, 600, 500).data;
+                   let n = 0; for (let p = 3; p < d.length; p += 4) n += d[p] > 0; return n;"""
+        self.assertFalse(overlay.is_displayed())
+        self.canvas.send_keys("a")
+        self.assertTrue(overlay.is_displayed())
+        self.assertGreater(self.driver.execute_script(inked), 0)
+        self.assertPictureIsRenderers()
+        self.assertEqual(overlay.rect, self.canvas.rect)
+        self.canvas.send_keys("a")
+        self.assertFalse(overlay.is_displayed())
+
     def test_turn_by_dialog(self):
         find = lambda id_: self.driver.find_element(By.ID, id_)
         self.open("#--view=isometric")
