@@ -56,8 +56,37 @@ class Strokes {
     std::string colour_;
 };
 
-std::string DashPattern(int width) {
-    return '[' + std::to_string(kDashWidths * width) + ' ' + std::to_string(kGapWidths * width) + "] 0 d\n";
+// A length in the drawing's units, num / den of them: "1", "1.25".
+std::string Length(std::int64_t num, std::int64_t den) {
+    return DecimalText(num, den, 4);
+}
+
+std::string DashPattern(std::int64_t widthNum, std::int64_t widthDen) {
+    return '[' + Length(kDashWidths * widthNum, widthDen) + ' ' + Length(kGapWidths * widthNum, widthDen) +
+           "] 0 d\n";
+}
+
+// The drawing's paths in canvas pixels, grouped and dashed as the SVG document does: the
+// narrow lines narrowNum / narrowDen pixels wide, the outline twice as wide (ISO 128's 1 : 2).
+void StrokeDrawing(std::string& out, const SvgDrawing& drawing, std::int64_t narrowNum,
+                   std::int64_t narrowDen) {
+    const std::int64_t wideNum = narrowNum * kOutlineWidth / kWireWidth;
+    // Square caps cover the end pixels whole, as the raster does; SVG's mitre limit.
+    out += "2 J 0 j 4 M " + Length(narrowNum, narrowDen) + " w\n";
+    Strokes strokes(out);
+    const std::vector<DrawnPath>& paths = drawing.Paths();
+    strokes.Draw(paths, [](const DrawnPath& p) { return !p.part; });
+    if (drawing.Styled()) {
+        strokes.Draw(paths, [](const DrawnPath& p) { return p.part && p.kind == PartKind::Visible; });
+        out += "q\n";
+        if (drawing.HiddenDashed()) out += "0 J " + DashPattern(narrowNum, narrowDen);
+        strokes.Draw(paths, [](const DrawnPath& p) { return p.part && p.kind == PartKind::Hidden; });
+        out += Length(wideNum, narrowDen) + " w " + DashPattern(wideNum, narrowDen);
+        strokes.Draw(paths, [](const DrawnPath& p) { return p.part && p.kind == PartKind::HiddenOutline; });
+        out += "Q\n" + Length(wideNum, narrowDen) + " w\n";
+        Strokes outline(out); // after Q the colour is the saved state's: set it again
+        outline.Draw(paths, [](const DrawnPath& p) { return p.part && p.kind == PartKind::Outline; });
+    }
 }
 
 std::string Content(const SvgDrawing& drawing) {
@@ -67,22 +96,7 @@ std::string Content(const SvgDrawing& drawing) {
     // Canvas pixels from here on: the origin at the canvas's top left, rows growing down.
     const std::string scale = DecimalText(kPointsPerPixelNumerator, kPointsPerPixelDenominator, 9);
     out += "q\n" + scale + " 0 0 -" + scale + " 0 " + Points(pageHeight) + " cm\n";
-    // Square caps cover the end pixels whole, as the raster does; SVG's mitre limit.
-    out += "2 J 0 j 4 M " + std::to_string(kWireWidth) + " w\n";
-    Strokes strokes(out);
-    const std::vector<DrawnPath>& paths = drawing.Paths();
-    strokes.Draw(paths, [](const DrawnPath& p) { return !p.part; });
-    if (drawing.Styled()) {
-        strokes.Draw(paths, [](const DrawnPath& p) { return p.part && p.kind == PartKind::Visible; });
-        out += "q\n";
-        if (drawing.HiddenDashed()) out += "0 J " + DashPattern(kWireWidth);
-        strokes.Draw(paths, [](const DrawnPath& p) { return p.part && p.kind == PartKind::Hidden; });
-        out += std::to_string(kOutlineWidth) + " w " + DashPattern(kOutlineWidth);
-        strokes.Draw(paths, [](const DrawnPath& p) { return p.part && p.kind == PartKind::HiddenOutline; });
-        out += "Q\n" + std::to_string(kOutlineWidth) + " w\n";
-        Strokes outline(out); // after Q the colour is the saved state's: set it again
-        outline.Draw(paths, [](const DrawnPath& p) { return p.part && p.kind == PartKind::Outline; });
-    }
+    StrokeDrawing(out, drawing, kWireWidth, 1);
     out += "Q\n";
     const std::string note = "Canvas " + std::to_string(width) + " x " + std::to_string(height) +
                              " pixels at " + Millimetres(1) + " mm: " + Millimetres(width) + " x " +
@@ -92,31 +106,9 @@ std::string Content(const SvgDrawing& drawing) {
     return out;
 }
 
-} // namespace
-
-std::string DecimalText(std::int64_t num, std::int64_t den, int digits) {
-    const bool negative = num < 0;
-    if (negative) num = -num;
-    std::int64_t unit = 1;
-    for (int i = 0; i < digits; ++i)
-        unit *= 10;
-    // num / den scaled by unit, rounded half away from zero.
-    const std::int64_t scaled = (num * unit * 2 + den) / (den * 2);
-    std::string text = std::to_string(scaled / unit);
-    std::string fraction = std::to_string(scaled % unit);
-    if (fraction.size() < static_cast<std::size_t>(digits))
-        fraction = std::string(static_cast<std::size_t>(digits) - fraction.size(), '0') + fraction;
-    while (!fraction.empty() && fraction.back() == '0')
-        fraction.pop_back();
-    if (!fraction.empty()) text += '.' + fraction;
-    if (negative && scaled != 0) text.insert(0, 1, '-');
-    return text;
-}
-
-std::string PdfDocument(const SvgDrawing& drawing) {
-    const std::string content = Content(drawing);
-    const std::string pageWidth = Points(drawing.Width());
-    const std::string pageHeight = Points(drawing.Height() + kPdfNoteStripPixels);
+// The file of one page of width x height points drawn by content, Helvetica its font: a
+// fixed order of objects, no date and no identifier.
+std::string PdfFile(const std::string& content, const std::string& pageWidth, const std::string& pageHeight) {
     const std::vector<std::string> objects = {
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
@@ -142,4 +134,96 @@ std::string PdfDocument(const SvgDrawing& drawing) {
     out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
            std::to_string(xref) + "\n%%EOF\n";
     return out;
+}
+
+// Tenths of a millimetre in points: 72 / 254 = 36 / 127 of them.
+std::string TenthsInPoints(std::int64_t tenths) {
+    return DecimalText(tenths * 36, 127, 4);
+}
+
+} // namespace
+
+std::string DecimalText(std::int64_t num, std::int64_t den, int digits) {
+    const bool negative = num < 0;
+    if (negative) num = -num;
+    std::int64_t unit = 1;
+    for (int i = 0; i < digits; ++i)
+        unit *= 10;
+    // num / den scaled by unit, rounded half away from zero.
+    const std::int64_t scaled = (num * unit * 2 + den) / (den * 2);
+    std::string text = std::to_string(scaled / unit);
+    std::string fraction = std::to_string(scaled % unit);
+    if (fraction.size() < static_cast<std::size_t>(digits))
+        fraction = std::string(static_cast<std::size_t>(digits) - fraction.size(), '0') + fraction;
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    if (!fraction.empty()) text += '.' + fraction;
+    if (negative && scaled != 0) text.insert(0, 1, '-');
+    return text;
+}
+
+std::string PdfDocument(const SvgDrawing& drawing) {
+    return PdfFile(Content(drawing), Points(drawing.Width()), Points(drawing.Height() + kPdfNoteStripPixels));
+}
+
+std::string PdfText(std::string_view utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        unsigned code = c;
+        if (c >= 0x80) { // two-byte sequences reach Latin-1, which WinAnsi holds from 0xA0
+            const bool pair = (c & 0xE0) == 0xC0 && i + 1 < utf8.size() &&
+                              (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80;
+            code = pair ? ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) : '?';
+            if (pair)
+                ++i;
+            else
+                while (i + 1 < utf8.size() && (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80)
+                    ++i; // the rest of a longer sequence
+            if (code < 0xA0) code = '?';
+        }
+        if (code < 0x20) code = ' ';
+        if (code == '(' || code == ')' || code == '\\') out += '\\';
+        if (code >= 0x80) {
+            char octal[8];
+            std::snprintf(octal, sizeof octal, "\\%03o", code);
+            out += octal;
+        } else {
+            out += static_cast<char>(code);
+        }
+    }
+    return out;
+}
+
+PdfPage::PdfPage(int width, int height) : width_(width), height_(height) {
+    content_ = "1 1 1 rg\n0 0 " + TenthsInPoints(width) + ' ' + TenthsInPoints(height) + " re f\n";
+}
+
+std::string PdfPage::At(PdfPoint p) const {
+    return TenthsInPoints(p.x) + ' ' + TenthsInPoints(height_ - p.y);
+}
+
+void PdfPage::Polyline(const std::vector<PdfPoint>& points, int width, bool closed) {
+    content_ += "0 g 0 G 0 J 0 j 4 M " + DecimalText(width * 72, 2540, 4) + " w\n";
+    for (std::size_t i = 0; i < points.size(); ++i)
+        content_ += At(points[i]) + (i == 0 ? " m " : " l ");
+    content_ += closed ? "h S\n" : "S\n";
+}
+
+void PdfPage::Drawing(const SvgDrawing& drawing, PdfPoint corner, int pixelsPerMm, int narrow) {
+    // Points per pixel: 72 / 25.4 / pixelsPerMm.
+    const std::string scale = DecimalText(720, 254 * static_cast<std::int64_t>(pixelsPerMm), 9);
+    content_ += "q\n" + scale + " 0 0 -" + scale + ' ' + At(corner) + " cm\n";
+    // narrow hundredths of a millimetre in pixels.
+    StrokeDrawing(content_, drawing, static_cast<std::int64_t>(narrow) * pixelsPerMm, 100);
+    content_ += "Q\n";
+}
+
+void PdfPage::Text(PdfPoint at, int size, std::string_view utf8) {
+    content_ +=
+        "BT /F1 " + std::to_string(size) + " Tf 0 g " + At(at) + " Td (" + PdfText(utf8) + ") Tj ET\n";
+}
+
+std::string PdfPage::Document() const {
+    return PdfFile(content_, TenthsInPoints(width_), TenthsInPoints(height_));
 }

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // The scale: millimetres per canvas pixel, as a ratio of integers.
 inline constexpr int kPdfMillimetresPerPixelNumerator = 1;
@@ -27,3 +29,34 @@ std::string PdfDocument(const SvgDrawing& drawing);
 // num / den rounded to digits decimals (halves away from zero), without trailing zeros:
 // "0.7843", "425.19685", "150". den > 0.
 std::string DecimalText(std::int64_t num, std::int64_t den, int digits);
+
+// A point on a page, in tenths of a millimetre from its top left corner, y growing down.
+struct PdfPoint {
+    int x, y;
+};
+
+// A page of any size built from lines, drawings placed at a scale, and text in Helvetica (a
+// standard font, not embedded); every length from integers, as above.
+class PdfPage {
+  public:
+    // width x height tenths of a millimetre.
+    PdfPage(int width, int height);
+    // Black lines through the points, width hundredths of a millimetre wide.
+    void Polyline(const std::vector<PdfPoint>& points, int width, bool closed = false);
+    // The drawing's paths with its canvas's top left corner at corner, pixelsPerMm pixels to a
+    // millimetre on paper, its narrow lines narrow hundredths of a millimetre wide and its outline twice
+    // that.
+    void Drawing(const SvgDrawing& drawing, PdfPoint corner, int pixelsPerMm, int narrow);
+    // A line of text from UTF-8, its baseline starting at at, size points high.
+    void Text(PdfPoint at, int size, std::string_view utf8);
+    std::string Document() const;
+
+  private:
+    std::string At(PdfPoint p) const;
+    int width_, height_;
+    std::string content_;
+};
+
+// UTF-8 as the bytes of a PDF string in WinAnsi: Latin-1 letters kept (as octal escapes),
+// parentheses and backslashes escaped, control characters as spaces, other characters as "?".
+std::string PdfText(std::string_view utf8);

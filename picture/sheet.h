@@ -3,7 +3,14 @@
 // A drawing sheet: the torus in three related orthographic views (front, from above, from
 // the side) at one scale, laid out by first- or third-angle projection (ISO 128-30), with
 // the view of the fields as the axonometric view beside them and the convention's symbol.
-// Every view has its outline and its hidden lines dashed.
+// The side view is the one the convention puts right of the front: first angle's from the
+// left, third angle's from the right. Every view has its outline; its hidden lines dashed,
+// or left out.
+//
+// As a PDF the sheet is paper: ISO 216 A4 or A3, landscape, with a border (ISO 5457: a
+// 20 mm filing margin on the left, 10 mm elsewhere), a title block at the bottom right
+// (ISO 7200) and every view named, at one scale of ISO 5455 chosen to fit, one model unit
+// being 10 mm at 1:1. As pixels (and SVG) it is two by two cells.
 
 #include "imagefile.h"
 
@@ -17,9 +24,37 @@
 // The sheet is two by two cells of this many pixels.
 inline constexpr int kSheetCell = 500;
 
+enum class Paper { A4, A3 };
+// The paper's name as typed ("a4") and its size in millimetres, landscape.
+struct PaperSize {
+    const char* key;
+    const char* name;
+    int width, height;
+};
+const PaperSize& PaperSizeOf(Paper paper);
+std::optional<Paper> FindPaper(std::string_view key);
+
+// What the sheet says beside the views, and how it draws them.
+struct SheetSettings {
+    Paper paper = Paper::A4;
+    std::string title = "Torus";
+    std::string drawnBy, date; // empty fields stay empty: never the clock
+    bool hideHidden = false;   // hidden lines left out, not dashed
+};
+
+// A scale as ISO 5455 writes it, num : den.
+struct DrawingScale {
+    int num, den;
+    friend bool operator==(const DrawingScale&, const DrawingScale&) = default;
+};
+// The largest standard scale at which the three orthographic views fit the paper with its
+// border and title block.
+DrawingScale SheetScale(Paper paper);
+
 // The whole file of the sheet in the format (PNG, BMP, PPM from the pixels; SVG from the
-// segments; a one-frame GIF). values: the current view (its projection for the axonometric
+// segments; a one-frame GIF; the paper for PDF). values: the current view (its projection for the axonometric
 // view, its fi and psi bounds for all four). error: the first arithmetic error of a view,
-// whose drawing stops there as Start's would; the sheet is still made.
+// named by its view ("side view: ..."), whose drawing stops there as Start's would; the sheet
+// is still made.
 std::string SheetBytes(const ParameterValues& values, Convention convention, ImageFormat format,
-                       std::optional<std::string>* error = nullptr);
+                       std::optional<std::string>* error = nullptr, const SheetSettings& settings = {});

@@ -31,6 +31,7 @@ enum class OptionStep {
     Batch,            // --views, -j/--jobs
     Axonometry,       // --axonometry, --convention
     Style,            // --outline, --hidden, --clip, --sheet
+    Paper,            // --paper, --title, --drawn-by, --date
 };
 
 // An option of a command line: as getopt_long takes it, with the step that brought it.

@@ -76,7 +76,7 @@ int RenderSheet(const RenderOptions& options, const ParameterValues& values) {
     int status = Complete;
     std::string bytes;
     try {
-        bytes = SheetBytes(values, *options.sheet, options.format, &error);
+        bytes = SheetBytes(values, *options.sheet, options.format, &error, options.sheetSettings);
     } catch (const GifEncodeError& e) {
         Report(e.what());
         return WriteFailed;

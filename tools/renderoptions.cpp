@@ -26,6 +26,10 @@ enum OptionCode {
     kDelayOption,
     kViewsOption,
     kSheetOption,
+    kPaperOption,
+    kTitleOption,
+    kDrawnByOption,
+    kDateOption,
     kFirstValueOption
 };
 
@@ -84,6 +88,7 @@ struct Given {
     bool output = false, views = false, jobs = false;
     bool pictureOption = false; // -o, --format or a value: what a --views line holds instead
     bool turntableOption = false;
+    bool paperOption = false; // --paper, --title, --drawn-by, --date: for a sheet
     std::optional<ImageFormat> format;
     TurntableSettings turntable;
     ViewOptions view; // the texts, the style and the convention of the shared options
@@ -92,7 +97,9 @@ struct Given {
 // Refuses on a --views line what is for the whole run.
 void CheckScope(int code, bool typedLong, const OptionTable& table, OptionScope scope) {
     const bool forTheWholeRun = code == 'h' || code == kVersionOption || code == kStatsOption ||
-                                code == kViewsOption || code == 'j' || code == kSheetOption;
+                                code == kViewsOption || code == 'j' || code == kSheetOption ||
+                                code == kPaperOption || code == kTitleOption || code == kDrawnByOption ||
+                                code == kDateOption;
     if (scope != OptionScope::ViewsLine || !forTheWholeRun) return;
     // Named whole, however it was typed.
     std::string name = std::string("-") + static_cast<char>(code);
@@ -117,6 +124,25 @@ bool ReadOption(int code, const char* value, RenderOptions& options, Given& give
         if (!options.sheet)
             throw UsageError("--sheet: " + QuotedText(value) + " is not first-angle or third-angle");
         given.pictureOption = true;
+        break;
+    case kPaperOption: {
+        const std::optional<Paper> paper = FindPaper(value);
+        if (!paper) throw UsageError("--paper: " + QuotedText(value) + " is not a4 or a3");
+        options.sheetSettings.paper = *paper;
+        given.paperOption = true;
+        break;
+    }
+    case kTitleOption:
+        options.sheetSettings.title = value;
+        given.paperOption = true;
+        break;
+    case kDrawnByOption:
+        options.sheetSettings.drawnBy = value;
+        given.paperOption = true;
+        break;
+    case kDateOption:
+        options.sheetSettings.date = value;
+        given.paperOption = true;
         break;
     case kViewsOption:
         options.views = value;
@@ -157,7 +183,7 @@ bool ReadOption(int code, const char* value, RenderOptions& options, Given& give
 void CheckCombination(RenderOptions& options, const Given& given, OptionScope scope) {
     if (given.views) {
         if (options.views.empty()) throw UsageError("no file name given (--views FILE)");
-        if (given.pictureOption || given.turntableOption)
+        if (given.pictureOption || given.turntableOption || given.paperOption)
             throw UsageError("with --views every picture's options are on its line, not on the command line");
         return;
     }
@@ -175,11 +201,18 @@ void CheckCombination(RenderOptions& options, const Given& given, OptionScope sc
 
     const bool numbered = NumberedTarget(options.output).has_value();
     if (options.sheet) {
-        if (numbered || given.turntableOption || FormatInfo(options.format).animation)
-            throw UsageError("--sheet makes one picture, not a turntable");
+        if (numbered || given.turntableOption) throw UsageError("--sheet makes one picture, not a turntable");
+        if (FormatInfo(options.format).animation)
+            throw UsageError("--sheet is written as pdf (on paper), png, bmp, ppm or svg, not as " +
+                             std::string(FormatInfo(options.format).name));
         if (options.stats) throw UsageError("--sheet draws four views: --stats describes one");
-        if (options.format == ImageFormat::Pdf)
-            throw UsageError("--sheet is written as png, bmp, ppm or svg; a picture alone can be a pdf");
+        // The sheet's views always have their outline; their hidden lines dashed, or left out.
+        if (options.style.clip) throw UsageError("--sheet draws every view whole: --clip has nothing to cut");
+        options.sheetSettings.hideHidden = options.style.hidden == HiddenLines::Hide;
+        if (given.paperOption && options.format != ImageFormat::Pdf)
+            throw UsageError("--paper, --title, --drawn-by and --date are for a sheet written as pdf");
+    } else if (given.paperOption) {
+        throw UsageError("--paper, --title, --drawn-by and --date are for --sheet");
     }
     if (numbered || FormatInfo(options.format).animation)
         options.turntable = given.turntable; // the save reads the name
@@ -202,6 +235,10 @@ OptionTable RenderOptionTable() {
     add("format", required_argument, kFormatOption, OptionStep::First);
     add("stats", no_argument, kStatsOption, OptionStep::First);
     add("sheet", required_argument, kSheetOption, OptionStep::Style);
+    add("paper", required_argument, kPaperOption, OptionStep::Paper);
+    add("title", required_argument, kTitleOption, OptionStep::Paper);
+    add("drawn-by", required_argument, kDrawnByOption, OptionStep::Paper);
+    add("date", required_argument, kDateOption, OptionStep::Paper);
     add("frames", required_argument, kFramesOption, OptionStep::ViewAndTurntable);
     add("turn", required_argument, kTurnOption, OptionStep::ViewAndTurntable);
     add("tilt", required_argument, kTiltOption, OptionStep::ViewAndTurntable);
@@ -256,7 +293,13 @@ std::string HelpText() {
   --sheet first-angle|third-angle
                       a sheet instead: front, from above and from the side at
                       one scale by the convention, the view given beside them,
-                      each with its outline and hidden lines dashed
+                      each with its outline, hidden lines dashed (or left out
+                      with --hidden hide); as pdf on paper with a border and a
+                      title block, at a standard scale; not as gif
+  --paper a4|a3       the sheet's paper, landscape (a4)
+  --title TEXT        the sheet's title (Torus)
+  --drawn-by NAME     the title block's drawer (empty)
+  --date TEXT         the title block's date (empty, never the clock)
   --stats             print a summary of the drawing as one JSON object
                       (a turntable: one a frame, a line each, with its fields)
   --views FILE        draw many pictures: each line of FILE (- for standard

@@ -30,6 +30,7 @@ struct RenderOptions {
     bool stats = false;
     DrawStyle style;                 // --outline, --hidden, --clip
     std::optional<Convention> sheet; // --sheet: the sheet of views instead of the picture
+    SheetSettings sheetSettings;     // --paper, --title, --drawn-by, --date; --hidden hide
     std::string views; // --views FILE ("-" standard input): one picture a line instead of the above
     int jobs = 0;      // -j N with --views; 0 for one worker a core
     // Set for a turntable: an output ending in .gif (or --format gif), or a numbered name.

@@ -59,9 +59,15 @@ QStringList pictureNameFilters() {
     return filters;
 }
 
+QStringList sheetNameFilters() {
+    return QStringList{QLatin1String(FormatInfo(ImageFormat::Pdf).dialogFilter)} + pictureNameFilters();
+}
+
 ImageFormat formatOfNameFilter(const QString& nameFilter) {
     for (const ImageFormatInfo& info : kImageFormats)
-        if (offered(info) && nameFilter == QLatin1String(info.dialogFilter)) return info.format;
+        if ((offered(info) || info.format == ImageFormat::Pdf) &&
+            nameFilter == QLatin1String(info.dialogFilter))
+            return info.format;
     return kImageFormats[0].format;
 }
 
@@ -71,23 +77,41 @@ QString pathForFormat(const QString& path, ImageFormat format) {
     return path + QLatin1Char('.') + QLatin1String(FormatInfo(format).name);
 }
 
-std::unique_ptr<QFileDialog> newSavePictureDialog(QWidget* parent) {
-    auto dialog = std::make_unique<SavePictureDialog>(parent, QFileDialog::tr("Save Picture As"));
+namespace {
+
+std::unique_ptr<QFileDialog> newSaveDialog(QWidget* parent, const QString& title, const QStringList& filters,
+                                           const QString& name) {
+    auto dialog = std::make_unique<SavePictureDialog>(parent, title);
     dialog->setObjectName(QStringLiteral("SavePictureDialog"));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setNameFilters(pictureNameFilters());
+    dialog->setNameFilters(filters);
     if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir()) dialog->setDirectory(lastFolder);
-    dialog->selectFile(QStringLiteral("torus.") + QLatin1String(kImageFormats[0].name));
+    dialog->selectFile(name);
     return dialog;
 }
 
-std::optional<PictureTarget> askPictureFile(QWidget* parent) {
-    const std::unique_ptr<QFileDialog> dialog = newSavePictureDialog(parent);
+std::optional<PictureTarget> askFile(const std::unique_ptr<QFileDialog>& dialog) {
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
     const ImageFormat format = formatOfNameFilter(dialog->selectedNameFilter());
     // Again here: whatever the dialog made of the name, the bytes match its extension.
     return PictureTarget{pathForFormat(dialog->selectedFiles().constFirst(), format), format};
+}
+
+} // namespace
+
+std::unique_ptr<QFileDialog> newSavePictureDialog(QWidget* parent) {
+    return newSaveDialog(parent, QFileDialog::tr("Save Picture As"), pictureNameFilters(),
+                         QStringLiteral("torus.") + QLatin1String(kImageFormats[0].name));
+}
+
+std::unique_ptr<QFileDialog> newSaveSheetDialog(QWidget* parent) {
+    return newSaveDialog(parent, QFileDialog::tr("Save Sheet As"), sheetNameFilters(),
+                         QStringLiteral("torus-sheet.pdf"));
+}
+
+std::optional<PictureTarget> askPictureFile(QWidget* parent) {
+    return askFile(newSavePictureDialog(parent));
 }
 
 void savePicture(const Bitmap& canvas, const std::optional<ParameterTexts>& lastTexts,
@@ -123,14 +147,15 @@ void savePictureAs(QWidget* parent, const Bitmap& canvas, const std::optional<Pa
 }
 
 void saveSheet(const std::optional<ParameterTexts>& lastTexts, Convention convention,
-               const PictureTarget& target) {
+               const PictureTarget& target, const SheetSettings& settings) {
     const ParameterValues values = ConvertParameters(lastTexts.value_or(DefaultParameterTexts()));
     const std::string path = QFile::encodeName(target.path).toStdString();
-    WriteBytes(path, SheetBytes(values, convention, target.format));
+    WriteBytes(path, SheetBytes(values, convention, target.format, nullptr, settings));
     lastFolder = QFileInfo(target.path).absolutePath();
 }
 
-void saveSheetAs(QWidget* parent, const std::optional<ParameterTexts>& lastTexts, Convention offered) {
+void saveSheetAs(QWidget* parent, const std::optional<ParameterTexts>& lastTexts, Convention offered,
+                 const SheetSettings& settings) {
     const QStringList conventions{QObject::tr("First-angle projection"),
                                   QObject::tr("Third-angle projection")};
     bool chosen = false;
@@ -138,9 +163,9 @@ void saveSheetAs(QWidget* parent, const std::optional<ParameterTexts>& lastTexts
         QInputDialog::getItem(parent, QObject::tr("Save Sheet As"), QObject::tr("Views laid out by"),
                               conventions, offered == Convention::ThirdAngle ? 1 : 0, false, &chosen);
     if (!chosen) return;
-    if (const std::optional<PictureTarget> target = askPictureFile(parent))
+    if (const std::optional<PictureTarget> target = askFile(newSaveSheetDialog(parent)))
         saveSheet(lastTexts, convention == conventions[0] ? Convention::FirstAngle : Convention::ThirdAngle,
-                  *target);
+                  *target, settings);
 }
 
 void copyPicture(const Bitmap& canvas) {

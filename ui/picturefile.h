@@ -27,6 +27,8 @@ QImage canvasImage(const Bitmap& canvas);
 
 // The dialog's name filters: every single-picture format of kImageFormats, in the table's order.
 QStringList pictureNameFilters();
+// A sheet's: PDF (paper) first, then the picture's.
+QStringList sheetNameFilters();
 // The format of one of those filters; the first format for any other text.
 ImageFormat formatOfNameFilter(const QString& nameFilter);
 // The path under which a picture of this format is written: as typed when its extension names
@@ -43,6 +45,8 @@ struct PictureTarget {
 // Qt's own file dialog for Save Picture As, not yet shown: it opens in the folder of the last
 // successful save (while the program runs), offers pictureNameFilters() and proposes torus.png.
 std::unique_ptr<QFileDialog> newSavePictureDialog(QWidget* parent);
+// The same for Save Sheet As: titled so, offering sheetNameFilters() and proposing torus-sheet.pdf.
+std::unique_ptr<QFileDialog> newSaveSheetDialog(QWidget* parent);
 // Asks in that dialog; nullopt when it is cancelled. The path already carries the format's
 // extension (pathForFormat).
 std::optional<PictureTarget> askPictureFile(QWidget* parent);
@@ -66,10 +70,11 @@ void savePictureAs(QWidget* parent, const Bitmap& canvas, const std::optional<Pa
 // savePicture does. A failure throws as savePicture's does (a texts' arithmetic error only
 // stops the view it is in, as in the renderer).
 void saveSheet(const std::optional<ParameterTexts>& lastTexts, Convention convention,
-               const PictureTarget& target);
+               const PictureTarget& target, const SheetSettings& settings = {});
 // Asks for the convention (first or third angle; offered first: the given one), then the
-// file, then saveSheet.
-void saveSheetAs(QWidget* parent, const std::optional<ParameterTexts>& lastTexts, Convention offered);
+// file (newSaveSheetDialog), then saveSheet.
+void saveSheetAs(QWidget* parent, const std::optional<ParameterTexts>& lastTexts, Convention offered,
+                 const SheetSettings& settings = {});
 
 // Puts the canvas on the clipboard as an image.
 void copyPicture(const Bitmap& canvas);

@@ -340,7 +340,10 @@ QWidget* ViewWindow::dialogParent() {
 }
 
 void ViewWindow::saveSheetAs() {
-    runGuarded([this] { ::saveSheetAs(dialogParent(), drawingTexts_, convention()); });
+    // The sheet's hidden lines as the view's: left out where the view hides them, else dashed.
+    SheetSettings settings;
+    settings.hideHidden = draw3d_->Style.hidden == HiddenLines::Hide;
+    runGuarded([this, &settings] { ::saveSheetAs(dialogParent(), drawingTexts_, convention(), settings); });
 }
 
 void ViewWindow::savePictureAs() {

@@ -33,10 +33,11 @@ while read -r -a words; do
   [ "$status" -le 1 ] || { echo "status $status for: ${words[*]}"; cat messages.txt; exit 1; }
   # The raw pixels too, which the web page's engine is compared with (a later -o wins):
   # a sheet's from a process of its own, the others' from one --views batch below, as
-  # under qemu a process's start-up takes longer than most pictures.
+  # under qemu a process's start-up takes longer than most pictures. A sheet on paper has
+  # none (its paper options are for PDF alone).
   output=${words[${#words[@]} - 1]}
   if [ -z "$stats" ]; then
-    "$@" "${words[@]}" -o "$output.ppm" 2>/dev/null || [ $? -eq 1 ]
+    [[ $output == *.pdf ]] || "$@" "${words[@]}" -o "$output.ppm" 2>/dev/null || [ $? -eq 1 ]
   else
     echo "${words[*]} -o $output.ppm" >>raw-views.txt
   fi

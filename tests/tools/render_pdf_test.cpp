@@ -4,6 +4,7 @@
 #include "rendertool.h"
 
 #include "pdfdrawing.h"
+#include "sheet.h"
 
 #include <cstdlib>
 
@@ -115,11 +116,99 @@ const PdfCase kPdfCases[] = {
 INSTANTIATE_TEST_SUITE_P(, RenderToolPdf, testing::ValuesIn(kPdfCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RenderTool, SheetIsNotWrittenAsPdf) {
-    const RunResult run = Run({"--sheet", "first-angle", "-o", (out_ / "s.pdf").string()});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("--sheet is written as png, bmp, ppm or svg"), std::string::npos) << run.err;
-    EXPECT_FALSE(fs::exists(out_ / "s.pdf"));
+TEST(PdfText, KeepsLatinLettersAndEscapesWhatAStringCannotHold) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Torus (R = 3)", "Torus \\(R = 3\\)"},
+        {"a\\b", "a\\\\b"},
+        {"J\xC3\xBCrgen", "J\\374rgen"}, // Latin-1 as octal
+        {"\xE2\x82\xAC 5", "? 5"},       // beyond Latin-1
+        {"tab\there", "tab here"},       // a control character
+        {"\xC2\x85x", "?x"},             // a C1 control
+        {"cut \xC3", "cut ?"},           // a sequence cut short
+    };
+    for (const auto& [utf8, pdf] : cases)
+        EXPECT_EQ(PdfText(utf8), pdf) << utf8;
+}
+
+TEST(SheetScale, IsTheLargestStandardScaleThatFitsThePaper) {
+    EXPECT_EQ(SheetScale(Paper::A4), (DrawingScale{1, 1})); // 80 + 80 mm wide, 20 + 80 mm high
+    EXPECT_EQ(SheetScale(Paper::A3), (DrawingScale{2, 1}));
+}
+
+// The sheet on paper: A4 or A3 landscape, read by PDF tools, its border where ISO 5457 puts
+// it and its title block filled from the options, the same bytes for the same options.
+TEST_F(RenderTool, SheetOnPaperHasItsBorderTitleBlockAndScale) {
+    struct Case {
+        std::vector<std::string> options;
+        const char* mediaBox; // points
+        int widthMm, heightMm;
+        std::vector<std::string> texts; // in the page's content
+    };
+    const Case cases[] = {
+        {{"--sheet", "first-angle"},
+         "/MediaBox [0 0 841.8898 595.2756]",
+         297,
+         210,
+         {"(Torus)", "(1:1)", "(A4)", "(First angle)", "(Front view)", "(Side view \\(from the left\\))",
+          "(Top view \\(from above\\))", "(Axonometric view)"}},
+        {{"--sheet", "third-angle", "--paper", "A3", "--title", "Ring (J\xC3\xBCrgen's)", "--drawn-by",
+          "A. Teacher", "--date", "2027-01-02", "--view", "isometric"},
+         "/MediaBox [0 0 1190.5512 841.8898]",
+         420,
+         297,
+         {"(Ring \\(J\\374rgen's\\))", "(2:1)", "(A3)", "(Third angle)", "(A. Teacher)", "(2027-01-02)",
+          "(Side view \\(from the right\\))"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"-o", (out_ / "s.pdf").string()});
+        const RunResult run = Run(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string pdf = ReadFile(out_ / "s.pdf");
+        EXPECT_NE(pdf.find(c.mediaBox), std::string::npos) << c.mediaBox;
+        for (const std::string& text : c.texts)
+            EXPECT_NE(pdf.find(text + " Tj"), std::string::npos) << text;
+        ASSERT_EQ(Run(args).status, 0);
+        EXPECT_EQ(ReadFile(out_ / "s.pdf"), pdf);
+
+        RUN_INSTALLED_TOOL(checked, "qpdf", "qpdf", "--check", (out_ / "s.pdf").string());
+        EXPECT_EQ(*checked, 0) << "qpdf --check found faults or warnings";
+        // 50.8 dots an inch: two pixels a millimetre.
+        RUN_INSTALLED_TOOL(rendered, "poppler-utils", "pdftoppm", "-r", "50.8", "-png", "-singlefile",
+                           (out_ / "s.pdf").string(), (root_ / "sheet").string());
+        ASSERT_EQ(*rendered, 0);
+        const std::optional<RgbImage> page = ReadImage(root_ / "sheet.png");
+        ASSERT_TRUE(page);
+        ASSERT_NEAR(page->width, 2 * c.widthMm, 1); // the renderer rounds up a size a hair over
+        ASSERT_NEAR(page->height, 2 * c.heightMm, 1);
+        const auto dark = [&](int xMm2, int yMm2) { return InkNear(*page, xMm2, yMm2, 128); };
+        const int w = 2 * c.widthMm, h = 2 * c.heightMm;
+        // The border: 20 mm from the left edge, 10 mm from the others; nothing outside it.
+        EXPECT_TRUE(dark(40, h / 2) && dark(w - 20, h / 3) && dark(w / 3, 20) && dark(w / 3, h - 20));
+        EXPECT_FALSE(dark(34, h / 2) || dark(w - 14, h / 3) || dark(w / 3, 14) || dark(w / 3, h - 14));
+        // The title block: 180 mm wide, its left edge drawn over its 32 mm height, at the bottom right.
+        const int left = w - 20 - 360;
+        EXPECT_TRUE(dark(left, h - 20 - 10) && dark(left, h - 20 - 54));
+        EXPECT_FALSE(dark(left, h - 20 - 80));
+    }
+}
+
+TEST_F(RenderTool, SheetHiddenLinesAreDashedOrLeftOut) {
+    const fs::path dashed = out_ / "dashed.pdf", hidden = out_ / "hide.pdf";
+    ASSERT_EQ(Run({"--sheet", "first-angle", "-o", dashed.string()}).status, 0);
+    ASSERT_EQ(Run({"--sheet", "first-angle", "--hidden", "hide", "-o", hidden.string()}).status, 0);
+    // The narrow dash of the views' hidden parts: 12 and 3 times 0.25 mm in 0.2 mm pixels.
+    EXPECT_NE(ReadFile(dashed).find("0 J [15 3.75] 0 d"), std::string::npos);
+    EXPECT_EQ(ReadFile(hidden).find("0 J [15 3.75] 0 d"), std::string::npos);
+    EXPECT_LT(ReadFile(hidden).size(), ReadFile(dashed).size());
+}
+
+TEST_F(RenderTool, SheetNamesTheViewWhoseDrawingFailed) {
+    const RunResult run = Run({"--i1", "1e38", "--sheet", "first-angle", "-o", (out_ / "s.pdf").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("axonometric view: Invalid floating point operation."), std::string::npos)
+        << run.err;
+    EXPECT_TRUE(fs::exists(out_ / "s.pdf"));
 }
 
 } // namespace

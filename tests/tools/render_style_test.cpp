@@ -187,7 +187,7 @@ TEST_F(RenderTool, SheetLaysOutTheViewsByTheConvention) {
     const struct {
         const char* convention;
         int aboveColumn, aboveRow, frontColumn, frontRow, symbolCirclesLeft;
-    } cases[] = {{"first-angle", 1, 1, 1, 0, 0}, {"third-angle", 0, 0, 0, 1, 1}};
+    } cases[] = {{"first-angle", 0, 1, 0, 0, 0}, {"third-angle", 0, 0, 0, 1, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.convention);
         const fs::path file = out_ / (std::string(c.convention) + ".png");
@@ -203,6 +203,11 @@ TEST_F(RenderTool, SheetLaysOutTheViewsByTheConvention) {
         const CellLook front = LookAt(*sheet, c.frontColumn, c.frontRow);
         EXPECT_TRUE(front.centre); // the tube behind the hole, seen across
         EXPECT_FALSE(front.ring);  // above the tube: nothing
+        // The side view right of the front in both: the view from the left in first angle,
+        // from the right in third.
+        const CellLook side = LookAt(*sheet, 1, c.frontRow);
+        EXPECT_TRUE(side.centre);
+        EXPECT_FALSE(side.ring);
         // The symbol in the bottom right corner: the circles where the convention puts a view
         // from the left. Ink in the left or right half of its box, on its middle row.
         const int middle = 2 * kSheetCell - 2 * 12;
@@ -220,8 +225,8 @@ TEST_F(RenderTool, SheetAsSvgGroupsEachView) {
     const RunResult run = Run({"--sheet", "third-angle", "-o", file.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string svg = ReadFile(file);
-    for (const char* id : {"front", "above", "right", "axonometric", "symbol", "front-outline",
-                           "above-hidden", "axonometric-visible"})
+    for (const char* id : {"front", "above", "side", "axonometric", "symbol", "front-outline", "above-hidden",
+                           "axonometric-visible"})
         EXPECT_NE(svg.find(std::string("id=\"") + id + '"'), std::string::npos) << id;
     EXPECT_NE(svg.find("stroke-dasharray"), std::string::npos);
 }
@@ -234,7 +239,12 @@ TEST(RenderOptionsSheet, RefusesWhatASheetCannotBe) {
     } cases[] = {
         {{"--sheet", "second-angle", "-o", "s.png"},
          "--sheet: \"second-angle\" is not first-angle or third-angle"},
-        {{"--sheet", "first-angle", "-o", "s.gif"}, "--sheet makes one picture"},
+        {{"--sheet", "first-angle", "-o", "s.gif"},
+         "--sheet is written as pdf (on paper), png, bmp, ppm or svg, not as gif"},
+        {{"--sheet", "first-angle", "--clip", "-o", "s.pdf"}, "--sheet draws every view whole"},
+        {{"--sheet", "first-angle", "--paper", "a5", "-o", "s.pdf"}, "--paper: \"a5\" is not a4 or a3"},
+        {{"--sheet", "first-angle", "--title", "T", "-o", "s.png"}, "are for a sheet written as pdf"},
+        {{"--date", "today", "-o", "s.pdf"}, "are for --sheet"},
         {{"--sheet", "first-angle", "-o", "s-%d.png"}, "--sheet makes one picture"},
         {{"--sheet", "first-angle", "--stats", "-o", "s.png"}, "--stats describes one"},
     };

@@ -79,34 +79,60 @@ TEST(DrawStyleMenu, BackAndForwardDrawEachViewInItsStyle) {
     EXPECT_EQ(program.canvasCopy(), pictureIn(dashed));
 }
 
-// Save Sheet As: the convention, then the file; the sheet of the texts drawn last, as the
-// renderer writes it.
+// Save Sheet As: the convention, then the file in a dialog titled so that offers PDF (paper)
+// first and proposes torus-sheet.pdf; the sheet of the texts drawn last as the renderer
+// writes it, its hidden lines left out where the view hides them.
 TEST(DrawStyleMenu, SaveSheetAsWritesTheRenderersSheetOfTheViewOnScreen) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    StartedProgram program;
-    ASSERT_TRUE(program.exposed);
-    program.setTexts({{"i1", "-0.7"}, {"j2", "0.3"}});
-    program.clickStart();
-    RecordedReports reports;
-    WhenOpen<QInputDialog> convention([](QInputDialog* d) {
-        d->setTextValue(d->comboBoxItems().value(1)); // third angle
-        d->accept();
-    });
-    WhenOpen<QFileDialog> file([&](QFileDialog* d) { answer(d, dir.filePath("sheet.png"), {}); });
+    const struct {
+        QString name, filter; // the filter typed; empty: the one offered first
+        ImageFormat format;
+        HiddenLines hidden;
+    } cases[] = {
+        {"sheet.pdf", {}, ImageFormat::Pdf, HiddenLines::Show},
+        {"sheet.png", QString::fromLatin1(FormatInfo(ImageFormat::Png).dialogFilter), ImageFormat::Png,
+         HiddenLines::Hide},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        StartedProgram program;
+        ASSERT_TRUE(program.exposed);
+        program.setTexts({{"i1", "-0.7"}, {"j2", "0.3"}});
+        program.view()->setDrawStyle({false, c.hidden, false});
+        program.clickStart();
+        RecordedReports reports;
+        WhenOpen<QInputDialog> convention([](QInputDialog* d) {
+            d->setTextValue(d->comboBoxItems().value(1)); // third angle
+            d->accept();
+        });
+        QString title, proposed;
+        QStringList filters;
+        WhenOpen<QFileDialog> file([&](QFileDialog* d) {
+            title = d->windowTitle();
+            filters = d->nameFilters();
+            proposed = d->selectedFiles().value(0);
+            answer(d, dir.filePath(c.name), c.filter);
+        });
 
-    program.view()->saveSheetAs();
+        program.view()->saveSheetAs();
 
-    ASSERT_TRUE(convention.seen);
-    ASSERT_TRUE(file.seen);
-    EXPECT_TRUE(reports.reports.empty()) << reports.texts().join(' ').toStdString();
-    QFile written(dir.filePath("sheet.png"));
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const QByteArray bytes = written.readAll();
-    const std::string expected =
-        SheetBytes(ConvertParameters(DefaultTextsWith({{"i1", "-0.7"}, {"j2", "0.3"}})),
-                   Convention::ThirdAngle, ImageFormat::Png);
-    EXPECT_TRUE(bytes == QByteArray::fromStdString(expected));
+        ASSERT_TRUE(convention.seen);
+        ASSERT_TRUE(file.seen);
+        EXPECT_EQ(title.toStdString(), "Save Sheet As");
+        EXPECT_EQ(filters.value(0).toStdString(), FormatInfo(ImageFormat::Pdf).dialogFilter);
+        EXPECT_TRUE(proposed.endsWith(QStringLiteral("/torus-sheet.pdf"))) << proposed.toStdString();
+        EXPECT_TRUE(reports.reports.empty()) << reports.texts().join(' ').toStdString();
+        QFile written(dir.filePath(c.name));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        SheetSettings settings;
+        settings.hideHidden = c.hidden == HiddenLines::Hide;
+        const std::string expected =
+            SheetBytes(ConvertParameters(DefaultTextsWith({{"i1", "-0.7"}, {"j2", "0.3"}})),
+                       Convention::ThirdAngle, c.format, nullptr, settings);
+        EXPECT_TRUE(bytes == QByteArray::fromStdString(expected));
+    }
 }
 
 } // namespace
