@@ -50,7 +50,8 @@ void Layout(Convention convention, SheetView views[3], int& axonometricColumn, i
     views[0] = view("front", "Front view", "front", Convention::FirstAngle, l.front);
     views[1] = view("above", "Top view (from above)", "top", Convention::FirstAngle, l.above);
     views[2] = view("side",
-                    convention == Convention::FirstAngle ? "Side view (from the left)" : "Side view (from the right)",
+                    convention == Convention::FirstAngle ? "Side view (from the left)"
+                                                         : "Side view (from the right)",
                     "side", convention, l.side);
     axonometricColumn = l.axonometric.column, axonometricRow = l.axonometric.row;
 }

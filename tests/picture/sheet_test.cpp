@@ -1,6 +1,7 @@
 #include "sheet.h"
 
 #include "parameters.h"
+#include "views.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ TEST(Sheet, SvgGivesEveryViewItsOwnIds) {
             SheetBytes(ConvertParameters(DefaultParameterTexts()), convention, ImageFormat::Svg);
         EXPECT_EQ(Count(svg, "<svg "), 1);
         EXPECT_EQ(Count(svg, "id=\""), 4 * 4 + 1); // four views of three groups each, their own, the symbol
-        for (const std::string view : {"front", "above", "right", "axonometric"}) {
+        for (const std::string view : {"front", "above", "side", "axonometric"}) {
             EXPECT_EQ(Count(svg, "id=\"" + view + "\""), 1) << view;
             for (const std::string group : {"visible", "hidden", "outline"})
                 EXPECT_EQ(Count(svg, "id=\"" + view + '-' + group + "\""), 1) << view << ' ' << group;
@@ -32,11 +33,24 @@ TEST(Sheet, SvgGivesEveryViewItsOwnIds) {
     }
 }
 
-// The views' segments make one SVG document, not a PDF page: refused, not written in another format.
-TEST(Sheet, IsNotWrittenAsPdf) {
-    EXPECT_THROW(
-        SheetBytes(ConvertParameters(DefaultParameterTexts()), Convention::FirstAngle, ImageFormat::Pdf),
-        std::runtime_error);
+// On paper the axonometric view is at the sheet's scale where it fits beside the others,
+// and fitted to its place, named so, where it does not.
+TEST(Sheet, AxonometricViewOnPaperIsToScaleOnlyWhereItFits) {
+    const struct {
+        const char* i1;
+        const char* name;
+    } cases[] = {{"-0.866025", "(Axonometric view) Tj"}, {"-20", "(Axonometric view \\(not to scale\\)) Tj"}};
+    for (const auto& c : cases) {
+        ParameterTexts texts = DefaultParameterTexts();
+        ApplyView(texts, *FindStandardView("isometric"), 600, 500);
+        texts[0] = c.i1;
+        std::optional<std::string> error;
+        const std::string pdf =
+            SheetBytes(ConvertParameters(texts), Convention::FirstAngle, ImageFormat::Pdf, &error);
+        EXPECT_FALSE(error) << *error;
+        EXPECT_EQ(Count(pdf, c.name), 1) << c.i1;
+        EXPECT_EQ(Count(pdf, "(1:1) Tj"), 1);
+    }
 }
 
 } // namespace
