@@ -258,6 +258,9 @@ TEST(RenderOptionsSheet, RefusesWhatASheetCannotBe) {
     }
     EXPECT_THROW(ParseRenderOptions({"--sheet", "first-angle", "-o", "s.png"}, OptionScope::ViewsLine),
                  UsageError);
+    EXPECT_THROW(
+        ParseRenderOptions({"--sheet", "first-angle", "--title", "T", "-o", "s.pdf"}, OptionScope::ViewsLine),
+        UsageError);
 }
 
 } // namespace
