@@ -4,8 +4,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+scripts/deps.sh run
 scripts/deps.sh web
-cmake --preset web >/dev/null
+# The page's icons are the program's, drawn by the native icon tool (it needs libpng, which
+# the page's build has not): the release build draws them, and the page takes them from it.
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$(nproc)" --target torusplot_icon
+cmake --preset web -DTORUSPLOT_NATIVE_ICONS="$PWD/build-release/packaging/icons" >/dev/null
 cmake --build --preset web -j"$(nproc)"
 port=${1:-8000}
 echo "The page: http://127.0.0.1:$port/  (Ctrl+C ends the server)"
