@@ -341,6 +341,9 @@ Projection AxonometricProjection(const Axonometry& a) {
 
 std::optional<std::array<double, 3>> OrthographicScales(double alpha, double beta) {
     if (!(alpha >= 0 && alpha <= 90 && beta >= 0 && beta <= 90)) return std::nullopt;
+    // An axis drawn level, or angles adding up to 90 or more, is an oblique projection or a
+    // view with an axis end-on: no reduction makes it an axonometry.
+    if (alpha == 0 || beta == 0 || !(alpha + beta < 90)) return std::nullopt;
     // The rows of an orthographic projection are orthonormal: with the axes' directions d and
     // squared scales A, B, C, A dx dx' + B dy dy' + C dz dz' = I, three equations for three
     // unknowns, solved by hand.

@@ -119,7 +119,7 @@ struct Axonometry {
 Projection AxonometricProjection(const Axonometry& axonometry);
 // The scales (sx, sy, sz) of the orthographic projection that draws the axes at these angles,
 // its true reduction: sqrt(2/3) = 0.816 on each axis for 30, 30. nullopt when no orthographic
-// projection does (an angle outside 0..90, or alpha + beta of 90 or more with both nonzero).
+// projection does (an angle of 0 or outside 0..90, or alpha + beta of 90 or more).
 std::optional<std::array<double, 3>> OrthographicScales(double alpha, double beta);
 
 // The standard axonometries at their drawing scales (ISO 5456-3): isometric 30, 30 at 1, 1, 1;

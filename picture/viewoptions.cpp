@@ -27,11 +27,12 @@ ParameterValues CheckedValues(const ParameterTexts& texts, std::initializer_list
     return values;
 }
 
-void Fit(ParameterTexts& texts) {
+// option names the step that fits, in the refusal: --fit, or --axonometry that fits its view.
+void Fit(ParameterTexts& texts, const char* option = "--fit") {
     const ParameterValues values = CheckedValues(texts, {FieldGroup::Projection, FieldGroup::Window});
     if (!FitTexts(texts, ProjectionOf(values), WindowOf(values), kCanvasWidth, kCanvasHeight))
-        throw ValueError(
-            "--fit: the torus has no extent that the window fields can hold with this projection");
+        throw ValueError(std::string(option) +
+                         ": the torus has no extent that the window fields can hold with this projection");
 }
 
 // The typed axonometry: ALPHA,BETA then SX,SY,SZ or "orthographic"; each number as a field
@@ -66,7 +67,7 @@ Axonometry AxonometryOf(const char* value) {
             OrthographicScales(axonometry.alpha, axonometry.beta);
         if (!scales)
             throw UsageError("--axonometry: no orthographic projection draws the axes at " + parts[0] +
-                             " and " + parts[1] + " degrees (both from 0 to 90, adding up to less than 90)");
+                             " and " + parts[1] + " degrees (both above 0, adding up to less than 90)");
         axonometry.sx = (*scales)[0];
         axonometry.sy = (*scales)[1];
         axonometry.sz = (*scales)[2];
@@ -75,6 +76,10 @@ Axonometry AxonometryOf(const char* value) {
         axonometry.sy = number(parts[3], 0, 100, false);
         axonometry.sz = number(parts[4], 0, 100, false);
     }
+    // Both horizontal axes drawn straight down, on the z axis's line: the torus would be a line.
+    if (axonometry.alpha == 90 && axonometry.beta == 90)
+        throw UsageError("--axonometry: at " + parts[0] + " and " + parts[1] +
+                         " degrees the three axes are drawn on one line, which shows no picture");
     return axonometry;
 }
 
@@ -158,7 +163,7 @@ void ApplyViewOption(ViewOptions& options, int index, const char* value) {
         const Axonometry axonometry = AxonometryOf(value);
         ParameterTexts turned = options.texts; // unchanged when the fit fails
         AxonometryTexts(turned, axonometry);
-        Fit(turned);
+        Fit(turned, "--axonometry");
         options.texts = std::move(turned);
         break;
     }

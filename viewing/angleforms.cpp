@@ -98,9 +98,9 @@ std::optional<Axonometry> ReadAxonometry(const AxonometryFields& typed, bool red
     if (reduced) {
         const std::optional<std::array<double, 3>> scales = OrthographicScales(*alpha, *beta);
         if (!scales) {
-            why =
-                "No orthographic projection draws the axes at these angles: they must add up to less than 90 "
-                "degrees.";
+            why = "No orthographic projection draws the axes at these angles: both must be above 0 and add "
+                  "up to "
+                  "less than 90 degrees.";
             return std::nullopt;
         }
         axonometry.sx = (*scales)[0];

@@ -65,7 +65,7 @@ TEST_P(OrthographicAngles, GiveOrthonormalRows) {
 
 INSTANTIATE_TEST_SUITE_P(Axonometry, OrthographicAngles,
                          testing::Values(Angles{30, 30}, Angles{42, 7}, Angles{7, 42}, Angles{10, 20},
-                                         Angles{0, 30}, Angles{45, 45}, Angles{1, 88.5}));
+                                         Angles{1, 88.5}));
 
 TEST(OrthographicScales, IsometricIsReducedToTheSquareRootOfTwoThirds) {
     const std::optional<std::array<double, 3>> scales = OrthographicScales(30, 30);
@@ -94,8 +94,10 @@ TEST(OrthographicScales, DimetricIsTheTaughtReduction) {
 }
 
 TEST(OrthographicScales, RefuseAnglesNoOrthographicProjectionDraws) {
+    // An axis drawn level or angles adding up to 90 are oblique: cavalier 45, 0, planometric 30, 60.
     for (const Angles a : {Angles{0, 0}, Angles{60, 40}, Angles{45, 46}, Angles{-1, 30}, Angles{30, 91},
-                           Angles{std::nan(""), 30}})
+                           Angles{std::nan(""), 30}, Angles{45, 0}, Angles{0, 30}, Angles{90, 0},
+                           Angles{30, 60}, Angles{45, 45}})
         EXPECT_FALSE(OrthographicScales(a.alpha, a.beta)) << a.alpha << ", " << a.beta;
 }
 

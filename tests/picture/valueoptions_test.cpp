@@ -226,9 +226,35 @@ const RefusalCase kRefusalCases[] = {
      kAxonometryOptionIndex,
      "45,50,orthographic",
      true,
-     "--axonometry: no orthographic projection draws the axes at 45 and 50 degrees (both from 0 to 90, "
-     "adding "
-     "up to less than 90)"},
+     "--axonometry: no orthographic projection draws the axes at 45 and 50 degrees (both above 0, adding up "
+     "to less than 90)"},
+    // Oblique angles: an axis drawn level, or the angles adding up to 90.
+    {"AxonometryObliqueNoOrthographic",
+     {},
+     kAxonometryOptionIndex,
+     "45,0,orthographic",
+     true,
+     "--axonometry: no orthographic projection draws the axes at 45 and 0 degrees (both above 0, adding up "
+     "to less than 90)"},
+    {"AxonometryPlanometricNoOrthographic",
+     {},
+     kAxonometryOptionIndex,
+     "30,60,orthographic",
+     true,
+     "--axonometry: no orthographic projection draws the axes at 30 and 60 degrees (both above 0, adding up "
+     "to less than 90)"},
+    {"AxonometryAxesOnOneLine",
+     {},
+     kAxonometryOptionIndex,
+     "90,90",
+     true,
+     "--axonometry: at 90 and 90 degrees the three axes are drawn on one line, which shows no picture"},
+    {"AxonometryNoExtent",
+     {},
+     kAxonometryOptionIndex,
+     "30,30,1e-30,1e-30,1e-30",
+     false,
+     "--axonometry: the torus has no extent that the window fields can hold with this projection"},
     {"AxonometryWindowNotANumber",
      {{"x1", "left"}},
      kAxonometryOptionIndex,

@@ -1,5 +1,7 @@
 #include "viewmodel.h"
 
+#include "angleforms.h"
+
 #include "numbertext.h"
 
 #include <gtest/gtest.h>
@@ -264,6 +266,20 @@ TEST(TiltRange, StopsWhereTheImageOfZLiesLevel) {
     const TiltRange flat = TiltRangeOf({0, 0, 0, 0, 0, 0});
     EXPECT_EQ(flat.low, 0);
     EXPECT_EQ(flat.high, 0);
+}
+
+// The Axonometry dialog's "axonometric projection" of a preset: the oblique ones (an axis drawn
+// level, or the angles adding up to 90) have no true reduction and are refused, with the reason.
+TEST(AxonometryForm, RefusesTheTrueReductionOfAnObliquePreset) {
+    for (const AxonometryPreset& preset : kAxonometryPresets) {
+        SCOPED_TRACE(preset.key);
+        const Axonometry& a = preset.axonometry;
+        const bool oblique = a.alpha == 0 || a.beta == 0 || a.alpha + a.beta >= 90;
+        std::string why;
+        const std::optional<Axonometry> read = ReadAxonometry(AxonometryFieldTexts(a), true, why);
+        EXPECT_EQ(read.has_value(), !oblique);
+        if (oblique) EXPECT_EQ(why.rfind("No orthographic projection draws the axes", 0), 0u) << why;
+    }
 }
 
 } // namespace
