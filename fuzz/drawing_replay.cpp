@@ -7,6 +7,7 @@
 #include "floatmath.h"
 #include "headlessplatform.h"
 #include "numbertext.h"
+#include "quotedtext.h"
 
 #include <cmath>
 #include <cstdio>
@@ -28,23 +29,6 @@ bool IsFloatLayerMessage(std::string_view message) {
     for (const char* known : kFloatLayerMessages)
         if (message == known) return true;
     return false;
-}
-
-std::string Quote(std::string_view text) {
-    std::string quoted = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += static_cast<char>(c);
-        } else if (c >= 0x20 && c < 0x7f) {
-            quoted += static_cast<char>(c);
-        } else {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02x", c);
-            quoted += escape;
-        }
-    }
-    return quoted + "\"";
 }
 
 constexpr long kRunawaySteps = 4L * CurveCapacity;

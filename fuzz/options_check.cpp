@@ -1,5 +1,6 @@
 #include "options_check.h"
 
+#include "quotedtext.h"
 #include "renderoptions.h"
 #include "shellwords.h"
 #include "usageerror.h"
@@ -8,24 +9,6 @@
 #include <vector>
 
 namespace {
-
-std::string Quote(std::string_view text) {
-    std::string quoted = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += static_cast<char>(c);
-        } else if (c >= 0x20 && c < 0x7f) {
-            quoted += static_cast<char>(c);
-        } else {
-            static const char digits[] = "0123456789abcdef";
-            quoted += "\\x";
-            quoted += digits[c >> 4];
-            quoted += digits[c & 15];
-        }
-    }
-    return quoted + "\"";
-}
 
 std::string Show(const std::vector<std::string>& words) {
     std::string text = "[";

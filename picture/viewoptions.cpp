@@ -124,16 +124,17 @@ Naming Named(const OptionTable& table, std::string_view name) {
 void AddViewOptions(OptionTable& table, int firstCode) {
     for (int i = 0; i < kParameterCount; ++i)
         table.push_back({kParameterFields[i].key, required_argument, firstCode + i, OptionStep::First});
-    const auto add = [&](const char* name, int hasArg, int index, OptionStep since) {
-        table.push_back({name, hasArg, firstCode + index, since});
-    };
-    add("view", required_argument, kViewOptionIndex, OptionStep::ViewAndTurntable);
-    add("fit", no_argument, kFitOptionIndex, OptionStep::ViewAndTurntable);
-    add("axonometry", required_argument, kAxonometryOptionIndex, OptionStep::Axonometry);
-    add("convention", required_argument, kConventionOptionIndex, OptionStep::Axonometry);
-    add("outline", no_argument, kOutlineOptionIndex, OptionStep::Style);
-    add("hidden", required_argument, kHiddenOptionIndex, OptionStep::Style);
-    add("clip", no_argument, kClipOptionIndex, OptionStep::Style);
+    table.insert(
+        table.end(),
+        {
+            {"view", required_argument, firstCode + kViewOptionIndex, OptionStep::ViewAndTurntable},
+            {"fit", no_argument, firstCode + kFitOptionIndex, OptionStep::ViewAndTurntable},
+            {"axonometry", required_argument, firstCode + kAxonometryOptionIndex, OptionStep::Axonometry},
+            {"convention", required_argument, firstCode + kConventionOptionIndex, OptionStep::Axonometry},
+            {"outline", no_argument, firstCode + kOutlineOptionIndex, OptionStep::Style},
+            {"hidden", required_argument, firstCode + kHiddenOptionIndex, OptionStep::Style},
+            {"clip", no_argument, firstCode + kClipOptionIndex, OptionStep::Style},
+        });
 }
 
 void ApplyViewOption(ViewOptions& options, int index, const char* value) {

@@ -228,24 +228,25 @@ void CheckCombination(RenderOptions& options, const Given& given, OptionScope sc
 OptionTable RenderOptionTable() {
     OptionTable table;
     AddViewOptions(table, kFirstValueOption);
-    const auto add = [&](const char* name, int hasArg, int code, OptionStep since) {
-        table.push_back({name, hasArg, code, since});
-    };
-    add("output", required_argument, 'o', OptionStep::First);
-    add("format", required_argument, kFormatOption, OptionStep::First);
-    add("stats", no_argument, kStatsOption, OptionStep::First);
-    add("sheet", required_argument, kSheetOption, OptionStep::Style);
-    add("paper", required_argument, kPaperOption, OptionStep::Paper);
-    add("title", required_argument, kTitleOption, OptionStep::Paper);
-    add("drawn-by", required_argument, kDrawnByOption, OptionStep::Paper);
-    add("date", required_argument, kDateOption, OptionStep::Paper);
-    add("frames", required_argument, kFramesOption, OptionStep::ViewAndTurntable);
-    add("turn", required_argument, kTurnOption, OptionStep::ViewAndTurntable);
-    add("tilt", required_argument, kTiltOption, OptionStep::ViewAndTurntable);
-    add("delay", required_argument, kDelayOption, OptionStep::ViewAndTurntable);
+    table.insert(table.end(), {
+                                  {"output", required_argument, 'o', OptionStep::First},
+                                  {"format", required_argument, kFormatOption, OptionStep::First},
+                                  {"stats", no_argument, kStatsOption, OptionStep::First},
+                                  {"sheet", required_argument, kSheetOption, OptionStep::Style},
+                                  {"paper", required_argument, kPaperOption, OptionStep::Paper},
+                                  {"title", required_argument, kTitleOption, OptionStep::Paper},
+                                  {"drawn-by", required_argument, kDrawnByOption, OptionStep::Paper},
+                                  {"date", required_argument, kDateOption, OptionStep::Paper},
+                                  {"frames", required_argument, kFramesOption, OptionStep::ViewAndTurntable},
+                                  {"turn", required_argument, kTurnOption, OptionStep::ViewAndTurntable},
+                                  {"tilt", required_argument, kTiltOption, OptionStep::ViewAndTurntable},
+                                  {"delay", required_argument, kDelayOption, OptionStep::ViewAndTurntable},
+                              });
     AddAnswerOptions(table, kVersionOption);
-    add("views", required_argument, kViewsOption, OptionStep::Batch);
-    add("jobs", required_argument, 'j', OptionStep::Batch);
+    table.insert(table.end(), {
+                                  {"views", required_argument, kViewsOption, OptionStep::Batch},
+                                  {"jobs", required_argument, 'j', OptionStep::Batch},
+                              });
     return table;
 }
 

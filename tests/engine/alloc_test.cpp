@@ -1,71 +1,20 @@
-// Drawing allocates nothing: every heap allocation of this executable goes
-// through the counting operator new below.
+// Drawing allocates nothing: every heap allocation of this executable is counted.
 
 #include "testview.h"
 
 #include <gtest/gtest.h>
 
+#include "../allocationhook.h"
+
 #include <atomic>
-#include <cstdlib>
-#include <new>
 
 namespace {
 std::atomic<long> allocations{0};
-
-void* Allocate(std::size_t size, std::size_t alignment = 0) {
-    ++allocations;
-    if (size == 0) size = 1;
-    void* p = alignment ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
-                        : std::malloc(size);
-    return p;
-}
 } // namespace
 
-// None inlined: the compiler would take malloc meeting operator delete, or free meeting
-// operator new, for a mismatch.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    if (void* p = Allocate(size)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t alignment) {
-    if (void* p = Allocate(size, static_cast<std::size_t>(alignment))) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return operator new(size, alignment);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
+bool AllocationAllowed(std::size_t) noexcept {
+    ++allocations;
+    return true;
 }
 
 namespace {

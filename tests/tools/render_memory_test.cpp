@@ -1,63 +1,28 @@
 // A --views line whose picture runs out of memory, in process: every allocation of this
-// executable goes through the operator new below, which can refuse the requests above a
-// size, as a full address space refuses them.
+// executable can be refused above a size, as a full address space refuses them.
 
 #include "rendertool.h"
 
 #include <gtest/gtest.h>
 
+#include "../allocationhook.h"
+
 #include <atomic>
-#include <cstdlib>
 #include <fstream>
 #include <limits>
-#include <new>
 #include <string>
 #include <vector>
 
 namespace {
 std::atomic<std::size_t> refusedFrom{std::numeric_limits<std::size_t>::max()}; // the least refused
 std::atomic<std::size_t> largest{0};                                           // the largest request so far
+} // namespace
 
-void* Allocate(std::size_t size) noexcept {
+bool AllocationAllowed(std::size_t size) noexcept {
     std::size_t seen = largest.load();
     while (size > seen && !largest.compare_exchange_weak(seen, size)) {
     }
-    return size < refusedFrom.load() ? std::malloc(size == 0 ? 1 : size) : nullptr;
-}
-} // namespace
-
-// Every form but the aligned ones here, so that a sanitizer's own never meet these (it would
-// take a block from malloc freed by its operator delete for a mismatch).
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    if (void* p = Allocate(size)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
+    return size < refusedFrom.load();
 }
 
 namespace {

@@ -41,49 +41,58 @@ QString noteOf(QDialog* dialog) {
     return note ? note->text() : QStringLiteral("(no note)");
 }
 
-TEST(TurnBy, TurnsAndTiltsByTheTypedDegreesAndSaysWhatIsNotANumber) {
+// What Turn By refuses: the dialog stays open with a note that says how to type the angle,
+// the view unchanged, and the angles typed next are taken.
+struct TurnByRefusal {
+    const char* field;
+    const char* typed;
+    const char* note;
+};
+
+const TurnByRefusal kTurnByRefusals[] = {
+    {"turn", "abc", "Type the angles as numbers of degrees, for instance 30 or -7.5."},
+    // A decimal comma is answered with how to write the number.
+    {"tilt", "7,5",
+     "Type the angles as numbers of degrees, for instance 30 or -7.5. Type the decimal separator as a point: "
+     "42.5, not 42,5."},
+};
+
+TEST(TurnBy, SaysWhatIsNotANumberThenTurnsAndTiltsByTheTypedDegrees) {
+    for (const TurnByRefusal& c : kTurnByRefusals) {
+        SCOPED_TRACE(c.typed);
+        StartedProgram program;
+        ASSERT_TRUE(program.exposed);
+        QString note;
+        bool unchangedWhileRefused = false;
+        WhenOpen<QDialog> dialog([&](QDialog* d) {
+            typeInto(d, c.field, c.typed);
+            clickButton(d, QDialogButtonBox::Ok);
+            note = d->isVisible() ? noteOf(d) : QStringLiteral("(closed)");
+            unchangedWhileRefused = fieldsOf(program) == DefaultParameterTexts();
+            typeInto(d, "turn", "30");
+            typeInto(d, "tilt", "-12.5");
+            clickButton(d, QDialogButtonBox::Ok);
+        });
+        key(program, Qt::Key_T);
+        EXPECT_TRUE(dialog.seen);
+        EXPECT_EQ(note.toStdString(), c.note);
+        EXPECT_TRUE(unchangedWhileRefused);
+        ParameterTexts expected = DefaultParameterTexts();
+        TurnTexts(expected, 30, -12.5);
+        EXPECT_EQ(fieldsOf(program), expected);
+        expectPictureOfTheFields(program);
+    }
+}
+
+TEST(TurnBy, CancelChangesNothing) {
     StartedProgram program;
     ASSERT_TRUE(program.exposed);
-    QString refusal;
-    WhenOpen<QDialog> dialog([&](QDialog* d) {
-        typeInto(d, "turn", "abc");
-        clickButton(d, QDialogButtonBox::Ok);
-        refusal = d->isVisible() ? noteOf(d) : QStringLiteral("(closed)");
-        typeInto(d, "turn", "30");
-        typeInto(d, "tilt", "-12.5");
-        clickButton(d, QDialogButtonBox::Ok);
-    });
-    key(program, Qt::Key_T);
-    EXPECT_TRUE(dialog.seen);
-    EXPECT_TRUE(refusal.startsWith("Type the angles as numbers")) << refusal.toStdString();
-    ParameterTexts expected = DefaultParameterTexts();
-    TurnTexts(expected, 30, -12.5);
-    EXPECT_EQ(fieldsOf(program), expected);
-    expectPictureOfTheFields(program);
-
     WhenOpen<QDialog> cancelled([&](QDialog* d) {
         typeInto(d, "turn", "90");
         clickButton(d, QDialogButtonBox::Cancel);
     });
     program.view()->turnByAction()->trigger();
     EXPECT_TRUE(cancelled.seen);
-    EXPECT_EQ(fieldsOf(program), expected);
-}
-
-// A decimal comma in Turn By is answered with how to write the number.
-TEST(TurnBy, SaysToTypeAPointForADecimalComma) {
-    StartedProgram program;
-    ASSERT_TRUE(program.exposed);
-    QString note;
-    WhenOpen<QDialog> dialog([&](QDialog* d) {
-        typeInto(d, "tilt", "7,5");
-        clickButton(d, QDialogButtonBox::Ok);
-        note = d->isVisible() ? noteOf(d) : QStringLiteral("(closed)");
-        clickButton(d, QDialogButtonBox::Cancel);
-    });
-    key(program, Qt::Key_T);
-    EXPECT_EQ(note.toStdString(), "Type the angles as numbers of degrees, for instance 30 or -7.5. Type the "
-                                  "decimal separator as a point: 42.5, not 42,5.");
     EXPECT_EQ(fieldsOf(program), DefaultParameterTexts());
 }
 
