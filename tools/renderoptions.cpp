@@ -258,8 +258,9 @@ RenderOptions ParseRenderOptions(const std::vector<std::string_view>& args, Opti
         argv.push_back(text.data());
     argv.push_back(nullptr);
     const int argc = static_cast<int>(argv.size()) - 1;
-    const OptionTable table = RenderOptionTable();
-    const GetoptTable longOptions(table);
+    // Built once: finding the abbreviations getopt_long needs costs far more than reading a line.
+    static const OptionTable table = RenderOptionTable();
+    static const GetoptTable longOptions(table);
 
     RenderOptions options;
     Given given;
