@@ -198,6 +198,7 @@ void ViewModel::beginDrag(DragKind kind) {
     dragMoved_ = false;
     dragRefused_ = false;
     dragStart_.reset();
+    pinchFactor_ = 1;
     try {
         dragStart_ = numberTexts();
     } catch (const std::exception&) {
@@ -237,6 +238,37 @@ ViewStep ViewModel::drag(int dx, int dy) {
     return shown;
 }
 
+ViewStep ViewModel::pinch(double px, double py, double factor, int dx, int dy) {
+    if (factor != 1 || dx != 0 || dy != 0) dragMoved_ = true;
+    if (!dragging_ || !dragStart_ || dragKind_ != DragKind::Pinch || !(factor > 0)) return {};
+    const PlaneWindow window = WindowOf(dragStart_->values);
+    if (window.x1 == window.x2 || window.y1 == window.y2) return {};
+    ParameterTexts texts = dragStart_->texts;
+    std::string status;
+    if (factor != 1) {
+        status = zoomInto(*dragStart_, px, py, factor, texts);
+        if (status.empty())
+            pinchFactor_ = factor;
+        else if (pinchFactor_ != 1)
+            zoomInto(*dragStart_, px, py, pinchFactor_, texts);
+    }
+    if (dx != 0 || dy != 0) {
+        const ConvertedTexts zoomed = ConvertChanges(*dragStart_, texts);
+        if (!setWindow(texts, Panned(WindowOf(zoomed.values), dx, dy, width_, height_))) {
+            ViewStep stopped;
+            stopped.status = status;
+            return stopped;
+        }
+    }
+    ViewStep stopped;
+    stopped.status = status;
+    if (texts == dragShown_) return stopped;
+    ViewStep shown = show(*dragStart_, texts);
+    shown.status = status;
+    if (shown.draw) dragShown_ = texts;
+    return shown;
+}
+
 void ViewModel::endDrag() {
     const bool refused = dragRefused_ && dragMoved_;
     dragging_ = false;
@@ -254,26 +286,34 @@ ViewStep ViewModel::zoomCentre(double factor, std::int64_t nowMs) {
     return zoomAbout(width_ / 2.0, height_ / 2.0, factor, nowMs);
 }
 
+std::string ViewModel::zoomInto(const ConvertedTexts& start, double px, double py, double factor,
+                                ParameterTexts& texts) const {
+    ParameterTexts zoomed = start.texts;
+    if (!setWindow(zoomed, Zoomed(WindowOf(start.values), px, py, width_, height_, factor)))
+        return "Zoom stops here: the x and y fields cannot hold a smaller window.";
+    const ConvertedTexts shown = ConvertChanges(start, zoomed);
+    if (factor > 1 && !DrawsOnCanvas(shown.values, width_, height_, style_))
+        return "Zoom stops here: closer in, no line of the torus would be left on the canvas. "
+               "Fit brings the whole torus back to the middle.";
+    if (factor < 1 && TorusPixelSize(ProjectionOf(shown.values), WindowOf(shown.values), width_, height_) <
+                          kSmallestTorusPixels)
+        return "Zoom stops here: further out, the torus would be less than " +
+               std::to_string(static_cast<int>(kSmallestTorusPixels)) + " pixels wide.";
+    texts = zoomed;
+    return {};
+}
+
 ViewStep ViewModel::zoomAbout(double px, double py, double factor, std::int64_t nowMs) {
     const ConvertedTexts start = numberTexts();
     const PlaneWindow window = WindowOf(start.values);
     if (window.x1 == window.x2 || window.y1 == window.y2) return {};
     ParameterTexts texts = start.texts;
-    const auto stop = [](std::string why) {
+    std::string why = zoomInto(start, px, py, factor, texts);
+    if (!why.empty()) {
         ViewStep step;
         step.status = std::move(why);
         return step;
-    };
-    if (!setWindow(texts, Zoomed(window, px, py, width_, height_, factor)))
-        return stop("Zoom stops here: the x and y fields cannot hold a smaller window.");
-    const ConvertedTexts shown = ConvertChanges(start, texts);
-    if (factor > 1 && !DrawsOnCanvas(shown.values, width_, height_, style_))
-        return stop("Zoom stops here: closer in, no line of the torus would be left on the canvas. "
-                    "Fit brings the whole torus back to the middle.");
-    if (factor < 1 && TorusPixelSize(ProjectionOf(shown.values), WindowOf(shown.values), width_, height_) <
-                          kSmallestTorusPixels)
-        return stop("Zoom stops here: further out, the torus would be less than " +
-                    std::to_string(static_cast<int>(kSmallestTorusPixels)) + " pixels wide.");
+    }
     ViewStep step = show(start, texts);
     if (step.draw) continueBurst(nowMs);
     return step;

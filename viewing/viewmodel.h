@@ -124,7 +124,9 @@ struct ViewStep {
     bool styleChanged = false;
 };
 
-enum class DragKind { Turn, Pan };
+// Pinch: two fingers, zooming by their spread's ratio about where they began and moving the
+// window with their centre.
+enum class DragKind { Turn, Pan, Pinch };
 
 class ViewModel {
   public:
@@ -157,6 +159,10 @@ class ViewModel {
     // where the drag began, so that every move is computed from the same start.
     void beginDrag(DragKind kind);
     ViewStep drag(int dx, int dy);
+    // During a Pinch: the window of the drag's start zoomed by factor (> 1 in) about canvas
+    // pixel (px, py), where the fingers' centre began, then moved by the centre's offset
+    // (dx, dy). The zoom stops as the wheel's do: a factor refused keeps the last one taken.
+    ViewStep pinch(double px, double py, double factor, int dx, int dy);
     // Throws the error of a field that is not a number when the drag moved.
     void endDrag();
     // The wheel about canvas pixel (px, py); notches > 0 zoom in. Part of a burst.
@@ -207,6 +213,10 @@ class ViewModel {
     Orbit orbitFor(const ConvertedTexts& start) const;
     bool setWindow(ParameterTexts& texts, const PlaneWindow& window) const;
     ViewStep zoomAbout(double px, double py, double factor, std::int64_t nowMs);
+    // Writes into texts the start's window zoomed by factor about (px, py); the reason of a stop
+    // (texts untouched) when the zoom goes no further.
+    std::string zoomInto(const ConvertedTexts& start, double px, double py, double factor,
+                         ParameterTexts& texts) const;
     ViewStep turnOnOrbit(double turnDegrees, double tiltDegrees);
     // Takes the texts unless the window map would overflow (an empty step then).
     ViewStep show(const ConvertedTexts& start, const ParameterTexts& texts);
@@ -235,4 +245,5 @@ class ViewModel {
     bool dragRefused_ = false;
     bool dragMoved_ = false;
     ParameterTexts dragShown_;
+    double pinchFactor_ = 1; // the last factor a pinch took
 };

@@ -56,12 +56,15 @@ TorusplotEngine().then((engine) => {
 
   function report(message) {
     $("report-text").textContent = message;
+    announce(message);
+    markBadField(api.badField());
     if (!$("report").open) $("report").showModal();
   }
 
   function finished(status) {
     canvas.dataset.drawing = "done";
     paintAxes();
+    describeCanvas();
     performance.mark("drawing-done"); // for measuring: the time from the page's request on
     if (status !== 0) report(api.result());
     if (wholePending) {
@@ -86,7 +89,7 @@ TorusplotEngine().then((engine) => {
     }
     const total = api.curves();
     const perFrame = Math.max(kMinCurvesPerFrame, Math.ceil(total / kStartFrames));
-    showing = { shown: 0, frame: 0 };
+    showing = { shown: 0, frame: 0, total, status };
     const step = () => {
       showing.shown = Math.min(total, showing.shown + perFrame);
       paint(showing.shown);
@@ -99,6 +102,16 @@ TorusplotEngine().then((engine) => {
     };
     paint(0);
     showing.frame = requestAnimationFrame(step);
+  }
+
+  // The Start being shown, shown whole at once: a file saved now holds the picture its SVG does.
+  function showWholeNow() {
+    if (!showing) return;
+    cancelAnimationFrame(showing.frame);
+    const { total, status } = showing;
+    showing = null;
+    paint(total);
+    finished(status);
   }
 
   // A gesture's drawing: the fields the engine holds, shown once, whole.
@@ -250,7 +263,10 @@ TorusplotEngine().then((engine) => {
     },
     TurnBy: () => dialogs.turnBy(),
     Axonometry: () => dialogs.axonometry(),
-    SavePng: () => canvas.toBlob((blob) => download("torus.png", blob), "image/png"),
+    SavePng: () => {
+      showWholeNow();
+      canvas.toBlob((blob) => download("torus.png", blob), "image/png");
+    },
     SaveSvg: () => {
       if (!api.svg()) {
         report(api.result());
@@ -280,11 +296,17 @@ TorusplotEngine().then((engine) => {
     button.addEventListener("click", () => run(action));
   }
   const views = pageActions.filter((action) => action.name === "View");
-  views.forEach((action, i) => $("views").add(new Option(`${action.title}  (${action.keys.join(", ")})`, String(i))));
+  views.forEach((action, i) => {
+    const option = new Option(`${action.title}  (${action.keys.join(", ")})`, String(i));
+    option.dataset.view = action.view;
+    $("views").add(option);
+  });
+  // The list keeps the view chosen, so that the next arrow key moves on from it; it shows
+  // "View…" again when it loses the focus.
   $("views").addEventListener("change", (event) => {
     if (event.target.value !== "") run(views[Number(event.target.value)]);
-    event.target.value = "";
   });
+  $("views").addEventListener("blur", (event) => (event.target.value = ""));
   $("start").addEventListener("click", start);
 
   // The help's list of keys, from the table.
@@ -326,9 +348,12 @@ TorusplotEngine().then((engine) => {
   function openMenu(x, y) {
     readFields();
     updateMenu();
-    menu.style.left = `${x}px`;
-    menu.style.top = `${y}px`;
     menu.style.display = "block";
+    // Inside the screen, whatever its size.
+    const right = window.scrollX + document.documentElement.clientWidth - menu.offsetWidth - 4;
+    const bottom = window.scrollY + window.innerHeight - menu.offsetHeight - 4;
+    menu.style.left = `${Math.max(window.scrollX, Math.min(x, right))}px`;
+    menu.style.top = `${Math.max(window.scrollY, Math.min(y, bottom))}px`;
     menu.querySelector("button:enabled").focus();
   }
   function closeMenu() {
@@ -350,38 +375,138 @@ TorusplotEngine().then((engine) => {
   });
   canvas.addEventListener("contextmenu", (event) => {
     event.preventDefault();
-    if (drag) return;
+    // A finger's long press opens the menu by its own timer.
+    if (drag || fingers.size > 0 || menu.style.display === "block") return;
     openMenu(event.pageX, event.pageY);
   });
 
   // ------------------------------------------------------------ gestures
 
-  let drag = null; // the button (0 turns, 1 pans) and where it began
-  canvas.addEventListener("pointerdown", (event) => {
-    if (drag || (event.button !== 0 && event.button !== 1)) return;
-    event.preventDefault(); // the middle button would start scrolling
-    canvas.focus();
+  // The canvas may be shown smaller than its pixels (a narrow screen): a pointer's place and
+  // move are in canvas pixels, so that a full turn is 600 of them whatever the scale.
+  function canvasPoint(event) {
+    const box = canvas.getBoundingClientRect();
+    return {
+      x: ((event.clientX - box.left) * kWidth) / (box.width || kWidth),
+      y: ((event.clientY - box.top) * kHeight) / (box.height || kHeight),
+    };
+  }
+
+  function capture(event) {
     try {
       canvas.setPointerCapture(event.pointerId); // the drag goes on outside the canvas
     } catch (error) {
       // a pointer the browser does not track (a synthetic one) cannot be captured
     }
-    readFields();
-    drag = { button: event.button, x: event.offsetX, y: event.offsetY };
-    api.dragBegin(event.button === 0 ? 0 : 1);
-  });
-  canvas.addEventListener("pointermove", (event) => {
-    if (!drag) return;
-    answer(api.drag(Math.round(event.offsetX - drag.x), Math.round(event.offsetY - drag.y)));
-  });
+  }
+
+  // The mouse's or pen's drag: button 0 (a pen's tip) turns, 1 pans.
+  let drag = null;
   const endDrag = () => {
     drag = null;
     answer(api.dragEnd());
   };
-  canvas.addEventListener("pointerup", (event) => {
-    if (drag && event.button === drag.button) endDrag();
+
+  // Fingers on the canvas by pointer id, where each is now; one turns, two pinch and pan.
+  const fingers = new Map();
+  let touch = null; // {kind: "turn" | "pinch" | "done", ...where it began}
+  const kLongPressMs = 600;
+  const kLongPressSlop = 10; // CSS pixels a finger may wander in a long press
+
+  function fingerCentre() {
+    const [a, b] = [...fingers.values()];
+    return { x: (a.x + b.x) / 2, y: (a.y + b.y) / 2, spread: Math.hypot(a.x - b.x, a.y - b.y) };
+  }
+
+  // The turn so far undone and ended: the gesture that follows (a pinch, the menu) is the one
+  // step of the history.
+  function dropTurn() {
+    clearTimeout(touch.timer);
+    answer(api.drag(0, 0));
+    answer(api.dragEnd());
+  }
+
+  function fingerDown(event) {
+    capture(event);
+    fingers.set(event.pointerId, canvasPoint(event));
+    if (fingers.size === 1) {
+      canvas.focus();
+      readFields();
+      const at = canvasPoint(event);
+      touch = { kind: "turn", x: at.x, y: at.y, pageX: event.pageX, pageY: event.pageY, clientX: event.clientX,
+                clientY: event.clientY };
+      api.dragBegin(0);
+      touch.timer = setTimeout(() => {
+        dropTurn();
+        touch.kind = "done";
+        openMenu(touch.pageX, touch.pageY);
+      }, kLongPressMs);
+    } else if (fingers.size === 2 && touch && touch.kind === "turn") {
+      dropTurn();
+      const centre = fingerCentre();
+      touch = { kind: "pinch", ...centre };
+      api.dragBegin(2);
+    }
+  }
+
+  function fingerMove(event) {
+    if (!fingers.has(event.pointerId) || !touch) return;
+    fingers.set(event.pointerId, canvasPoint(event));
+    if (touch.kind === "turn") {
+      if (Math.hypot(event.clientX - touch.clientX, event.clientY - touch.clientY) > kLongPressSlop)
+        clearTimeout(touch.timer);
+      const at = canvasPoint(event);
+      answer(api.drag(Math.round(at.x - touch.x), Math.round(at.y - touch.y)));
+    } else if (touch.kind === "pinch" && fingers.size === 2) {
+      const now = fingerCentre();
+      const factor = touch.spread > 0 && now.spread > 0 ? now.spread / touch.spread : 1;
+      answer(api.pinch(touch.x, touch.y, factor, Math.round(now.x - touch.x), Math.round(now.y - touch.y)));
+    }
+  }
+
+  // A finger lifted ends the gesture; the others do nothing more until all are lifted.
+  function fingerUp(event) {
+    if (!fingers.delete(event.pointerId) || !touch) return;
+    if (touch.kind !== "done") {
+      clearTimeout(touch.timer);
+      touch.kind = "done";
+      answer(api.dragEnd());
+    }
+    if (fingers.size === 0) touch = null;
+  }
+
+  canvas.addEventListener("pointerdown", (event) => {
+    if (event.pointerType === "touch") {
+      event.preventDefault();
+      fingerDown(event);
+      return;
+    }
+    if (drag || (event.button !== 0 && event.button !== 1)) return;
+    event.preventDefault(); // the middle button would start scrolling
+    canvas.focus();
+    capture(event);
+    readFields();
+    const at = canvasPoint(event);
+    drag = { button: event.button, x: at.x, y: at.y };
+    api.dragBegin(event.button === 0 ? 0 : 1);
   });
-  canvas.addEventListener("pointercancel", () => drag && endDrag());
+  canvas.addEventListener("pointermove", (event) => {
+    if (event.pointerType === "touch") {
+      fingerMove(event);
+      return;
+    }
+    if (!drag) return;
+    const at = canvasPoint(event);
+    answer(api.drag(Math.round(at.x - drag.x), Math.round(at.y - drag.y)));
+  });
+  canvas.addEventListener("pointerup", (event) => {
+    if (event.pointerType === "touch") fingerUp(event);
+    else if (drag && event.button === drag.button) endDrag();
+  });
+  canvas.addEventListener("pointercancel", (event) => {
+    if (event.pointerType === "touch") fingerUp(event);
+    else if (drag) endDrag();
+  });
   canvas.addEventListener("auxclick", (event) => event.preventDefault());
   canvas.addEventListener(
     "wheel",
@@ -390,7 +515,8 @@ TorusplotEngine().then((engine) => {
       // A notch is 120 units of angle in the program; browsers give 100 pixels or 3 lines.
       const units = event.deltaMode === 1 ? event.deltaY / 3 : event.deltaY / 100;
       if (units === 0) return;
-      step(() => api.zoom(event.offsetX, event.offsetY, -units, performance.now()));
+      const at = canvasPoint(event);
+      step(() => api.zoom(at.x, at.y, -units, performance.now()));
     },
     { passive: false }
   );
@@ -401,7 +527,7 @@ TorusplotEngine().then((engine) => {
   // panel keeps its own (Ctrl+Z is a field's undo there).
   function onKey(event, inPicture) {
     if (event.defaultPrevented) return;
-    if (inPicture && event.key === "ContextMenu") {
+    if (inPicture && (event.key === "ContextMenu" || (event.key === "F10" && event.shiftKey))) {
       const box = canvas.getBoundingClientRect();
       openMenu(box.left + window.scrollX + 8, box.top + window.scrollY + 8);
       event.preventDefault();
@@ -424,6 +550,62 @@ TorusplotEngine().then((engine) => {
     });
     field.addEventListener("input", () => updateToolTip(field));
   }
+
+  // ------------------------------------------------------------ accessibility and size
+
+  // Errors and stops, read out by a screen reader as they come (the status line is a live
+  // region); the same text twice is announced twice.
+  function announce(text) {
+    showStatus("");
+    showStatus(text);
+  }
+
+  // A field the report names is marked until it is typed in, and has the focus once the report
+  // is closed.
+  let badField = null;
+  function markBadField(index) {
+    for (const field of fields) field.classList.remove("bad");
+    badField = index >= 0 ? fields[index] : null;
+    if (badField) {
+      badField.classList.add("bad");
+      badField.setAttribute("aria-invalid", "true");
+    }
+  }
+  $("report").addEventListener("close", () => badField?.focus());
+  for (const field of fields)
+    field.addEventListener("input", () => {
+      field.classList.remove("bad");
+      field.removeAttribute("aria-invalid");
+    });
+
+  // The canvas's text alternative: the view's name or its projection, the window, the style.
+  function describeCanvas() {
+    const t = api.text.bind(api);
+    const title = api.viewTitle();
+    const projection = title
+      ? `the ${title} view`
+      : `i' = (${t(0)}, ${t(1)}), j' = (${t(2)}, ${t(3)}), k' = (${t(4)}, ${t(5)})`;
+    const style = view.style();
+    const styleText = [
+      style.outline ? "outline" : "wire frame",
+      style.hidden === "show" ? "" : `hidden lines ${style.hidden === "dashed" ? "dashed" : "hidden"}`,
+      style.clip ? "clipped at the edge" : "",
+    ].filter((part) => part !== "").join(", ");
+    canvas.setAttribute(
+      "aria-label",
+      `The torus in ${projection}; window x ${t(6)} to ${t(7)}, y ${t(8)} to ${t(9)}; ` +
+        `fi ${t(10)} to ${t(11)}, psi ${t(12)} to ${t(13)}; ${styleText}.`
+    );
+  }
+
+  // The canvas shown smaller than its pixels says so; its files keep all 600 x 500.
+  function noteScale() {
+    const shown = canvas.getBoundingClientRect().width;
+    const percent = Math.round((100 * shown) / kWidth);
+    $("scale-note").textContent = shown > 0 && percent < 100 ? `(shown at ${percent}%, saved at 600 x 500)` : "";
+  }
+  if (typeof ResizeObserver !== "undefined") new ResizeObserver(noteScale).observe(canvas);
+  window.addEventListener("resize", noteScale);
 
   // ------------------------------------------------------------ start-up
 
@@ -464,8 +646,13 @@ TorusplotEngine().then((engine) => {
   }
 
   paint(0);
-  openLink(true);
-  $("start").focus();
-  keepOfflineCopy();
-  document.body.dataset.ready = "true";
+  describeCanvas();
+  noteScale();
+  try {
+    openLink(true);
+  } finally {
+    $("start").focus();
+    keepOfflineCopy();
+    document.body.dataset.ready = "true";
+  }
 });

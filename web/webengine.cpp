@@ -12,6 +12,7 @@
 #include "axisreading.h"
 #include "canvassvg.h"
 #include "drawobserver.h"
+#include "floatmath.h"
 #include "headlessplatform.h"
 #include "messages.h"
 #include "parameters.h"
@@ -129,11 +130,34 @@ struct WebState {
     std::string result;                // what the last call returned as a string
     AxonometryFields axonometryFields; // the Axonometry dialog's, as tp_axonometry_* left them
     bool axonometryReduced = false;
+    int badField = -1; // the field the last failure to read the texts names, or -1
 };
 
 WebState& State() {
     static const std::unique_ptr<WebState> state = std::make_unique<WebState>();
     return *state;
+}
+
+// The first field whose text does not convert, or -1: the page marks and focuses it.
+int BadField(const ParameterTexts& texts) {
+    for (int i = 0; i < kParameterCount; ++i) {
+        try {
+            ConvertField(texts[i], i, FieldNames::PanelLabels);
+        } catch (const std::exception&) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// A failure to read the texts, in the report's words; a value too large names its field as
+// the renderer's options name one (a text that is not a number names it already).
+std::string TextsReport(const ParameterTexts& texts, const std::exception& e) {
+    const int bad = BadField(texts);
+    State().badField = bad;
+    if (bad >= 0 && dynamic_cast<const MathError*>(&e))
+        return ReportText(TooLargeMessage(texts[bad], kParameterFields[bad].label, e.what()));
+    return ReportText(e.what());
 }
 
 // A step's answer for the page: 1 to draw, 0 for nothing; its reason of a stop kept for
@@ -149,10 +173,11 @@ int Answer(const ViewStep& step, bool styleChosen = false) {
 // into the page's script.
 template <class Work> int Guarded(Work&& work) {
     State().status.clear();
+    State().badField = -1;
     try {
         return work();
     } catch (const std::exception& e) {
-        State().result = ReportText(e.what());
+        State().result = TextsReport(State().model.texts(), e);
         return -1;
     }
 }
@@ -233,10 +258,11 @@ EMSCRIPTEN_KEEPALIVE void tp_start_view() {
 EMSCRIPTEN_KEEPALIVE int tp_draw(int start) {
     WebState& s = State();
     const ParameterTexts texts = s.model.texts();
+    s.badField = -1;
     try {
         ReadParameters(s.drawing.draw3d, texts);
     } catch (const std::exception& e) {
-        s.result = ReportText(e.what());
+        s.result = TextsReport(texts, e);
         s.recordDrawing = false;
         return 2;
     }
@@ -302,9 +328,36 @@ EMSCRIPTEN_KEEPALIVE const char* tp_status() {
 // ---- the view's model: each step returns 1 when the texts are to be drawn, 0 for nothing,
 // -1 for an error to report (tp_result()). now: the page's clock in milliseconds.
 
-// button 0 turns, 1 pans.
-EMSCRIPTEN_KEEPALIVE void tp_drag_begin(int button) {
-    State().model.beginDrag(button == 0 ? DragKind::Turn : DragKind::Pan);
+// kind 0 turns (the left button, one finger), 1 pans (the middle button), 2 pinches (two
+// fingers: tp_pinch).
+EMSCRIPTEN_KEEPALIVE void tp_drag_begin(int kind) {
+    State().model.beginDrag(kind == 0 ? DragKind::Turn : kind == 1 ? DragKind::Pan : DragKind::Pinch);
+}
+
+// Two fingers: their spread's ratio to where it began zooms about canvas pixel (px, py), where
+// their centre began, and the centre's offset (dx, dy) moves the window.
+EMSCRIPTEN_KEEPALIVE int tp_pinch(double px, double py, double factor, int dx, int dy) {
+    return Guarded([&] { return Answer(State().model.pinch(px, py, factor, dx, dy)); });
+}
+
+// The standard view whose projection the texts hold, as the View menu titles it ("Isometric"),
+// in the view's convention; empty for another projection. For the canvas's text alternative.
+EMSCRIPTEN_KEEPALIVE const char* tp_view_title() {
+    const ParameterTexts& texts = State().model.texts();
+    constexpr auto fields = kGroupFields<FieldGroup::Projection>;
+    for (const StandardView& view : kStandardViews) {
+        const ProjectionTexts& projection = ViewTexts(view, State().model.convention());
+        bool same = true;
+        for (std::size_t f = 0; f < fields.size(); ++f)
+            same = same && texts[fields[f]] == projection[f];
+        if (same) return view.title;
+    }
+    return "";
+}
+
+// The field the last report names (a text that is not a number or too large), or -1.
+EMSCRIPTEN_KEEPALIVE int tp_bad_field() {
+    return State().badField;
 }
 
 // dx, dy: the pointer's offset from where the drag began.

@@ -203,6 +203,41 @@ TEST(ViewModel, TheZoomAndTiltStopsSayWhy) {
     EXPECT_TRUE(m.zoomCentre(kKeyZoom, 400).draw);
 }
 
+// Two fingers: the zoom the wheel makes about the point where they began, then the pan the
+// middle drag makes, computed from the gesture's start at every move, one step of the history;
+// past a zoom stop the pinch says why and keeps the last factor it took.
+TEST(ViewModel, APinchZoomsAboutItsCentreAndPansAsOneStep) {
+    Started wheel;
+    ASSERT_TRUE(wheel.model.zoom(150, 100, 2, 0).draw);
+    wheel.model.beginDrag(DragKind::Pan);
+    ASSERT_TRUE(wheel.model.drag(40, -30).draw);
+    wheel.model.endDrag();
+
+    Started s;
+    ViewModel& m = s.model;
+    m.beginDrag(DragKind::Pinch);
+    EXPECT_TRUE(m.pinch(150, 100, 1.2, 10, 0).draw);
+    const ViewStep moved = m.pinch(150, 100, ZoomFactor(2), 40, -30);
+    ASSERT_TRUE(moved.draw);
+    EXPECT_EQ(moved.status, "");
+    EXPECT_FALSE(m.pinch(150, 100, ZoomFactor(2), 40, -30).draw); // nothing new to draw
+    m.endDrag();
+    EXPECT_EQ(m.texts(), wheel.model.texts());
+    m.back();
+    EXPECT_EQ(m.texts(), DefaultParameterTexts());
+    EXPECT_FALSE(m.canGoBack());
+
+    m.beginDrag(DragKind::Pinch);
+    ASSERT_TRUE(m.pinch(300, 250, 0.5, 0, 0).draw);
+    const ParameterTexts half = m.texts();
+    const ViewStep tiny = m.pinch(300, 250, 1e-6, 0, 0);
+    EXPECT_EQ(tiny.status, "Zoom stops here: further out, the torus would be less than 8 pixels wide.");
+    EXPECT_EQ(m.texts(), half);
+    m.endDrag();
+    // A pinch outside a pinch's drag does nothing.
+    EXPECT_FALSE(m.pinch(300, 250, 2, 0, 0).draw);
+}
+
 // Home returns to the start view given (a command line's, a link's), the bounds as typed;
 // Back and Forward set the style each view was drawn in.
 TEST(ViewModel, HomeReturnsToTheStartViewAndTheHistoryKeepsEachStyle) {
