@@ -14,8 +14,8 @@ import sys
 import time
 import unittest
 
-from pagetesting import (WAIT_SECONDS, Server, canvas_pixels, chromium, field_texts, load_until_ready, own_folder,
-                         rendered, run_tests)
+from pagetesting import (FIELDS, WAIT_SECONDS, Server, canvas_pixels, chromium, field_texts, load_until_ready,
+                         own_folder, rendered, run_tests)
 
 try:
     from selenium.webdriver.common.by import By
@@ -124,7 +124,7 @@ class Touch(unittest.TestCase):
         self.touches("touchEnd")
         self.wait_drawn()
         expected = self.model_drag(150, 50)
-        self.assertEqual([self.texts()[key] for key in self.texts()], expected)
+        self.assertEqual([self.texts()[key] for key in FIELDS], expected)
         self.assertEqual(self.driver.execute_script("return [scrollX, scrollY]"), scroll)
         self.assertPictureIsRenderers()
         turned = self.texts()
