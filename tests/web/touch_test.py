@@ -224,8 +224,10 @@ class Touch(unittest.TestCase):
                 for key, text in kept.items():
                     self.assertEqual(self.texts()[key], text)
                 self.assertEqual(self.driver.title, "torusplot")
-                self.assertEqual(self.driver.execute_script("return document.querySelectorAll('img, script').length"),
-                                 3, "only the page's own scripts")
+                self.assertEqual(self.driver.execute_script("""
+                    return document.querySelectorAll('img').length + [...document.scripts].filter(
+                        (s) => !s.src.startsWith(location.origin + '/') || s.text !== '').length"""),
+                                 0, "only the page's own scripts")
 
     def test_a_value_too_large_names_and_marks_its_field(self):
         self.open()
