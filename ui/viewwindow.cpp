@@ -40,7 +40,7 @@ ViewWindow::ViewWindow() {
     draw3d_ = std::make_unique<TDraw3D>(*Panel, *Image, events_);
 
     // Over the canvas, not in it: a saved picture stays the canvas.
-    hint_ = new QLabel(tr("Press Start, or drag to turn"), Image);
+    hint_ = new QLabel(tr(kFirstScreenHint), Image);
     hint_->setObjectName(QStringLiteral("Hint"));
     hint_->setAlignment(Qt::AlignCenter);
     hint_->setAttribute(Qt::WA_TransparentForMouseEvents);

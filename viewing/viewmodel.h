@@ -124,6 +124,9 @@ struct ViewStep {
     bool styleChanged = false;
 };
 
+// What the view says over its empty canvas, until the first drawing.
+inline constexpr const char* kFirstScreenHint = "Press Start, or drag to turn";
+
 // Pinch: two fingers, zooming by their spread's ratio about where they began and moving the
 // window with their centre.
 enum class DragKind { Turn, Pan, Pinch };

@@ -63,6 +63,7 @@ TorusplotEngine().then((engine) => {
 
   function finished(status) {
     canvas.dataset.drawing = "done";
+    if (status !== 2) hint.hidden = true; // drawn: the canvas has begun
     paintAxes();
     describeCanvas();
     performance.mark("drawing-done"); // for measuring: the time from the page's request on
@@ -254,6 +255,23 @@ TorusplotEngine().then((engine) => {
     });
   }
   window.addEventListener("resize", paintAxes);
+
+  // How to begin, over the empty canvas (not in it) until the first drawing.
+  const hint = document.createElement("div");
+  hint.id = "hint";
+  hint.textContent = api.hint();
+  Object.assign(hint.style, { position: "absolute", pointerEvents: "none", color: "#808080", textAlign: "center" });
+  canvas.after(hint);
+  function placeHint() {
+    if (hint.hidden) return;
+    hint.style.left = hint.style.top = "0px";
+    const from = hint.getBoundingClientRect();
+    const to = canvas.getBoundingClientRect();
+    hint.style.width = `${to.width}px`;
+    hint.style.left = `${to.left - from.left}px`;
+    hint.style.top = `${to.top + (to.height - from.height) / 2 - from.top}px`;
+  }
+  window.addEventListener("resize", placeHint);
 
   // The page's own actions: files, the clipboard and the dialogs.
   const own = {
@@ -648,6 +666,7 @@ TorusplotEngine().then((engine) => {
   paint(0);
   describeCanvas();
   noteScale();
+  placeHint();
   try {
     openLink(true);
   } finally {

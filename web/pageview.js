@@ -49,6 +49,7 @@ function TorusplotView(engine) {
     axonometryTyped: engine.cwrap("tp_axonometry_typed", "number",
       ["string", "string", "string", "string", "string", "number", "number"]),
     axis: engine.cwrap("tp_axis", "string", ["number", "string"]),
+    hint: engine.cwrap("tp_hint", "string", []),
     svg: engine.cwrap("tp_svg", "number", []),
     command: engine.cwrap("tp_command", "string", []),
   };

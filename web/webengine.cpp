@@ -315,6 +315,11 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* tp_rgba(int count) {
     return s.rgba.data();
 }
 
+// What the view says over its empty canvas, until the first drawing.
+EMSCRIPTEN_KEEPALIVE const char* tp_hint() {
+    return kFirstScreenHint;
+}
+
 EMSCRIPTEN_KEEPALIVE const char* tp_result() {
     return State().result.c_str();
 }

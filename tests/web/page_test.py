@@ -214,6 +214,24 @@ class Page(unittest.TestCase):
         self.canvas.send_keys("a")
         self.assertFalse(overlay.is_displayed())
 
+    def test_first_screen_hint_until_the_first_drawing(self):
+        for link, drawn_at_once in (("", False), ("#--view=top", True)):
+            with self.subTest(link):
+                self.open(link)
+                if drawn_at_once:
+                    self.wait_drawn()
+                hint = self.driver.find_element(By.ID, "hint")
+                self.assertEqual(hint.is_displayed(), not drawn_at_once)
+                if drawn_at_once:
+                    continue
+                self.assertEqual(hint.text, "Press Start, or drag to turn")
+                box, canvas = hint.rect, self.canvas.rect
+                self.assertTrue(canvas["x"] <= box["x"] and box["x"] + box["width"] <= canvas["x"] + canvas["width"] + 1
+                                and canvas["y"] < box["y"] < canvas["y"] + canvas["height"], (box, canvas))
+                self.driver.find_element(By.ID, "start").click()
+                self.wait_drawn()
+                self.assertFalse(hint.is_displayed())
+
     def test_turn_by_dialog(self):
         find = lambda id_: self.driver.find_element(By.ID, id_)
         self.open("#--view=isometric")
