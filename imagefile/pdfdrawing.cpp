@@ -75,17 +75,17 @@ void StrokeDrawing(std::string& out, const SvgDrawing& drawing, std::int64_t nar
     out += "2 J 0 j 4 M " + Length(narrowNum, narrowDen) + " w\n";
     Strokes strokes(out);
     const std::vector<DrawnPath>& paths = drawing.Paths();
-    strokes.Draw(paths, [](const DrawnPath& p) { return !p.part; });
+    strokes.Draw(paths, [](const DrawnPath& p) { return GroupOf(p) == StrokeGroup::Curves; });
     if (drawing.Styled()) {
-        strokes.Draw(paths, [](const DrawnPath& p) { return p.part && p.kind == PartKind::Visible; });
+        strokes.Draw(paths, [](const DrawnPath& p) { return GroupOf(p) == StrokeGroup::Visible; });
         out += "q\n";
         if (drawing.HiddenDashed()) out += "0 J " + DashPattern(narrowNum, narrowDen);
-        strokes.Draw(paths, [](const DrawnPath& p) { return p.part && p.kind == PartKind::Hidden; });
+        strokes.Draw(paths, [](const DrawnPath& p) { return GroupOf(p) == StrokeGroup::Hidden; });
         out += Length(wideNum, narrowDen) + " w " + DashPattern(wideNum, narrowDen);
-        strokes.Draw(paths, [](const DrawnPath& p) { return p.part && p.kind == PartKind::HiddenOutline; });
+        strokes.Draw(paths, [](const DrawnPath& p) { return GroupOf(p) == StrokeGroup::HiddenOutline; });
         out += "Q\n" + Length(wideNum, narrowDen) + " w\n";
         Strokes outline(out); // after Q the colour is the saved state's: set it again
-        outline.Draw(paths, [](const DrawnPath& p) { return p.part && p.kind == PartKind::Outline; });
+        outline.Draw(paths, [](const DrawnPath& p) { return GroupOf(p) == StrokeGroup::Outline; });
     }
 }
 
@@ -162,6 +162,47 @@ std::string DecimalText(std::int64_t num, std::int64_t den, int digits) {
     return text;
 }
 
+StrokeGroup GroupOf(const DrawnPath& path) {
+    if (!path.part) return StrokeGroup::Curves;
+    switch (path.kind) {
+    case PartKind::Visible:
+        return StrokeGroup::Visible;
+    case PartKind::Hidden:
+        return StrokeGroup::Hidden;
+    case PartKind::HiddenOutline:
+        return StrokeGroup::HiddenOutline;
+    default:
+        return StrokeGroup::Outline;
+    }
+}
+
+GroupPen PenOf(StrokeGroup group, bool hiddenDashed) {
+    switch (group) {
+    case StrokeGroup::Curves:
+    case StrokeGroup::Visible:
+        return {false, false, true};
+    case StrokeGroup::Hidden:
+        return {false, hiddenDashed, !hiddenDashed};
+    case StrokeGroup::HiddenOutline:
+        return {true, true, !hiddenDashed};
+    default:
+        return {true, false, true};
+    }
+}
+
+PdfPage PicturePage(const SvgDrawing& drawing) {
+    // 0.25 mm a pixel: 4 pixels a millimetre; the page's tenths of a millimetre round up.
+    PdfPage page((drawing.Width() * 5 + 1) / 2, ((drawing.Height() + kPdfNoteStripPixels) * 5 + 1) / 2);
+    page.Drawing(drawing, {0, 0}, 4, 25);
+    const std::string note = "Canvas " + std::to_string(drawing.Width()) + " x " +
+                             std::to_string(drawing.Height()) + " pixels at " + Millimetres(1) +
+                             " mm: " + Millimetres(drawing.Width()) + " x " + Millimetres(drawing.Height()) +
+                             " mm; lines " + Millimetres(kWireWidth) + " and " + Millimetres(kOutlineWidth) +
+                             " mm";
+    page.Text({20, page.Height() - 22}, 7, note);
+    return page;
+}
+
 std::string PdfDocument(const SvgDrawing& drawing) {
     return PdfFile(Content(drawing), Points(drawing.Width()), Points(drawing.Height() + kPdfNoteStripPixels));
 }
@@ -208,6 +249,11 @@ void PdfPage::Polyline(const std::vector<PdfPoint>& points, int width, bool clos
     for (std::size_t i = 0; i < points.size(); ++i)
         content_ += At(points[i]) + (i == 0 ? " m " : " l ");
     content_ += closed ? "h S\n" : "S\n";
+    PdfPageItem item{PdfPageItem::Kind::Lines};
+    item.points = points;
+    item.width = width;
+    item.closed = closed;
+    items_.push_back(std::move(item));
 }
 
 void PdfPage::Drawing(const SvgDrawing& drawing, PdfPoint corner, int pixelsPerMm, int narrow) {
@@ -217,11 +263,24 @@ void PdfPage::Drawing(const SvgDrawing& drawing, PdfPoint corner, int pixelsPerM
     // narrow hundredths of a millimetre in pixels.
     StrokeDrawing(content_, drawing, static_cast<std::int64_t>(narrow) * pixelsPerMm, 100);
     content_ += "Q\n";
+    PdfPageItem item{PdfPageItem::Kind::Drawing};
+    item.points = {corner};
+    item.width = narrow;
+    item.paths = drawing.Paths();
+    item.styled = drawing.Styled();
+    item.hiddenDashed = drawing.HiddenDashed();
+    item.pixelsPerMm = pixelsPerMm;
+    items_.push_back(std::move(item));
 }
 
 void PdfPage::Text(PdfPoint at, int size, std::string_view utf8) {
     content_ +=
         "BT /F1 " + std::to_string(size) + " Tf 0 g " + At(at) + " Td (" + PdfText(utf8) + ") Tj ET\n";
+    PdfPageItem item{PdfPageItem::Kind::Text};
+    item.points = {at};
+    item.size = size;
+    item.text = utf8;
+    items_.push_back(std::move(item));
 }
 
 std::string PdfPage::Document() const {

@@ -30,6 +30,18 @@ std::string PdfDocument(const SvgDrawing& drawing);
 // "0.7843", "425.19685", "150". den > 0.
 std::string DecimalText(std::int64_t num, std::int64_t den, int digits);
 
+// The groups a drawing's paths are stroked in, in this order, and each group's pen: the
+// PDF page and a printed page stroke alike.
+enum class StrokeGroup { Curves, Visible, Hidden, HiddenOutline, Outline };
+inline constexpr int kStrokeGroups = 5;
+StrokeGroup GroupOf(const DrawnPath& path);
+struct GroupPen {
+    bool wide;       // the outline's width, else the narrow line's
+    bool dashed;     // ISO 128's dashes of 12 and 3 widths
+    bool squareCaps; // else butt caps (a dash's length is its own)
+};
+GroupPen PenOf(StrokeGroup group, bool hiddenDashed);
+
 // A point on a page, in tenths of a millimetre from its top left corner, y growing down.
 struct PdfPoint {
     int x, y;
@@ -37,6 +49,19 @@ struct PdfPoint {
 
 // A page of any size built from lines, drawings placed at a scale, and text in Helvetica (a
 // standard font, not embedded); every length from integers, as above.
+// What a page holds, in the order drawn, for a printer to paint as the file draws it.
+struct PdfPageItem {
+    enum class Kind { Lines, Drawing, Text } kind;
+    std::vector<PdfPoint> points; // Lines: the points; Text: its baseline's start; Drawing: the corner
+    int width = 0;                // Lines: hundredths of a millimetre; Drawing: its narrow lines'
+    bool closed = false;          // Lines
+    std::vector<DrawnPath> paths; // Drawing
+    bool styled = false, hiddenDashed = false;
+    int pixelsPerMm = 0;
+    int size = 0; // Text: points
+    std::string text;
+};
+
 class PdfPage {
   public:
     // width x height tenths of a millimetre.
@@ -50,12 +75,20 @@ class PdfPage {
     // A line of text from UTF-8, its baseline starting at at, size points high.
     void Text(PdfPoint at, int size, std::string_view utf8);
     std::string Document() const;
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    const std::vector<PdfPageItem>& Items() const { return items_; }
 
   private:
     std::string At(PdfPoint p) const;
     int width_, height_;
     std::string content_;
+    std::vector<PdfPageItem> items_;
 };
+
+// The picture's page of PdfDocument as a page of items: the same paths at the same scale, and
+// its size note, for printing.
+PdfPage PicturePage(const SvgDrawing& drawing);
 
 // UTF-8 as the bytes of a PDF string in WinAnsi: Latin-1 letters kept (as octal escapes),
 // parentheses and backslashes escaped, control characters as spaces, other characters as "?".

@@ -256,8 +256,10 @@ void TitleBlock(PdfPage& page, const PaperSize& paper, Convention convention, co
     }
 }
 
-std::string PaperSheetBytes(const ParameterValues& values, Convention convention,
-                            std::optional<std::string>* error, const SheetSettings& settings) {
+} // namespace
+
+PdfPage SheetPage(const ParameterValues& values, Convention convention, std::optional<std::string>* error,
+                  const SheetSettings& settings) {
     const PaperSize& paper = PaperSizeOf(settings.paper);
     const DrawingScale scale = SheetScale(settings.paper);
     SheetView views[3];
@@ -323,10 +325,8 @@ std::string PaperSheetBytes(const ParameterValues& values, Convention convention
         place(view, cell, name);
     }
     TitleBlock(page, paper, convention, scale, settings);
-    return page.Document();
+    return page;
 }
-
-} // namespace
 
 const PaperSize& PaperSizeOf(Paper paper) {
     static const PaperSize kA4{"a4", "A4", 297, 210}, kA3{"a3", "A3", 420, 297};
@@ -363,6 +363,6 @@ DrawingScale SheetScale(Paper paper) {
 
 std::string SheetBytes(const ParameterValues& values, Convention convention, ImageFormat format,
                        std::optional<std::string>* error, const SheetSettings& settings) {
-    if (format == ImageFormat::Pdf) return PaperSheetBytes(values, convention, error, settings);
+    if (format == ImageFormat::Pdf) return SheetPage(values, convention, error, settings).Document();
     return CellSheetBytes(values, convention, format, error, settings);
 }

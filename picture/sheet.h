@@ -51,6 +51,11 @@ struct DrawingScale {
 // border and title block.
 DrawingScale SheetScale(Paper paper);
 
+// The sheet on paper as a page of items, for printing; SheetBytes writes it as PDF.
+class PdfPage;
+PdfPage SheetPage(const ParameterValues& values, Convention convention, std::optional<std::string>* error,
+                  const SheetSettings& settings);
+
 // The whole file of the sheet in the format (PNG, BMP, PPM from the pixels; SVG from the
 // segments; a one-frame GIF; the paper for PDF). values: the current view (its projection for the axonometric
 // view, its fi and psi bounds for all four). error: the first arithmetic error of a view,

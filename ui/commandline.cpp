@@ -163,6 +163,7 @@ std::string programHelp() {
   right button on the picture   Save Picture As (Ctrl+S),
                                 Save Turntable As (Ctrl+Shift+S),
                                 Save Sheet As (first- or third-angle views),
+                                Print (Ctrl+P: the view or a sheet, at scale),
                                 Copy Picture (Ctrl+C), Copy View as Command
                                 (Ctrl+Shift+C), Copy Fields as Command, View (with
                                 the choice of first-angle projection or third-angle

@@ -5,6 +5,7 @@
 #include "axesoverlay.h"
 #include "errorreport.h"
 #include "picturefile.h"
+#include "printing.h"
 #include "turntablefile.h"
 #include "views.h"
 
@@ -61,6 +62,8 @@ ViewWindow::ViewWindow() {
     connect(turntableAction_, &QAction::triggered, this, &ViewWindow::saveTurntableAs);
     sheetAction_ = addTableAction(ActionId::SaveSheet);
     connect(sheetAction_, &QAction::triggered, this, &ViewWindow::saveSheetAs);
+    printAction_ = addTableAction(ActionId::Print);
+    connect(printAction_, &QAction::triggered, this, &ViewWindow::print);
     copyCommandAction_ = addTableAction(ActionId::CopyViewCommand);
     connect(copyCommandAction_, &QAction::triggered, this, &ViewWindow::copyCommandRequested);
     copyFieldsCommandAction_ = addTableAction(ActionId::CopyFieldsCommand);
@@ -337,6 +340,13 @@ QWidget* ViewWindow::dialogParent() {
     // back there when it closes.
     if (companion_ && companion_->isActiveWindow()) return companion_;
     return this;
+}
+
+void ViewWindow::print() {
+    SheetSettings settings;
+    settings.hideHidden = draw3d_->Style.hidden == HiddenLines::Hide;
+    const DrawStyle style = draw3d_->Style;
+    runGuarded([this, &settings, &style] { printAs(dialogParent(), drawingTexts_, style, settings); });
 }
 
 void ViewWindow::saveSheetAs() {

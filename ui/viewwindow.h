@@ -70,6 +70,8 @@ class ViewWindow : public QWidget {
     void savePictureAs();
     // The sheet of views (front, above, side and this view) for the texts drawn last.
     void saveSheetAs();
+    // Print…: the view or a sheet, at true scale (printing.h).
+    void print();
     void copyPicture();
     // Asks for the settings and the file, then saves in the background from the field texts;
     // refused (the action disabled) while a save runs.
@@ -172,6 +174,7 @@ class ViewWindow : public QWidget {
     std::vector<std::pair<const ViewAction*, QAction*>> tableActions_;
     QAction* saveAction_;
     QAction* sheetAction_;
+    QAction* printAction_;
     QAction* copyAction_;
     QAction* turntableAction_;
     QPointer<TurntableSave> turntable_;

@@ -49,6 +49,8 @@ std::vector<ViewAction> MakeActions() {
                  Check::None,
                  Enabled::Always,
                  kProgram});
+    a.push_back(
+        {ActionId::Print, -1, "Print\u2026", {"Ctrl+P"}, "", false, Check::None, Enabled::Always, kProgram});
     a.push_back({ActionId::CopyPicture,
                  -1,
                  "Copy Picture",
@@ -141,16 +143,43 @@ DrawStyle WithHidden(DrawStyle style, HiddenLines hidden) {
 } // namespace
 
 std::string_view ActionName(ActionId id) {
-    static constexpr std::string_view kNames[] = {
-        "SavePicture",    "SavePng",      "SaveSvg",         "SaveTurntable",
-        "SaveSheet",      "CopyPicture",  "CopyViewCommand", "CopyFieldsCommand",
-        "View",           "FirstAngle",   "ThirdAngle",      "Outline",
-        "HiddenShow",     "HiddenDashed", "HiddenHide",      "NextHidden",
-        "Clip",           "TurnBy",       "Axonometry",      "Fit",
-        "Reset",          "Back",         "Forward",         "ShowAxes",
-        "AxesInPictures", "ShowPanel",    "TurnLeft",        "TurnRight",
-        "TiltUp",         "TiltDown",     "FineTurnLeft",    "FineTurnRight",
-        "FineTiltUp",     "FineTiltDown", "ZoomIn",          "ZoomOut"};
+    static constexpr std::string_view kNames[] = {"SavePicture",
+                                                  "SavePng",
+                                                  "SaveSvg",
+                                                  "SaveTurntable",
+                                                  "SaveSheet",
+                                                  "Print",
+                                                  "CopyPicture",
+                                                  "CopyViewCommand",
+                                                  "CopyFieldsCommand",
+                                                  "View",
+                                                  "FirstAngle",
+                                                  "ThirdAngle",
+                                                  "Outline",
+                                                  "HiddenShow",
+                                                  "HiddenDashed",
+                                                  "HiddenHide",
+                                                  "NextHidden",
+                                                  "Clip",
+                                                  "TurnBy",
+                                                  "Axonometry",
+                                                  "Fit",
+                                                  "Reset",
+                                                  "Back",
+                                                  "Forward",
+                                                  "ShowAxes",
+                                                  "AxesInPictures",
+                                                  "ShowPanel",
+                                                  "TurnLeft",
+                                                  "TurnRight",
+                                                  "TiltUp",
+                                                  "TiltDown",
+                                                  "FineTurnLeft",
+                                                  "FineTurnRight",
+                                                  "FineTiltUp",
+                                                  "FineTiltDown",
+                                                  "ZoomIn",
+                                                  "ZoomOut"};
     static_assert(std::size(kNames) == static_cast<std::size_t>(ActionId::ZoomOut) + 1);
     return kNames[static_cast<std::size_t>(id)];
 }

@@ -19,6 +19,7 @@ enum class ActionId {
     SaveSvg,
     SaveTurntable,
     SaveSheet,
+    Print,
     CopyPicture,
     CopyViewCommand,
     CopyFieldsCommand,
