@@ -13,6 +13,15 @@ struct DrawStyle {
     bool outline = false;                   // the apparent contour, black, 2 px wide
     HiddenLines hidden = HiddenLines::Show; // hidden parts of the curves and of the outline
     bool clip = false;                      // a segment with an end off the canvas draws its on-canvas pixels
+    // How many steps the curves of constant fi, and of constant psi, divide the other bounds'
+    // range into (0: the family is left out); each curve is still sampled in hundredths of its
+    // own range. 100 is the wire frame as it has always been drawn.
+    int fiCurves = kDefaultCurves;
+    int psiCurves = kDefaultCurves;
+    static constexpr int kDefaultCurves = 100;
+    static constexpr int kMostCurves = 1000;
+    // Whether the lines are drawn plainly, as Start has always drawn them: the curve counts
+    // choose which curves, not how they are drawn.
     bool IsDefault() const { return !outline && hidden == HiddenLines::Show && !clip; }
     friend bool operator==(const DrawStyle&, const DrawStyle&) = default;
 };

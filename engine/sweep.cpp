@@ -14,6 +14,12 @@ using Ext = Extended;
 
 const Ext kHundredth = Ext(1) / 100; // the extended number nearest to 0.01
 
+// The step between the curves of a family that divides range into n steps: range times the
+// extended number nearest to 1/n, so that n = 100 is the sample step itself.
+double CurveStep(Ext range, int n) {
+    return StoreDouble(range * (Ext(1) / n));
+}
+
 // The torus point from the sines and cosines of its angles, as stored; shared by TorusPoint
 // and the sweep so that both round in exactly the same places.
 TPoint3D TorusFromTrig(Ext R, Ext r, Ext sinFi, Ext cosFi, Ext sinPsi, Ext cosPsi) {
@@ -58,7 +64,9 @@ void TDraw3D::ProgressStep() {
 // count (and whether this run's own step advanced) belong to the run.
 //
 // A step that leaves its running value unchanged (equal bounds) ends its loop
-// after that pass, and no curve grows beyond CurveCapacity points.
+// after that pass, and no curve grows beyond CurveCapacity points. The curves of a family
+// are Style's count of steps apart; the points of a curve are always DFi or DPsi apart, and
+// the limits are the bounds (family 2: one sample step beyond), whatever the counts.
 void TDraw3D::DrawSurface() {
     FillCanvas(255, 255, 255);
     SetWindow(X1, X2, Y1, Y2);
@@ -67,10 +75,13 @@ void TDraw3D::DrawSurface() {
     PenBlue = 0;
     DFi = StoreDouble((static_cast<Ext>(Fi2) - Fi1) * kHundredth);
     DPsi = StoreDouble((static_cast<Ext>(Psi2) - Psi1) * kHundredth);
+    const double curveDFi = Style.fiCurves > 0 ? CurveStep(static_cast<Ext>(Fi2) - Fi1, Style.fiCurves) : 0;
+    const double curveDPsi =
+        Style.psiCurves > 0 ? CurveStep(static_cast<Ext>(Psi2) - Psi1, Style.psiCurves) : 0;
     Fi = Fi1;
 
     // Family 1: curves of constant fi, psi running.
-    for (;;) {
+    for (bool more = Style.fiCurves > 0; more;) {
         Psi = Psi1;
         std::uint16_t count = 0;
         for (;;) {
@@ -87,10 +98,10 @@ void TDraw3D::DrawSurface() {
         else
             DrawStyledWire(1, count);
         const double previous = Fi;
-        Fi = StoreDouble(static_cast<Ext>(Fi) + DFi);
+        Fi = StoreDouble(static_cast<Ext>(Fi) + curveDFi);
         const bool advanced = Fi != previous;
         ProgressStep();
-        if (Fi > Fi2 || !advanced) break;
+        more = !(Fi > Fi2) && advanced;
     }
 
     // Family 2: curves of constant psi, fi running; the limits are one step beyond the bounds.
@@ -98,7 +109,7 @@ void TDraw3D::DrawSurface() {
     PenGreen = 180;
     PenBlue = 0;
     Psi = Psi1;
-    for (;;) {
+    for (bool more = Style.psiCurves > 0; more;) {
         Fi = Fi1;
         std::uint16_t count = 0;
         for (;;) {
@@ -115,10 +126,10 @@ void TDraw3D::DrawSurface() {
         else
             DrawStyledWire(2, count);
         const double previous = Psi;
-        Psi = StoreDouble(static_cast<Ext>(Psi) + DPsi);
+        Psi = StoreDouble(static_cast<Ext>(Psi) + curveDPsi);
         const bool advanced = Psi != previous;
         ProgressStep();
-        if (Psi > static_cast<Ext>(Psi2) + DPsi || !advanced) break;
+        more = !(Psi > static_cast<Ext>(Psi2) + DPsi) && advanced;
     }
 
     if (Style.outline) {

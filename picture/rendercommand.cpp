@@ -13,5 +13,7 @@ std::string RenderCommand(const ParameterTexts& texts, const DrawStyle& style) {
     if (style.hidden != HiddenLines::Show)
         command += std::string(" --hidden ") + HiddenLinesWord(style.hidden);
     if (style.clip) command += " --clip";
+    if (style.fiCurves != DrawStyle::kDefaultCurves || style.psiCurves != DrawStyle::kDefaultCurves)
+        command += " --curves " + std::to_string(style.fiCurves) + ',' + std::to_string(style.psiCurves);
     return command + " -o " + kRenderCommandOutput;
 }

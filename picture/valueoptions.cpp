@@ -53,6 +53,9 @@ std::string ValueOptionsHelp() {
                       the default), dashed, or hide
   --clip              draw the part on the canvas of a line with an end off it
                       (without it such a line is left out)
+  --curves N,M        N curves of constant fi and M of constant psi, each
+                      dividing the other's bounds into that many steps (0
+                      leaves the family out; 0 to 1000, default 100,100)
 These apply in the order given: "--view isometric --x1=-6" moves the fitted
 window's left edge, "--i1 -1 --fit" fits the changed projection. A word value
 (a view, a convention, a style) is read in any letter case. The views:

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <initializer_list>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -83,6 +85,29 @@ Axonometry AxonometryOf(const char* value) {
     return axonometry;
 }
 
+// The typed curve counts: N,M, each a whole number from 0 to DrawStyle::kMostCurves.
+std::pair<int, int> CurveCountsOf(const char* value) {
+    const std::string typed = value;
+    const std::string refusal = "--curves: " + QuotedText(typed) +
+                                " is not N,M (the counts of curves of constant fi and of constant psi, "
+                                "each from 0 to " +
+                                std::to_string(DrawStyle::kMostCurves) + ")";
+    const std::size_t comma = typed.find(',');
+    if (comma == std::string::npos) throw UsageError(refusal);
+    const auto count = [&](std::string_view digits) {
+        if (digits.empty() || digits.size() > 4) throw UsageError(refusal);
+        int n = 0;
+        for (const char c : digits) {
+            if (c < '0' || c > '9') throw UsageError(refusal);
+            n = n * 10 + (c - '0');
+        }
+        if (n > DrawStyle::kMostCurves) throw UsageError(refusal);
+        return n;
+    };
+    const std::string_view whole = typed;
+    return {count(whole.substr(0, comma)), count(whole.substr(comma + 1))};
+}
+
 // What a name typed after "--" names in a table, by the rule of OptionStep.
 struct Naming {
     const LongOption* option = nullptr;
@@ -134,6 +159,7 @@ void AddViewOptions(OptionTable& table, int firstCode) {
             {"outline", no_argument, firstCode + kOutlineOptionIndex, OptionStep::Style},
             {"hidden", required_argument, firstCode + kHiddenOptionIndex, OptionStep::Style},
             {"clip", no_argument, firstCode + kClipOptionIndex, OptionStep::Style},
+            {"curves", required_argument, firstCode + kCurvesOptionIndex, OptionStep::Drawing},
         });
 }
 
@@ -180,6 +206,12 @@ void ApplyViewOption(ViewOptions& options, int index, const char* value) {
     case kClipOptionIndex:
         options.style.clip = true;
         break;
+    case kCurvesOptionIndex: {
+        const auto [fiCurves, psiCurves] = CurveCountsOf(value);
+        options.style.fiCurves = fiCurves;
+        options.style.psiCurves = psiCurves;
+        break;
+    }
     default: {
         const StandardView* view = FindStandardView(value);
         if (!view) throw UsageError("unknown view " + QuotedText(value) + " (" + ViewNames() + ")");

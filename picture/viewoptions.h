@@ -3,7 +3,7 @@
 // The options that both programs and the page's link take, read by one table: the fourteen
 // field texts (--i1 ... --psi2 TEXT), --view NAME (the six projection texts of a standard
 // view, then Fit), --fit, --axonometry (angles and scales, then Fit), --convention (which
-// Side --view means), and the style: --outline, --hidden STYLE, --clip. They apply in the
+// Side --view means), and the style: --outline, --hidden STYLE, --clip, --curves N,M. They apply in the
 // order given, so that "--view isometric --fit" and "--view dimetric --x1=-6" do what they
 // say. Each program adds its own options to a table of the same kind, and every command
 // line and link names its options by the same rule. A word value is read in any letter case.
@@ -32,6 +32,7 @@ enum class OptionStep {
     Axonometry,       // --axonometry, --convention
     Style,            // --outline, --hidden, --clip, --sheet
     Paper,            // --paper, --title, --drawn-by, --date
+    Drawing,          // --curves
 };
 
 // An option of a command line: as getopt_long takes it, with the step that brought it.
@@ -60,7 +61,8 @@ inline constexpr int kConventionOptionIndex = kParameterCount + 3;
 inline constexpr int kOutlineOptionIndex = kParameterCount + 4;
 inline constexpr int kHiddenOptionIndex = kParameterCount + 5;
 inline constexpr int kClipOptionIndex = kParameterCount + 6;
-inline constexpr int kViewOptionCount = kParameterCount + 7;
+inline constexpr int kCurvesOptionIndex = kParameterCount + 7;
+inline constexpr int kViewOptionCount = kParameterCount + 8;
 
 // Appends the shared options to table, codes firstCode .. firstCode + kViewOptionCount - 1
 // in the order of the indices above.

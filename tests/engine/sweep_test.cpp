@@ -9,6 +9,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace {
@@ -233,6 +234,108 @@ TEST(Sweep, PointsAreTorusPointsBitForBit) {
     EXPECT_EQ(checker.checked, checker.linesDrawn + checker.linesRefused + checker.progressSteps);
     EXPECT_GT(checker.checked, 100000);
     EXPECT_EQ(checker.mismatches, 0);
+}
+
+// Fewer curves: the counts divide the other bounds' range into that many steps, the limits
+// and the points of each curve stay as at the full density.
+struct CurvesCase {
+    const char* name;
+    int fiCurves, psiCurves;
+    const char *fi1, *fi2, *psi1, *psi2;
+    int curves1;
+    unsigned points1;
+    int curves2;
+    unsigned points2;
+    double secondFi, secondPsi; // the outer value of each family's second curve
+};
+
+class SweepCurves : public ::testing::TestWithParam<CurvesCase> {};
+
+TEST_P(SweepCurves, CountsPointsAndPlaces) {
+    const CurvesCase& c = GetParam();
+    TestView view;
+    CurveChecker checker(*view);
+    OuterValues values(*view);
+    ObserverPair both(&checker, &values);
+    view->Observer = &both;
+    view->Style.fiCurves = c.fiCurves;
+    view->Style.psiCurves = c.psiCurves;
+    view.Store(DefaultTextsWith({{"fi1", c.fi1}, {"fi2", c.fi2}, {"psi1", c.psi1}, {"psi2", c.psi2}}));
+    view->DrawSurface();
+
+    const DrawTally::Family f1 = checker.Summary(1), f2 = checker.Summary(2);
+    EXPECT_EQ(f1.curves, c.curves1);
+    EXPECT_EQ(f2.curves, c.curves2);
+    if (c.curves1 > 0) {
+        EXPECT_EQ(f1.minPoints, c.points1);
+        EXPECT_EQ(f1.maxPoints, c.points1);
+        if (c.curves1 > 1) EXPECT_EQ(values.atCurve[1][1], c.secondFi);
+    }
+    if (c.curves2 > 0) {
+        EXPECT_EQ(f2.minPoints, c.points2);
+        EXPECT_EQ(f2.maxPoints, c.points2);
+        if (c.curves2 > 1) EXPECT_EQ(values.atCurve[2][1], c.secondPsi);
+    }
+    EXPECT_EQ(checker.progressSteps, c.curves1 + c.curves2);
+    EXPECT_EQ(checker.mismatches, 0); // every point the torus point at its running values
+    if (c.curves1 + c.curves2 == 0) EXPECT_EQ(view.CountPixels(kWhite), 600 * 500);
+}
+
+// 100 is the sample step itself (the Defaults row is the full drawing's); 0 leaves a family
+// out. Over 0 to 100 the steps are exact: N curves of constant fi end on the bound (N + 1),
+// family 2 stops one sample step beyond it; over 0 to 6.28 the running sum of 24 steps of
+// 0.26166... stays at the bound, of 100 steps of 0.0628 ends just above it. One curve, whatever
+// the count, when the bounds are equal or decreasing.
+INSTANTIATE_TEST_SUITE_P(
+    , SweepCurves,
+    ::testing::Values(
+        CurvesCase{"Defaults", 100, 100, "0", "6.28", "0", "6.28", 100, 100, 101, 101, 0.06279999999998837,
+                   0.06279999999998837},
+        CurvesCase{"TwentyFour", 24, 24, "0", "6.28", "0", "6.28", 25, 100, 25, 101, 0.26166666666661815,
+                   0.26166666666661815},
+        CurvesCase{"ExactQuarters", 25, 4, "0", "100", "0", "100", 26, 101, 5, 102, 4, 25},
+        CurvesCase{"OneStep", 1, 1, "0", "100", "-1", "1", 2, 100, 2, 102, 100, 1},
+        CurvesCase{"NoFiCurves", 0, 12, "0", "6.28", "0", "6.28", 0, 0, 13, 101, 0, 0.5233333333332363},
+        CurvesCase{"NoPsiCurves", 12, 0, "0", "6.28", "0", "6.28", 12, 100, 0, 0, 0.5233333333332363, 0},
+        CurvesCase{"Neither", 0, 0, "0", "6.28", "0", "6.28", 0, 0, 0, 0, 0, 0},
+        CurvesCase{"Decreasing", 10, 10, "6.28", "0", "6.28", "0", 1, 1, 1, 1, 0, 0},
+        CurvesCase{"EqualBounds", 10, 10, "1", "1", "2", "2", 1, 1, 1, 1, 0, 0},
+        CurvesCase{"Thousand", 1000, 1000, "0", "1", "0", "1", 1000, 100, 1011, 101, 0.001, 0.001}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A drawing with fewer curves is the full drawing's curves at the same parameters: over
+// 0 to 100 every fourth curve of the full density, point for point.
+TEST(Sweep, FewerCurvesAreCurvesOfTheFullDrawing) {
+    struct Recorder : DrawObserver {
+        explicit Recorder(TDraw3D& v) : v(v) {}
+        void CurveStarting(int family, unsigned count) override {
+            curves[family].emplace_back(v.Points, v.Points + count);
+        }
+        TDraw3D& v;
+        std::vector<std::vector<TPoint3D>> curves[3];
+    };
+    const ParameterTexts texts =
+        DefaultTextsWith({{"fi1", "0"}, {"fi2", "100"}, {"psi1", "0"}, {"psi2", "100"}});
+    TestView full, fewer;
+    Recorder all(*full), some(*fewer);
+    full->Observer = &all;
+    fewer->Observer = &some;
+    fewer->Style.fiCurves = 25;
+    fewer->Style.psiCurves = 25;
+    full.Store(texts);
+    fewer.Store(texts);
+    full->DrawSurface();
+    fewer->DrawSurface();
+    for (int family : {1, 2}) {
+        ASSERT_EQ(some.curves[family].size(), 26u) << family;
+        for (std::size_t k = 0; k < some.curves[family].size(); ++k) {
+            const auto &a = some.curves[family][k], &b = all.curves[family][4 * k];
+            ASSERT_EQ(a.size(), b.size()) << family << " " << k;
+            for (std::size_t i = 0; i < a.size(); ++i)
+                ASSERT_TRUE(std::memcmp(&a[i], &b[i], sizeof(TPoint3D)) == 0)
+                    << family << " " << k << " " << i;
+        }
+    }
 }
 
 TEST(Sweep, BeyondTheTrigRangeEveryPointIsTheOrigin) {

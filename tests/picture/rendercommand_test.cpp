@@ -19,6 +19,11 @@ TEST(RenderCommand, WritesTheStyleAfterTheTexts) {
               "torusplot-render --x1=-6 --outline --hidden dashed --clip -o torus.png");
     EXPECT_EQ(RenderCommand(DefaultParameterTexts(), {false, HiddenLines::Hide, false}),
               "torusplot-render --hidden hide -o torus.png");
+    // The counts only when either differs from the full density.
+    EXPECT_EQ(RenderCommand(DefaultParameterTexts(), {false, HiddenLines::Show, false, 24, 100}),
+              "torusplot-render --curves 24,100 -o torus.png");
+    EXPECT_EQ(RenderCommand(DefaultParameterTexts(), {true, HiddenLines::Show, false, 100, 0}),
+              "torusplot-render --outline --curves 100,0 -o torus.png");
 }
 
 } // namespace

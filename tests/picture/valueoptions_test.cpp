@@ -25,7 +25,8 @@ TEST(ValueOptions, TableNamesEveryFieldThenViewFitAxonometryConventionAndStyle) 
     OptionTable table{{"output", required_argument, 'o', OptionStep::First}};
     AddViewOptions(table, kFirstCode);
     ASSERT_EQ(table.size(), 1u + kViewOptionCount);
-    const char* const named[] = {"view", "fit", "axonometry", "convention", "outline", "hidden", "clip"};
+    const char* const named[] = {"view",    "fit",    "axonometry", "convention",
+                                 "outline", "hidden", "clip",       "curves"};
     for (int i = 0; i < kViewOptionCount; ++i) {
         const LongOption& o = table[1 + i];
         const std::string expected =
@@ -319,35 +320,38 @@ TEST_P(AcceptedWords, ReadAsTheCommandLineReadsThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     , AcceptedWords,
-    testing::Values(WordsCase{"ValueAttachedOrNext",
-                              {"--x1=-5", "--y2", "-4", "--psi2="},
-                              nullptr,
-                              {{"x1", "-5"}, {"y2", "-4"}, {"psi2", ""}}},
-                    WordsCase{"ViewInCapitalsThenFit", {"--view=ISOMETRIC", "--fit"}, "isometric"},
-                    WordsCase{"Style",
-                              {"--hidden", "dashed", "--outline", "--clip"},
-                              nullptr,
-                              {},
-                              {true, HiddenLines::Dashed, true}},
-                    WordsCase{"ConventionThenSide",
-                              {"--convention=third-angle", "--view=side"},
-                              "side",
-                              {},
-                              {},
-                              Convention::ThirdAngle},
-                    WordsCase{"ConventionAloneDrawsNothing",
-                              {"--convention=third-angle"},
-                              nullptr,
-                              {},
-                              {},
-                              Convention::ThirdAngle,
-                              false},
-                    // The page knows no --output: "--o" is the outline.
-                    WordsCase{"Abbreviated",
-                              {"--o", "--hid=hide", "--vi", "top"},
-                              "top",
-                              {},
-                              {true, HiddenLines::Hide, false}}),
+    testing::Values(
+        WordsCase{"ValueAttachedOrNext",
+                  {"--x1=-5", "--y2", "-4", "--psi2="},
+                  nullptr,
+                  {{"x1", "-5"}, {"y2", "-4"}, {"psi2", ""}}},
+        WordsCase{"ViewInCapitalsThenFit", {"--view=ISOMETRIC", "--fit"}, "isometric"},
+        WordsCase{"Style",
+                  {"--hidden", "dashed", "--outline", "--clip"},
+                  nullptr,
+                  {},
+                  {true, HiddenLines::Dashed, true}},
+        WordsCase{"ConventionThenSide",
+                  {"--convention=third-angle", "--view=side"},
+                  "side",
+                  {},
+                  {},
+                  Convention::ThirdAngle},
+        WordsCase{"ConventionAloneDrawsNothing",
+                  {"--convention=third-angle"},
+                  nullptr,
+                  {},
+                  {},
+                  Convention::ThirdAngle,
+                  false},
+        // The page knows no --output: "--o" is the outline.
+        WordsCase{
+            "Abbreviated", {"--o", "--hid=hide", "--vi", "top"}, "top", {}, {true, HiddenLines::Hide, false}},
+        WordsCase{"Curves",
+                  {"--curves=24,12", "--cu", "0,1000"},
+                  nullptr,
+                  {},
+                  {false, HiddenLines::Show, false, 0, 1000}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every word value in any letter case: the same options as in small letters.
@@ -369,6 +373,11 @@ TEST(OptionWords, WordValuesInAnyLetterCase) {
     }
 }
 
+std::string kCurvesRefusal(const std::string& typed) {
+    return "--curves: \"" + typed +
+           "\" is not N,M (the counts of curves of constant fi and of constant psi, each from 0 to 1000)";
+}
+
 // The command line's messages, exactly; the options stay as they were.
 TEST(OptionWords, RefusedInTheCommandLinesWords) {
     const std::string views = "(" + ViewNames() + ")";
@@ -387,6 +396,13 @@ TEST(OptionWords, RefusedInTheCommandLinesWords) {
         {{"--fit=yes"}, true, "option --fit takes no value"},
         {{"--p=1"}, true, "ambiguous option --p"},
         {{"--hidden=dotted"}, true, "--hidden: \"dotted\" is not show, dashed or hide"},
+        {{"--curves=24"}, true, kCurvesRefusal("24")},
+        {{"--curves=24,"}, true, kCurvesRefusal("24,")},
+        {{"--curves=1001,1"}, true, kCurvesRefusal("1001,1")},
+        {{"--curves=-1,1"}, true, kCurvesRefusal("-1,1")},
+        {{"--curves=1,2,3"}, true, kCurvesRefusal("1,2,3")},
+        {{"--curves= 1,2"}, true, kCurvesRefusal(" 1,2")},
+        {{"--curves=00001,2"}, true, kCurvesRefusal("00001,2")},
         {{"--i1=0", "--i2=0", "--j1=0", "--j2=0", "--k1=0", "--k2=0", "--fit"},
          false,
          "--fit: the torus has no extent that the window fields can hold with this projection"},
@@ -472,7 +488,7 @@ TEST(ValueOptions, HelpListsEveryOptionAndView) {
     EXPECT_NE(help.find("--fit"), std::string::npos);
     EXPECT_NE(help.find("--axonometry ALPHA,BETA[,SX,SY,SZ]"), std::string::npos);
     EXPECT_NE(help.find("--convention first-angle|third-angle"), std::string::npos);
-    for (const char* style : {"--outline", "--hidden STYLE", "--clip"})
+    for (const char* style : {"--outline", "--hidden STYLE", "--clip", "--curves N,M"})
         EXPECT_NE(help.find(style), std::string::npos) << style;
     for (const StandardView& view : kStandardViews)
         EXPECT_NE(help.find(view.key), std::string::npos) << view.key;
