@@ -5,6 +5,7 @@
 // the fuzz checks read.
 
 #include "draw3d.h"
+#include "pointmark.h"
 
 #include <vector>
 
@@ -24,6 +25,8 @@ class DrawObserver {
     // part, or the stretch of it between segments refused off the canvas) through these
     // pixels, dashed or solid as the style draws that kind; its segments go to no LineHandled.
     virtual void PartDrawn(PartKind /*kind*/, const std::vector<TPixel>& /*pixels*/) {}
+    // The marked point's mark and label were drawn, after every curve, in the look given.
+    virtual void PointMarked(const PointImage& /*image*/, MarkLook /*look*/) {}
 };
 
 // Hands every event to up to two observers, in order; either may be null.
@@ -45,6 +48,10 @@ class ObserverPair : public DrawObserver {
     void PartDrawn(PartKind kind, const std::vector<TPixel>& pixels) override {
         if (first_) first_->PartDrawn(kind, pixels);
         if (second_) second_->PartDrawn(kind, pixels);
+    }
+    void PointMarked(const PointImage& image, MarkLook look) override {
+        if (first_) first_->PointMarked(image, look);
+        if (second_) second_->PointMarked(image, look);
     }
 
   private:

@@ -9,6 +9,12 @@
 
 enum class HiddenLines { Show, Dashed, Hide };
 
+// A point of the torus by its angles, as --point FI,PSI gives them (any real numbers).
+struct TorusAngles {
+    double fi = 0, psi = 0;
+    friend bool operator==(const TorusAngles&, const TorusAngles&) = default;
+};
+
 struct DrawStyle {
     bool outline = false;                   // the apparent contour, black, 2 px wide
     HiddenLines hidden = HiddenLines::Show; // hidden parts of the curves and of the outline
@@ -20,8 +26,10 @@ struct DrawStyle {
     int psiCurves = kDefaultCurves;
     static constexpr int kDefaultCurves = 100;
     static constexpr int kMostCurves = 1000;
+    // A marked point (pointmark.h), drawn over the curves: it changes how no curve is drawn.
+    std::optional<TorusAngles> point = std::nullopt;
     // Whether the lines are drawn plainly, as Start has always drawn them: the curve counts
-    // choose which curves, not how they are drawn.
+    // choose which curves, not how they are drawn, and a marked point is drawn aside.
     bool IsDefault() const { return !outline && hidden == HiddenLines::Show && !clip; }
     friend bool operator==(const DrawStyle&, const DrawStyle&) = default;
 };

@@ -5,6 +5,7 @@
 #include "drawobserver.h"
 #include "floatmath.h"
 #include "geometry.h"
+#include "pointmark.h"
 
 #include <bit>
 
@@ -136,4 +137,5 @@ void TDraw3D::DrawSurface() {
         DrawOutline();
         ProgressStep();
     }
+    DrawPointMark(*this); // over every curve
 }

@@ -87,6 +87,15 @@ void StrokeDrawing(std::string& out, const SvgDrawing& drawing, std::int64_t nar
         Strokes outline(out); // after Q the colour is the saved state's: set it again
         outline.Draw(paths, [](const DrawnPath& p) { return GroupOf(p) == StrokeGroup::Outline; });
     }
+    if (const auto& mark = drawing.PointMark()) {
+        out += Length(narrowNum, narrowDen) + " w 0 0 0 RG\n";
+        for (const MarkSegment& s : MarkSegments(mark->image.pixel, mark->look))
+            AppendPath(out, {true, PartKind::Visible, 0, 0, 0, {s.from, s.to}});
+        // The text matrix turns the rows back up, so that the letter stands upright.
+        const TPixel origin = LabelOrigin(mark->image.pixel);
+        out += "BT /F1 " + std::to_string(kLabelFontSize) + " Tf 0 g 1 0 0 -1 " + std::to_string(origin.X) +
+               ' ' + std::to_string(origin.Y) + " Tm (P) Tj ET\n";
+    }
 }
 
 std::string Content(const SvgDrawing& drawing) {

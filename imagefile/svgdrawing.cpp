@@ -96,6 +96,10 @@ void SvgDrawing::PartDrawn(PartKind kind, const std::vector<TPixel>& pixels) {
     paths_.push_back(std::move(path));
 }
 
+void SvgDrawing::PointMarked(const PointImage& image, MarkLook look) {
+    mark_ = Mark{image, look};
+}
+
 std::string SvgDrawing::Document() const {
     return SvgStart(Width(), Height()) + Body() + std::string(kSvgEnd);
 }
@@ -127,6 +131,16 @@ std::string SvgDrawing::Body(std::string_view idPrefix) const {
         out += SvgGroup(" id=\"" + prefix + "outline\" stroke=\"rgb(0,0,0)\" stroke-width=\"" +
                             std::to_string(kOutlineWidth) + '"',
                         group([](PartKind k) { return k == PartKind::Outline; }));
+    }
+    if (mark_) {
+        std::string mark;
+        for (const MarkSegment& s : MarkSegments(mark_->image.pixel, mark_->look))
+            mark += SvgPolyline({s.from, s.to});
+        const TPixel origin = LabelOrigin(mark_->image.pixel);
+        mark += "<text x=\"" + std::to_string(origin.X) + "\" y=\"" + std::to_string(origin.Y) +
+                "\" font-family=\"Helvetica, Arial, sans-serif\" font-size=\"" +
+                std::to_string(kLabelFontSize) + "\" fill=\"rgb(0,0,0)\" stroke=\"none\">P</text>\n";
+        out += SvgGroup(" id=\"" + prefix + "point\" stroke=\"rgb(0,0,0)\"", mark);
     }
     // Square caps cover the end pixels whole, as the raster does, and show a one-pixel segment.
     return SvgGroup(" fill=\"none\" stroke-width=\"1\" stroke-linecap=\"square\"", out);

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,7 @@ class SvgDrawing : public DrawObserver {
     void CurveStarting(int family, unsigned count) override;
     void LineHandled(TPixel P1, TPixel P2, bool drawn) override;
     void PartDrawn(PartKind kind, const std::vector<TPixel>& pixels) override;
+    void PointMarked(const PointImage& image, MarkLook look) override;
 
     // The picture of everything drawn so far: after an arithmetic error, what the canvas
     // shows. A white background, then one polyline for each run of consecutive drawn
@@ -46,6 +48,7 @@ class SvgDrawing : public DrawObserver {
     // A drawing by a style (an outline, hidden lines, clipping) is three groups of parts
     // instead: id "outline" (the visible outline, a stroke of 2), "visible" (the visible parts
     // of the curves) and "hidden" (every hidden part, dashed by stroke-dasharray when drawn so).
+    // A marked point is a last group, id "point": its mark's lines and its label as text.
     std::string Document() const;
     // The document's drawing without its start and end: one group, the groups' ids prefixed.
     std::string Body(std::string_view idPrefix = {}) const;
@@ -54,6 +57,12 @@ class SvgDrawing : public DrawObserver {
     const std::vector<DrawnPath>& Paths() const { return paths_; }
     // Whether the paths are the parts of a styled drawing, grouped as Document() says.
     bool Styled() const { return styled_ || !draw3d_.Style.IsDefault(); }
+    // The marked point as drawn, if one was.
+    struct Mark {
+        PointImage image;
+        MarkLook look;
+    };
+    const std::optional<Mark>& PointMark() const { return mark_; }
     bool HiddenDashed() const { return draw3d_.Style.hidden == HiddenLines::Dashed; }
     int Width() const { return draw3d_.Image->Width(); }
     int Height() const { return draw3d_.Image->Height(); }
@@ -62,6 +71,7 @@ class SvgDrawing : public DrawObserver {
     const TDraw3D& draw3d_;
     std::vector<DrawnPath> paths_;
     bool styled_ = false;
+    std::optional<Mark> mark_;
     std::uint8_t red_ = 0, green_ = 0, blue_ = 0;
     // The run that the next segment may go on, an index into paths_; none when kNoRun.
     static constexpr std::size_t kNoRun = static_cast<std::size_t>(-1);

@@ -2,6 +2,19 @@
 
 #include "shellwords.h"
 
+#include <charconv>
+
+namespace {
+
+// The shortest decimal that reads back as the value: the same on every machine, no locale.
+std::string ShortestText(double value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+} // namespace
+
 std::string RenderCommand(const ParameterTexts& texts, const DrawStyle& style) {
     std::string command = kRendererName;
     for (int i = 0; i < kParameterCount; ++i) {
@@ -15,5 +28,8 @@ std::string RenderCommand(const ParameterTexts& texts, const DrawStyle& style) {
     if (style.clip) command += " --clip";
     if (style.fiCurves != DrawStyle::kDefaultCurves || style.psiCurves != DrawStyle::kDefaultCurves)
         command += " --curves " + std::to_string(style.fiCurves) + ',' + std::to_string(style.psiCurves);
+    if (style.point)
+        command +=
+            " --point " + ShellWord(ShortestText(style.point->fi) + ',' + ShortestText(style.point->psi));
     return command + " -o " + kRenderCommandOutput;
 }

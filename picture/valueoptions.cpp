@@ -56,6 +56,10 @@ std::string ValueOptionsHelp() {
   --curves N,M        N curves of constant fi and M of constant psi, each
                       dividing the other's bounds into that many steps (0
                       leaves the family out; 0 to 1000, default 100,100)
+  --point FI,PSI      mark the torus point at the angles FI and PSI (radians)
+                      with a cross and the label P, drawn as the torus shows it:
+                      solid where seen, broken or left out where hidden as
+                      --hidden draws hidden lines
 These apply in the order given: "--view isometric --x1=-6" moves the fitted
 window's left edge, "--i1 -1 --fit" fits the changed projection. A word value
 (a view, a convention, a style) is read in any letter case. The views:

@@ -106,6 +106,23 @@ std::pair<int, int> CurveCountsOf(const char* value) {
     };
     const std::string_view whole = typed;
     return {count(whole.substr(0, comma)), count(whole.substr(comma + 1))};
+
+}
+
+// The typed point: FI,PSI, two numbers as a field reads them, any size a field can hold.
+TorusAngles PointOf(const char* value) {
+    const std::string typed = value;
+    const std::size_t comma = typed.find(',');
+    const auto number = [&](const std::string& text) {
+        try {
+            return ConvertEntry(text, "--point");
+        } catch (const NumberFormatError&) {
+        } catch (const MathError&) {
+        }
+        throw UsageError("--point: " + QuotedText(typed) + " is not FI,PSI (two numbers, in radians)");
+    };
+    if (comma == std::string::npos) number(""); // refused
+    return {number(typed.substr(0, comma)), number(typed.substr(comma + 1))};
 }
 
 // What a name typed after "--" names in a table, by the rule of OptionStep.
@@ -160,6 +177,7 @@ void AddViewOptions(OptionTable& table, int firstCode) {
             {"hidden", required_argument, firstCode + kHiddenOptionIndex, OptionStep::Style},
             {"clip", no_argument, firstCode + kClipOptionIndex, OptionStep::Style},
             {"curves", required_argument, firstCode + kCurvesOptionIndex, OptionStep::Drawing},
+            {"point", required_argument, firstCode + kPointOptionIndex, OptionStep::Point},
         });
 }
 
@@ -212,6 +230,9 @@ void ApplyViewOption(ViewOptions& options, int index, const char* value) {
         options.style.psiCurves = psiCurves;
         break;
     }
+    case kPointOptionIndex:
+        options.style.point = PointOf(value);
+        break;
     default: {
         const StandardView* view = FindStandardView(value);
         if (!view) throw UsageError("unknown view " + QuotedText(value) + " (" + ViewNames() + ")");

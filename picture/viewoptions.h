@@ -3,7 +3,8 @@
 // The options that both programs and the page's link take, read by one table: the fourteen
 // field texts (--i1 ... --psi2 TEXT), --view NAME (the six projection texts of a standard
 // view, then Fit), --fit, --axonometry (angles and scales, then Fit), --convention (which
-// Side --view means), and the style: --outline, --hidden STYLE, --clip, --curves N,M. They apply in the
+// Side --view means), and the style: --outline, --hidden STYLE, --clip, --curves N,M,
+// --point FI,PSI. They apply in the
 // order given, so that "--view isometric --fit" and "--view dimetric --x1=-6" do what they
 // say. Each program adds its own options to a table of the same kind, and every command
 // line and link names its options by the same rule. A word value is read in any letter case.
@@ -33,6 +34,7 @@ enum class OptionStep {
     Style,            // --outline, --hidden, --clip, --sheet
     Paper,            // --paper, --title, --drawn-by, --date
     Drawing,          // --curves
+    Point,            // --point
 };
 
 // An option of a command line: as getopt_long takes it, with the step that brought it.
@@ -62,7 +64,8 @@ inline constexpr int kOutlineOptionIndex = kParameterCount + 4;
 inline constexpr int kHiddenOptionIndex = kParameterCount + 5;
 inline constexpr int kClipOptionIndex = kParameterCount + 6;
 inline constexpr int kCurvesOptionIndex = kParameterCount + 7;
-inline constexpr int kViewOptionCount = kParameterCount + 8;
+inline constexpr int kPointOptionIndex = kParameterCount + 8;
+inline constexpr int kViewOptionCount = kParameterCount + 9;
 
 // Appends the shared options to table, codes firstCode .. firstCode + kViewOptionCount - 1
 // in the order of the indices above.
