@@ -3,6 +3,9 @@
 
 #include "rendercommand.h"
 
+#include "shellwords.h"
+#include "viewoptions.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,6 +27,23 @@ TEST(RenderCommand, WritesTheStyleAfterTheTexts) {
               "torusplot-render --curves 24,100 -o torus.png");
     EXPECT_EQ(RenderCommand(DefaultParameterTexts(), {true, HiddenLines::Show, false, 100, 0}),
               "torusplot-render --outline --curves 100,0 -o torus.png");
+}
+
+// The marked point's angles, as the option read them, as decimals that read back as the very values.
+TEST(RenderCommand, WritesThePointSoThatItReadsBack) {
+    for (const char* typed : {"-0.1,1e30", "3.6,0", "0,-2.5e-300"}) {
+        ViewOptions given;
+        ApplyOptionWords(given, {"--hidden", "dashed", "--point", typed});
+        const std::string command = RenderCommand(DefaultParameterTexts(), given.style);
+        EXPECT_TRUE(command.starts_with("torusplot-render --hidden dashed --point ")) << command;
+        std::vector<std::string> words = SplitWords(command);
+        ASSERT_GE(words.size(), 3u);
+        words.erase(words.begin());     // the program
+        words.resize(words.size() - 2); // -o torus.png
+        ViewOptions read;
+        ApplyOptionWords(read, words);
+        EXPECT_EQ(read.style, given.style) << command;
+    }
 }
 
 } // namespace

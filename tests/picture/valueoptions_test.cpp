@@ -26,7 +26,7 @@ TEST(ValueOptions, TableNamesEveryFieldThenViewFitAxonometryConventionAndStyle) 
     AddViewOptions(table, kFirstCode);
     ASSERT_EQ(table.size(), 1u + kViewOptionCount);
     const char* const named[] = {"view",    "fit",    "axonometry", "convention",
-                                 "outline", "hidden", "clip",       "curves"};
+                                 "outline", "hidden", "clip",       "curves", "point"};
     for (int i = 0; i < kViewOptionCount; ++i) {
         const LongOption& o = table[1 + i];
         const std::string expected =
@@ -280,6 +280,43 @@ const RefusalCase kRefusalCases[] = {
      nullptr,
      false,
      "--fit: the torus has no extent that the window fields can hold with this projection"},
+    // A point is two numbers, each as a field reads it, of any size a field holds.
+    {"PointOneNumber",
+     {},
+     kPointOptionIndex,
+     "1",
+     true,
+     "--point: \"1\" is not FI,PSI (two numbers, in radians)"},
+    {"PointThreeNumbers",
+     {},
+     kPointOptionIndex,
+     "1,2,3",
+     true,
+     "--point: \"1,2,3\" is not FI,PSI (two numbers, in radians)"},
+    {"PointEmptyAngle",
+     {},
+     kPointOptionIndex,
+     ",2",
+     true,
+     "--point: \",2\" is not FI,PSI (two numbers, in radians)"},
+    {"PointDecimalComma",
+     {},
+     kPointOptionIndex,
+     "1,5;2",
+     true,
+     "--point: \"1,5;2\" is not FI,PSI (two numbers, in radians)"},
+    {"PointBeyondAField",
+     {},
+     kPointOptionIndex,
+     "1e39,0",
+     true,
+     "--point: \"1e39,0\" is not FI,PSI (two numbers, in radians)"},
+    {"PointBeyondExtended",
+     {},
+     kPointOptionIndex,
+     "0,1e5000",
+     true,
+     "--point: \"0,1e5000\" is not FI,PSI (two numbers, in radians)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(, ValueOptionsRefusal, testing::ValuesIn(kRefusalCases),
@@ -351,7 +388,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--curves=24,12", "--cu", "0,1000"},
                   nullptr,
                   {},
-                  {false, HiddenLines::Show, false, 0, 1000}}),
+                  {false, HiddenLines::Show, false, 0, 1000}},
+        // Angles of any size, read as a field reads them; the last point given is marked.
+        WordsCase{"Point",
+                  {"--point", "1,2", "--po= -7.5e3 , 0.5"},
+                  nullptr,
+                  {},
+                  DrawStyle{.point = TorusAngles{-7500, 0.5}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every word value in any letter case: the same options as in small letters.
@@ -488,7 +531,7 @@ TEST(ValueOptions, HelpListsEveryOptionAndView) {
     EXPECT_NE(help.find("--fit"), std::string::npos);
     EXPECT_NE(help.find("--axonometry ALPHA,BETA[,SX,SY,SZ]"), std::string::npos);
     EXPECT_NE(help.find("--convention first-angle|third-angle"), std::string::npos);
-    for (const char* style : {"--outline", "--hidden STYLE", "--clip", "--curves N,M"})
+    for (const char* style : {"--outline", "--hidden STYLE", "--clip", "--curves N,M", "--point FI,PSI"})
         EXPECT_NE(help.find(style), std::string::npos) << style;
     for (const StandardView& view : kStandardViews)
         EXPECT_NE(help.find(view.key), std::string::npos) << view.key;
