@@ -110,6 +110,7 @@ const PdfCase kPdfCases[] = {
     {"OutlineAndDashedHiddenLines", {"--view", "isometric", "--fit", "--outline", "--hidden", "dashed"}},
     {"ZoomedInWithHiddenLinesLeftOut",
      {"--x1", "-0.3", "--x2", "0.7", "--y1", "-1.5", "--y2", "-0.7", "--outline", "--hidden", "hide"}},
+    {"MarkedPoint", {"--view", "front", "--point", "1.5707963267948966,0"}},
     {"ErrorMidway", {"--i1", "1e30"}, 1},
 };
 

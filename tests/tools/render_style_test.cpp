@@ -263,4 +263,49 @@ TEST(RenderOptionsSheet, RefusesWhatASheetCannotBe) {
         UsageError);
 }
 
+// The marked point in each format: the SVG's group "point" has the cross's lines between
+// black pixels of the raster and the label as text, the PDF the same lines and the label.
+TEST_F(RenderTool, SvgAndPdfMarkThePointAsTheRasterDoes) {
+    const struct {
+        std::vector<std::string> options;
+        long lines; // 2: the cross; 4: the broken cross; 0: no mark
+    } cases[] = {
+        {{"--view", "front", "--point", "1.5707963267948966,0"}, 2},
+        {{"--view", "front", "--point", "-1.5707963267948966,0", "--hidden", "dashed"}, 4},
+        {{"--view", "front", "--point", "-1.5707963267948966,0", "--hidden", "hide"}, 0},
+        {{"--view", "front", "--point", "-1.5707963267948966,0"}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.options));
+        std::vector<std::string> svgArgs = c.options, pngArgs = c.options, pdfArgs = c.options;
+        svgArgs.insert(svgArgs.end(), {"-o", (out_ / "a.svg").string()});
+        pngArgs.insert(pngArgs.end(), {"-o", (out_ / "a.png").string()});
+        pdfArgs.insert(pdfArgs.end(), {"-o", (out_ / "a.pdf").string()});
+        ASSERT_EQ(Run(svgArgs).status, 0);
+        ASSERT_EQ(Run(pngArgs).status, 0);
+        ASSERT_EQ(Run(pdfArgs).status, 0);
+        const std::string svg = ReadFile(out_ / "a.svg"), pdf = ReadFile(out_ / "a.pdf");
+        const std::optional<RgbImage> png = ReadImage(out_ / "a.png");
+        ASSERT_TRUE(png);
+        const std::size_t start = svg.find("<g id=\"point\"");
+        EXPECT_EQ(pdf.find("(P) Tj") != std::string::npos, c.lines > 0);
+        if (c.lines == 0) {
+            EXPECT_EQ(start, std::string::npos);
+            continue;
+        }
+        ASSERT_NE(start, std::string::npos);
+        const std::string group = svg.substr(start, svg.find("</g>", start) - start);
+        EXPECT_NE(group.find(">P</text>"), std::string::npos);
+        const std::regex line("<polyline points=\"([0-9]+)\\.5,([0-9]+)\\.5 ([0-9]+)\\.5,([0-9]+)\\.5\"/>");
+        long lines = 0;
+        for (std::sregex_iterator m(group.begin(), group.end(), line), end; m != end; ++m, ++lines)
+            for (const int end : {1, 3}) {
+                const int x = std::stoi((*m)[end]), y = std::stoi((*m)[end + 1]);
+                const std::uint8_t* p = &png->rgb[3 * (static_cast<std::size_t>(y) * png->width + x)];
+                EXPECT_TRUE(p[0] == 0 && p[1] == 0 && p[2] == 0) << x << ',' << y;
+            }
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
 } // namespace
