@@ -6,10 +6,10 @@
 
 namespace {
 
-// The shortest decimal that reads back as the value: the same on every machine, no locale.
-std::string ShortestText(double value) {
+// Seventeen significant digits read back as the very value; no locale.
+std::string ExactText(double value) {
     char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17).ptr;
     return std::string(text, end);
 }
 
@@ -29,7 +29,6 @@ std::string RenderCommand(const ParameterTexts& texts, const DrawStyle& style) {
     if (style.fiCurves != DrawStyle::kDefaultCurves || style.psiCurves != DrawStyle::kDefaultCurves)
         command += " --curves " + std::to_string(style.fiCurves) + ',' + std::to_string(style.psiCurves);
     if (style.point)
-        command +=
-            " --point " + ShellWord(ShortestText(style.point->fi) + ',' + ShortestText(style.point->psi));
+        command += " --point " + ShellWord(ExactText(style.point->fi) + ',' + ExactText(style.point->psi));
     return command + " -o " + kRenderCommandOutput;
 }
