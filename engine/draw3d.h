@@ -114,7 +114,8 @@ class TDraw3D {
                       std::uint8_t green, std::uint8_t blue);
 
     // The sweep of both families of torus curves, with a progress step after each curve; then,
-    // with Style.outline, the outline and one more progress step; then Style.point's mark.
+    // with Style.outline, the outline and one more progress step; then Style.point's mark
+    // and one more.
     void DrawSurface();
     // The outline of the torus in black, 2 px wide, its hidden parts by Style.hidden.
     void DrawOutline();

@@ -137,5 +137,8 @@ void TDraw3D::DrawSurface() {
         DrawOutline();
         ProgressStep();
     }
-    DrawPointMark(*this); // over every curve
+    if (Style.point) {
+        DrawPointMark(*this); // over every curve
+        ProgressStep();
+    }
 }

@@ -74,6 +74,24 @@ class CurveChanges : public DrawObserver {
                 std::min(box.bottom, canvas_->Height() - 1)};
         pending_ = box_.left <= box_.right && box_.top <= box_.bottom;
     }
+    // The marked point: what it changes lies in the box of its cross and label.
+    void PointMarked(const PointImage& image, MarkLook look) override {
+        ComparePending();
+        Box box{image.pixel.X, image.pixel.Y, image.pixel.X, image.pixel.Y};
+        const auto add = [&](TPixel p) {
+            box = {std::min(box.left, p.X), std::min(box.top, p.Y), std::max(box.right, p.X),
+                   std::max(box.bottom, p.Y)};
+        };
+        for (const MarkSegment& s : MarkSegments(image.pixel, look)) {
+            add(s.from);
+            add(s.to);
+        }
+        for (const TPixel& p : LabelPixels(LabelOrigin(image.pixel), "P"))
+            add(p);
+        box_ = {std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, canvas_->Width() - 1),
+                std::min(box.bottom, canvas_->Height() - 1)};
+        pending_ = box_.left <= box_.right && box_.top <= box_.bottom;
+    }
     void ProgressStep() override { EndCurve(); }
     // After the drawing, also one cut short within a curve.
     void Finish() {
