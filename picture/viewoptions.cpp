@@ -106,7 +106,6 @@ std::pair<int, int> CurveCountsOf(const char* value) {
     };
     const std::string_view whole = typed;
     return {count(whole.substr(0, comma)), count(whole.substr(comma + 1))};
-
 }
 
 // The typed point: FI,PSI, two numbers as a field reads them, any size a field can hold.

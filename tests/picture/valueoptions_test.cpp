@@ -25,8 +25,8 @@ TEST(ValueOptions, TableNamesEveryFieldThenViewFitAxonometryConventionAndStyle) 
     OptionTable table{{"output", required_argument, 'o', OptionStep::First}};
     AddViewOptions(table, kFirstCode);
     ASSERT_EQ(table.size(), 1u + kViewOptionCount);
-    const char* const named[] = {"view",    "fit",    "axonometry", "convention",
-                                 "outline", "hidden", "clip",       "curves", "point"};
+    const char* const named[] = {"view",   "fit",  "axonometry", "convention", "outline",
+                                 "hidden", "clip", "curves",     "point"};
     for (int i = 0; i < kViewOptionCount; ++i) {
         const LongOption& o = table[1 + i];
         const std::string expected =
