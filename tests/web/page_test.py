@@ -12,8 +12,7 @@ import sys
 import unittest
 
 sys.dont_write_bytecode = True  # no compiled copy of the shared module in the source tree
-from pagetesting import (WAIT_SECONDS, Server, canvas_pixels, chromium, field_texts, load_until_ready, own_folder,
-                         rendered, run_tests)
+from pagetesting import WAIT_SECONDS, PageCase, rendered, run_tests
 
 try:
     from selenium.webdriver.common.action_chains import ActionChains
@@ -26,43 +25,8 @@ except ImportError:
 PAGE, RENDERER = sys.argv[1], sys.argv[2]
 
 
-class Page(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = Server(PAGE)
-        cls.port = cls.server.port
-        cls.home = own_folder(cls, "page-test-")
-        cls.driver = chromium(cls.home)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.driver.quit()
-        cls.server.stop()
-
-    def open(self, hash_part=""):
-        load_until_ready(self.driver, f"http://127.0.0.1:{self.port}/index.html{hash_part}")
-        self.canvas = self.driver.find_element(By.ID, "canvas")
-
-    def wait_drawn(self):
-        WebDriverWait(self.driver, WAIT_SECONDS).until(
-            lambda d: d.execute_script("return document.getElementById('canvas').dataset.drawing") == "done")
-
-    def texts(self):
-        return field_texts(self.driver)
-
-    def type_texts(self, changes):
-        for key, text in changes.items():
-            field = self.driver.find_element(By.NAME, key)
-            field.clear()
-            field.send_keys(text)
-
-    def pixels(self):
-        return canvas_pixels(self.driver)
-
-    def assertPictureIsRenderers(self):
-        texts = self.texts()
-        self.assertTrue(self.pixels() == rendered(RENDERER, texts, "ppm"),
-                        f"the canvas differs from the renderer's for {texts}")
+class Page(PageCase):
+    page, renderer, folder_prefix = PAGE, RENDERER, "page-test-"
 
     def test_start_draws_typed_texts_curve_by_curve(self):
         self.open()

@@ -180,3 +180,48 @@ def rendered(renderer, texts, fmt, style=()):
         with open(output, "rb") as f:
             data = f.read()
     return data[len(b"P6\n600 500\n255\n"):] if fmt == "ppm" else data
+
+
+class PageCase(unittest.TestCase):
+    """A class of tests on one browser and one server of the page: a subclass names the page's
+    folder, the renderer and its own folder's prefix."""
+
+    page = renderer = None
+    folder_prefix = "page-test-"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Server(cls.page)
+        cls.port = cls.server.port
+        cls.home = own_folder(cls, cls.folder_prefix)
+        cls.driver = chromium(cls.home)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.server.stop()
+
+    def open(self, hash_part=""):
+        load_until_ready(self.driver, f"http://127.0.0.1:{self.port}/index.html{hash_part}")
+        self.canvas = self.driver.find_element("id", "canvas")
+
+    def wait_drawn(self):
+        WebDriverWait(self.driver, WAIT_SECONDS).until(
+            lambda d: d.execute_script("return document.getElementById('canvas').dataset.drawing") == "done")
+
+    def texts(self):
+        return field_texts(self.driver)
+
+    def type_texts(self, changes):
+        for key, text in changes.items():
+            field = self.driver.find_element("name", key)
+            field.clear()
+            field.send_keys(text)
+
+    def pixels(self):
+        return canvas_pixels(self.driver)
+
+    def assertPictureIsRenderers(self):
+        texts = self.texts()
+        self.assertTrue(self.pixels() == rendered(self.renderer, texts, "ppm"),
+                        f"the canvas differs from the renderer's for {texts}")

@@ -14,8 +14,8 @@ import sys
 import time
 import unittest
 
-from pagetesting import (FIELDS, WAIT_SECONDS, Server, canvas_pixels, chromium, field_texts, load_until_ready,
-                         own_folder, rendered, run_tests)
+sys.dont_write_bytecode = True  # no compiled copy of the shared module in the source tree
+from pagetesting import FIELDS, WAIT_SECONDS, PageCase, rendered, run_tests
 
 try:
     from selenium.webdriver.common.by import By
@@ -32,39 +32,8 @@ ISOMETRIC = ["-0.866025", "-0.5", "0.866025", "-0.5", "0", "1"]
 CAVALIER = ["-0.707107", "-0.707107", "1", "0", "0", "1"]
 
 
-class Touch(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = Server(PAGE)
-        cls.home = own_folder(cls, "touch-test-")
-        cls.driver = chromium(cls.home)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.driver.quit()
-        cls.server.stop()
-
-    def open(self, hash_part=""):
-        load_until_ready(self.driver, f"http://127.0.0.1:{self.server.port}/index.html{hash_part}")
-        self.canvas = self.driver.find_element(By.ID, "canvas")
-
-    def wait_drawn(self):
-        WebDriverWait(self.driver, WAIT_SECONDS).until(
-            lambda d: d.execute_script("return document.getElementById('canvas').dataset.drawing") == "done")
-
-    def texts(self):
-        return field_texts(self.driver)
-
-    def type_texts(self, changes):
-        for key, text in changes.items():
-            field = self.driver.find_element(By.NAME, key)
-            field.clear()
-            field.send_keys(text)
-
-    def assertPictureIsRenderers(self):
-        texts = self.texts()
-        self.assertTrue(canvas_pixels(self.driver) == rendered(RENDERER, texts, "ppm"),
-                        f"the canvas differs from the renderer's for {texts}")
+class Touch(PageCase):
+    page, renderer, folder_prefix = PAGE, RENDERER, "touch-test-"
 
     def screen(self, width, height, scale, mobile):
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
