@@ -1,19 +1,6 @@
 #include "drawnpicture.h"
 
-#include "animatedgif.h"
-#include "pdfdrawing.h"
-
 #include <stdexcept>
-
-std::string PictureBytes(const Bitmap& canvas, ImageFormat format,
-                         const std::function<std::string(ImageFormat)>& segments,
-                         PngCompression compression) {
-    if (FormatInfo(format).fromCanvas) return EncodeImage(canvas, format, compression);
-    if (FormatInfo(format).fromSegments) return segments(format);
-    AnimatedGif gif(1);
-    gif.AddFrame(canvas, 0); // a single frame: shown for good
-    return gif.Finish();
-}
 
 DrawnPicture::DrawnPicture(const ParameterValues& values, bool tally, bool svg, const DrawStyle& style,
                            int width, int height) {
@@ -27,13 +14,6 @@ DrawnPicture::DrawnPicture(const ParameterValues& values, bool tally, bool svg, 
     }
     error_ = drawing_->Draw(values, style); // the partial picture is what the window would show
     draw3d.Observer = nullptr;
-}
-
-std::string DrawnPicture::Bytes(ImageFormat format, PngCompression compression) const {
-    return PictureBytes(
-        Canvas(), format,
-        [this](ImageFormat f) { return f == ImageFormat::Pdf ? PdfDocument(Svg()) : Svg().Document(); },
-        compression);
 }
 
 const SvgDrawing& DrawnPicture::Svg() const {

@@ -15,6 +15,9 @@
 #include <optional>
 #include <string>
 
+// PictureBytes and DrawnPicture::Bytes go through the encoders, and so are the picture
+// library's alone (picturefiles.cpp); the drawing itself is the page's too.
+
 // A picture's whole file in the format: encoded from the canvas, the document that segments
 // writes from the segments kept while drawing (asked for SVG or PDF alone), or a GIF of this
 // one frame. Throws GifEncodeError for a GIF that cannot be made.

@@ -123,9 +123,10 @@ void KeepError(std::optional<std::string>* error, const DrawnPicture& view, std:
     }
 }
 
-// The sheet as pixels (and SVG): two by two cells.
-std::string CellSheetBytes(const ParameterValues& values, Convention convention, ImageFormat format,
-                           std::optional<std::string>* error, const SheetSettings& settings) {
+} // namespace
+
+CellSheet DrawCellSheet(const ParameterValues& values, Convention convention, bool svg,
+                        std::optional<std::string>* error, const SheetSettings& settings) {
     SheetView views[3];
     int axonometricColumn = 0, axonometricRow = 0;
     Layout(convention, views, axonometricColumn, axonometricRow);
@@ -134,7 +135,6 @@ std::string CellSheetBytes(const ParameterValues& values, Convention convention,
     // The axonometric view fitted to its cell, at its own scale where the projection has one.
     const PlaneWindow fitted = FittedWindow(current, square, kSheetCell, kSheetCell).value_or(square);
 
-    const bool svg = format == ImageFormat::Svg;
     HeadlessDrawing sheet;
     sheet.draw3d.SetCanvasSize(kSide, kSide);
     sheet.draw3d.FillCanvas(255, 255, 255);
@@ -156,9 +156,10 @@ std::string CellSheetBytes(const ParameterValues& values, Convention convention,
     }
     // The symbol at the bottom right of the sheet, away from every view.
     DrawSymbol(sheet.draw3d, convention, kSide - 7 * 12, kSide - 3 * 12, 12, body);
-    return PictureBytes(sheet.Canvas(), format,
-                        [&](ImageFormat) { return SvgStart(kSide, kSide) + body + std::string(kSvgEnd); });
+    return {sheet.Canvas(), svg ? SvgStart(kSide, kSide) + body + std::string(kSvgEnd) : std::string()};
 }
+
+namespace {
 
 // ------------------------------------------------------------------ the sheet on paper
 // Lengths on paper in tenths of a millimetre, from the page's top left corner.
@@ -359,10 +360,4 @@ DrawingScale SheetScale(Paper paper) {
         if (width <= area.width && height <= area.height) return scale;
     }
     return kScales.back();
-}
-
-std::string SheetBytes(const ParameterValues& values, Convention convention, ImageFormat format,
-                       std::optional<std::string>* error, const SheetSettings& settings) {
-    if (format == ImageFormat::Pdf) return SheetPage(values, convention, error, settings).Document();
-    return CellSheetBytes(values, convention, format, error, settings);
 }

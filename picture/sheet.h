@@ -14,6 +14,7 @@
 
 #include "imagefile.h"
 
+#include "bitmap.h"
 #include "parameters.h"
 #include "views.h" // Convention: the layout of the views
 
@@ -56,10 +57,20 @@ class PdfPage;
 PdfPage SheetPage(const ParameterValues& values, Convention convention, std::optional<std::string>* error,
                   const SheetSettings& settings);
 
+// The sheet as two by two cells: its pixels, and its SVG document when svg is asked for
+// (empty otherwise). error as SheetBytes's. The page encodes the pixels itself.
+struct CellSheet {
+    Bitmap pixels;
+    std::string svg;
+};
+CellSheet DrawCellSheet(const ParameterValues& values, Convention convention, bool svg,
+                        std::optional<std::string>* error = nullptr, const SheetSettings& settings = {});
+
 // The whole file of the sheet in the format (PNG, BMP, PPM from the pixels; SVG from the
 // segments; a one-frame GIF; the paper for PDF). values: the current view (its projection for the axonometric
 // view, its fi and psi bounds for all four). error: the first arithmetic error of a view,
 // named by its view ("side view: ..."), whose drawing stops there as Start's would; the sheet
 // is still made.
+// Through the encoders: the picture library's alone (picturefiles.cpp), not the page's.
 std::string SheetBytes(const ParameterValues& values, Convention convention, ImageFormat format,
                        std::optional<std::string>* error = nullptr, const SheetSettings& settings = {});

@@ -18,47 +18,12 @@ namespace {
 // neither numbered nor GIF is refused.
 std::optional<NumberedName> CheckedTarget(const TurntableSettings& settings, const std::string& target,
                                           ImageFormat format) {
-    if (settings.frames < 1 || settings.frames > kMaxTurntableFrames || settings.delayMs < 0 ||
-        settings.delayMs > kLongestDelayMs)
-        throw UsageError("a turntable has 1 to " + std::to_string(kMaxTurntableFrames) +
-                         " frames shown 0 to " + std::to_string(kLongestDelayMs) + " ms each");
+    CheckTurntableSettings(settings);
     std::optional<NumberedName> numbered = NumberedTarget(target);
     if (!numbered && format != ImageFormat::Gif)
         throw UsageError("a turntable is written as a GIF or as numbered files (frame-%03d." +
                          std::string(FormatInfo(format).name) + "), not to " + QuotedText(target));
     return numbered;
-}
-
-// Frame k's texts and values: frame 0's with the projection turned, of which only the texts
-// that the turn changed are converted; a failure names the frame.
-ConvertedTexts FrameOf(const ConvertedTexts& first, const TurntableSettings& settings, int k,
-                       FieldNames names) {
-    ConvertedTexts frame = first;
-    TurnTexts(frame.texts, ProjectionOf(first.values), k * settings.turnDegrees, k * settings.tiltDegrees);
-    const std::string prefix = "frame " + std::to_string(k) + ": ";
-    for (int i = 0; i < kParameterCount; ++i) {
-        if (frame.texts[i] == first.texts[i]) continue; // converted with frame 0
-        try {
-            frame.values[i] = ConvertField(frame.texts[i], i, names);
-        } catch (const NumberFormatError& e) {
-            throw NumberFormatError(prefix + e.what());
-        } catch (const MathError& e) { // under the panel's labels; a frame's value is a bad text
-            throw NumberFormatError(prefix + TooLargeMessage(frame.texts[i], FieldName(i, names), e.what()));
-        }
-    }
-    return frame;
-}
-
-// Every frame's texts and values, checked before anything is drawn; frame 0 is the given
-// texts, converted as a single picture's.
-std::vector<ConvertedTexts> AllFrames(const ParameterTexts& texts, const TurntableSettings& settings,
-                                      FieldNames names) {
-    std::vector<ConvertedTexts> frames;
-    frames.reserve(settings.frames);
-    frames.push_back(ConvertTexts(texts, names));
-    for (int k = 1; k < settings.frames; ++k)
-        frames.push_back(FrameOf(frames.front(), settings, k, names));
-    return frames;
 }
 
 // Draws the frames one by one and tells the caller about each.
@@ -125,12 +90,6 @@ void WriteNumbered(FrameRun& run, const NumberedName& numbered, ImageFormat form
 
 } // namespace
 
-ParameterTexts FrameTexts(const ParameterTexts& texts, const TurntableSettings& settings, int k) {
-    ParameterTexts frame = texts;
-    TurnTexts(frame, k * settings.turnDegrees, k * settings.tiltDegrees);
-    return frame;
-}
-
 std::optional<NumberedName> NumberedTarget(const std::string& target) {
     if (target == kStandardOutput) return std::nullopt;
     try {
@@ -144,7 +103,7 @@ TurntableResult SaveTurntable(const ParameterTexts& texts, const TurntableSettin
                               const std::string& target, ImageFormat format,
                               const TurntableCallbacks& callbacks, FieldNames names, const DrawStyle& style) {
     const std::optional<NumberedName> numbered = CheckedTarget(settings, target, format);
-    const std::vector<ConvertedTexts> frames = AllFrames(texts, settings, names);
+    const std::vector<ConvertedTexts> frames = TurntableFrames(texts, settings, names);
     FrameRun run(frames, callbacks, numbered && FormatInfo(format).fromSegments, style);
     if (numbered)
         WriteNumbered(run, *numbered, format);

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct TurntableSettings {
     int frames = 72;        // 1 .. kMaxTurntableFrames
@@ -30,6 +31,17 @@ inline constexpr int kLongestDelayMs = 655350; // a GIF holds hundredths of a se
 // k x tilt (TurnTexts, as a gesture writes them); frame 0 is the given texts exactly.
 // The projection texts must be numbers (NumberFormatError otherwise, as TurnTexts).
 ParameterTexts FrameTexts(const ParameterTexts& texts, const TurntableSettings& settings, int k);
+
+// Settings out of their ranges are a UsageError.
+void CheckTurntableSettings(const TurntableSettings& settings);
+
+// Every frame's texts and values, checked before anything is drawn, each text converted once:
+// frame 0 is the given texts, converted as a single picture's (ConvertTexts); a later frame
+// converts only the projection texts its turn wrote. Throws as SaveTurntable (below) does.
+std::vector<ConvertedTexts> TurntableFrames(const ParameterTexts& texts, const TurntableSettings& settings,
+                                            FieldNames names = FieldNames::PanelLabels);
+
+// The files below are the picture library's (turntable.cpp); the frames above the page's too.
 
 // The frame number in a turntable's target: nullopt for standard output and for a name
 // without one; a malformed number (ParseNumberedName) is a UsageError.
