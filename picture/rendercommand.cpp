@@ -4,16 +4,11 @@
 
 #include <charconv>
 
-namespace {
-
-// Seventeen significant digits read back as the very value; no locale.
 std::string ExactText(double value) {
     char text[32];
     const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17).ptr;
     return std::string(text, end);
 }
-
-} // namespace
 
 std::string RenderCommand(const ParameterTexts& texts, const DrawStyle& style) {
     std::string command = kRendererName;

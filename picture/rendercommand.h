@@ -16,3 +16,7 @@ inline constexpr const char* kRenderCommandOutput = "torus.png";
 // from the field's initial text, in reading order, then the style's options (--outline,
 // --hidden, --clip) where it is not the default, then the output.
 std::string RenderCommand(const ParameterTexts& texts, const DrawStyle& style = {});
+
+// Seventeen significant digits, read back as the very value; no locale: the marked point's
+// angles as the command and the Mark Point dialog write them.
+std::string ExactText(double value);

@@ -3,10 +3,12 @@
 #include "floatmath.h"
 #include "messages.h"
 #include "numbertext.h"
+#include "rendercommand.h"
 #include "views.h"
 #include "wordcase.h"
 
 #include <algorithm>
+#include <exception>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -336,4 +338,38 @@ std::string ViewNames() {
         names += view.key;
     }
     return names;
+}
+
+StyleFields CurvesFieldTexts(const DrawStyle& style) {
+    return {std::to_string(style.fiCurves), std::to_string(style.psiCurves)};
+}
+
+StyleFields PointFieldTexts(const DrawStyle& style) {
+    if (!style.point) return {"0", "0"};
+    return {ExactText(style.point->fi), ExactText(style.point->psi)};
+}
+
+namespace {
+
+std::optional<DrawStyle> WithTyped(const DrawStyle& style, int index, const StyleFields& typed, std::string& why) {
+    ViewOptions options;
+    options.style = style;
+    try {
+        ApplyViewOption(options, index, (typed[0] + ',' + typed[1]).c_str());
+    } catch (const std::exception& e) {
+        why = e.what();
+        return std::nullopt;
+    }
+    why.clear();
+    return options.style;
+}
+
+} // namespace
+
+std::optional<DrawStyle> WithTypedCurves(const DrawStyle& style, const StyleFields& typed, std::string& why) {
+    return WithTyped(style, kCurvesOptionIndex, typed, why);
+}
+
+std::optional<DrawStyle> WithTypedPoint(const DrawStyle& style, const StyleFields& typed, std::string& why) {
+    return WithTyped(style, kPointOptionIndex, typed, why);
 }

@@ -16,6 +16,8 @@
 
 #include <getopt.h>
 
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -116,3 +118,16 @@ const LongOption* LongOptionNamed(const OptionTable& table, std::string_view typ
 
 // "isometric, dimetric, ...": the keys of the standard views.
 std::string ViewNames();
+
+// The style's dialogs of both faces, Curves... and Mark Point...: their words, the texts they
+// open with, and what they read, by the rule and with the refusal of --curves and --point.
+inline constexpr const char* kCurvesLabels[2] = {"Curves of constant fi:", "Curves of constant psi:"};
+inline constexpr const char* kPointLabels[2] = {"fi, radians:", "psi, radians:"};
+using StyleFields = std::array<std::string, 2>;
+// The counts of the style; its point's angles exactly, or 0 and 0 without one.
+StyleFields CurvesFieldTexts(const DrawStyle& style);
+StyleFields PointFieldTexts(const DrawStyle& style);
+// The style with the typed counts, or the typed point, as "--curves N,M" or "--point FI,PSI"
+// would set them; nullopt with the option's message in why when the option refuses them.
+std::optional<DrawStyle> WithTypedCurves(const DrawStyle& style, const StyleFields& typed, std::string& why);
+std::optional<DrawStyle> WithTypedPoint(const DrawStyle& style, const StyleFields& typed, std::string& why);

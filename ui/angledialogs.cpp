@@ -1,6 +1,7 @@
 #include "angledialogs.h"
 
 #include "angleforms.h"
+#include "viewoptions.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -210,4 +211,45 @@ std::optional<Axonometry> askAxonometry(QWidget* parent, const ParameterTexts& v
     });
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return chosen;
+}
+
+namespace {
+
+// A dialog of two fields that the style's reading takes or refuses.
+std::optional<DrawStyle> askStyleFields(QWidget* parent, const char* name, const QString& title,
+                                        const char* const labels[2], const StyleFields& start,
+                                        std::optional<DrawStyle> (*read)(const DrawStyle&, const StyleFields&,
+                                                                         std::string&),
+                                        const DrawStyle& style) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QString::fromLatin1(name));
+    dialog.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* form = new QFormLayout;
+    layout->addLayout(form);
+    QLineEdit* first = addNumberField(form, QObject::tr(labels[0]), "first", QString::fromStdString(start[0]));
+    QLineEdit* second = addNumberField(form, QObject::tr(labels[1]), "second", QString::fromStdString(start[1]));
+    QLabel* note = addNote(layout, "note");
+    QDialogButtonBox* buttons = addButtons(dialog, layout);
+    std::optional<DrawStyle> chosen;
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        std::string why;
+        chosen = read(style, {textOf(first), textOf(second)}, why);
+        note->setText(QString::fromStdString(why));
+        if (chosen) dialog.accept();
+    });
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return chosen;
+}
+
+} // namespace
+
+std::optional<DrawStyle> askCurves(QWidget* parent, const DrawStyle& style) {
+    return askStyleFields(parent, "Curves", QObject::tr("Curves"), kCurvesLabels, CurvesFieldTexts(style),
+                          WithTypedCurves, style);
+}
+
+std::optional<DrawStyle> askPoint(QWidget* parent, const DrawStyle& style) {
+    return askStyleFields(parent, "MarkPoint", QObject::tr("Mark Point"), kPointLabels, PointFieldTexts(style),
+                          WithTypedPoint, style);
 }

@@ -5,6 +5,7 @@
 // and the three scales, as an axonometry is set up on paper.
 
 #include "angleforms.h"
+#include "drawstyle.h"
 #include "views.h"
 
 #include <optional>
@@ -19,3 +20,9 @@ std::optional<TurnAngles> askTurnAngles(QWidget* parent);
 // orthographic projection; nullopt when cancelled. It opens at the view's own axonometry when
 // the view's projection is one (AxonometryStartFor).
 std::optional<Axonometry> askAxonometry(QWidget* parent, const ParameterTexts& view);
+
+// "Curves..." and "Mark Point...": the style with the typed curve counts, or the typed point,
+// read as --curves and --point read theirs; nullopt when cancelled. The option's refusal is
+// shown in the dialog, which stays open. They open at the style's own counts and point.
+std::optional<DrawStyle> askCurves(QWidget* parent, const DrawStyle& style);
+std::optional<DrawStyle> askPoint(QWidget* parent, const DrawStyle& style);

@@ -167,7 +167,9 @@ std::string programHelp() {
                                 Copy Picture (Ctrl+C), Copy View as Command
                                 (Ctrl+Shift+C), Copy Fields as Command, View (with
                                 the choice of first-angle projection or third-angle
-                                projection), Turn By, Axonometry, Fit, Reset View,
+                                projection, and curves and mark point: the counts of
+                                --curves and the point of --point, and clear point),
+                                Turn By, Axonometry, Fit, Reset View,
                                 Back, Forward, Show Axes, Axes in Saved Pictures
                                 (the tripod written into Save Picture As's PNG, BMP,
                                 PPM or SVG; off at start),

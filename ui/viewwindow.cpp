@@ -248,6 +248,21 @@ void ViewWindow::addStyleActions() {
         style.clip = on;
         chooseStyle(style);
     });
+    curvesAction_ = addTableAction(ActionId::Curves);
+    connect(curvesAction_, &QAction::triggered, this, [this] {
+        if (const std::optional<DrawStyle> style = askCurves(dialogParent(), draw3d_->Style)) chooseStyle(*style);
+    });
+    markPointAction_ = addTableAction(ActionId::MarkPoint);
+    connect(markPointAction_, &QAction::triggered, this, [this] {
+        if (const std::optional<DrawStyle> style = askPoint(dialogParent(), draw3d_->Style)) chooseStyle(*style);
+    });
+    clearPointAction_ = addTableAction(ActionId::ClearPoint);
+    clearPointAction_->setEnabled(false);
+    connect(clearPointAction_, &QAction::triggered, this, [this] {
+        DrawStyle style = draw3d_->Style;
+        style.point.reset();
+        chooseStyle(style);
+    });
 }
 
 void ViewWindow::setDrawStyle(const DrawStyle& style) {
@@ -255,6 +270,7 @@ void ViewWindow::setDrawStyle(const DrawStyle& style) {
     outlineAction_->setChecked(style.outline);
     hiddenActions_[static_cast<int>(style.hidden)]->setChecked(true);
     clipAction_->setChecked(style.clip);
+    clearPointAction_->setEnabled(style.point.has_value());
 }
 
 void ViewWindow::chooseStyle(const DrawStyle& style) {

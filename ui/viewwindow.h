@@ -107,6 +107,10 @@ class ViewWindow : public QWidget {
     QAction* hiddenLinesAction(HiddenLines hidden) const { return hiddenActions_[static_cast<int>(hidden)]; }
     QAction* cycleHiddenAction() const { return cycleHiddenAction_; }
     QAction* clipAction() const { return clipAction_; }
+    // Curves..., Mark Point... (their dialogs) and Clear Point, enabled while a point is marked.
+    QAction* curvesAction() const { return curvesAction_; }
+    QAction* markPointAction() const { return markPointAction_; }
+    QAction* clearPointAction() const { return clearPointAction_; }
     // Sets the style for the next drawing, the menu's marks with it; draws nothing.
     void setDrawStyle(const DrawStyle& style);
 
@@ -201,4 +205,7 @@ class ViewWindow : public QWidget {
     QList<QAction*> hiddenActions_; // Show, Dashed, Hide, in HiddenLines' order
     QAction* cycleHiddenAction_;
     QAction* clipAction_;
+    QAction* curvesAction_;
+    QAction* markPointAction_;
+    QAction* clearPointAction_;
 };

@@ -83,6 +83,11 @@ std::vector<ViewAction> MakeActions() {
     a.push_back({ActionId::HiddenDashed, -1, "Dashed", {}, "View/Hidden Lines", false, Check::Choice});
     a.push_back({ActionId::HiddenHide, -1, "Hide", {}, "View/Hidden Lines", false, Check::Choice});
     a.push_back({ActionId::Clip, -1, "Clip at the Edge", {}, "View", false, Check::Toggle});
+    // What is drawn: the curves' counts and a marked point, each asked for by its dialog.
+    a.push_back({ActionId::Curves, -1, "Curves\u2026", {}, "View", true});
+    a.push_back({ActionId::MarkPoint, -1, "Mark Point\u2026", {}, "View"});
+    a.push_back(
+        {ActionId::ClearPoint, -1, "Clear Point", {}, "View", false, Check::None, Enabled::PointMarked});
     a.push_back({ActionId::NextHidden, -1, "Next Hidden Lines", {"H"}, std::nullopt});
     a.push_back({ActionId::TurnBy, -1, "Turn By\u2026", {"T"}, ""});
     a.push_back({ActionId::Axonometry, -1, "Axonometry\u2026", {"X"}, ""});
@@ -161,6 +166,9 @@ std::string_view ActionName(ActionId id) {
                                                   "HiddenHide",
                                                   "NextHidden",
                                                   "Clip",
+                                                  "Curves",
+                                                  "MarkPoint",
+                                                  "ClearPoint",
                                                   "TurnBy",
                                                   "Axonometry",
                                                   "Fit",
@@ -257,6 +265,9 @@ std::optional<ViewStep> RunAction(ViewModel& model, const ViewAction& action, st
             WithHidden(style, static_cast<HiddenLines>((static_cast<int>(style.hidden) + 1) % 3)));
     case ActionId::Clip:
         return model.setClip(!style.clip);
+    case ActionId::ClearPoint:
+        style.point.reset();
+        return model.setStyle(style);
     case ActionId::Fit:
         return model.fit();
     case ActionId::Reset:
@@ -278,6 +289,7 @@ bool ChoosesStyle(ActionId id) {
     case ActionId::HiddenHide:
     case ActionId::NextHidden:
     case ActionId::Clip:
+    case ActionId::ClearPoint:
         return true;
     default:
         return false;
@@ -292,6 +304,8 @@ bool ActionEnabled(const ViewModel& model, const ViewAction& action, bool fields
         return model.canGoForward();
     case Enabled::FieldsChanged:
         return fieldsChanged;
+    case Enabled::PointMarked:
+        return model.style().point.has_value();
     default:
         return true;
     }

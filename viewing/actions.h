@@ -32,6 +32,9 @@ enum class ActionId {
     HiddenHide,
     NextHidden,
     Clip,
+    Curves,     // the counts of the curves drawn (--curves): a dialog
+    MarkPoint,  // a point marked (--point): a dialog
+    ClearPoint, // the marked point taken away
     TurnBy,
     Axonometry,
     Fit,
@@ -60,6 +63,7 @@ enum class Enabled {
     CanGoBack,
     CanGoForward,
     FieldsChanged, // the fields differ from the view drawn
+    PointMarked,   // the style marks a point
 };
 
 // Which faces offer an action.

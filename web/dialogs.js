@@ -1,6 +1,7 @@
-// The Turn By and Axonometry dialogs of the page: their words, where they open, what they read
-// and refuse are the engine's (viewing/angleforms.h, as the program's dialogs call it); this
-// file only lays out the controls and passes their texts on.
+// The Turn By, Axonometry, Curves and Mark Point dialogs of the page: their words, where they
+// open, what they read and refuse are the engine's (viewing/angleforms.h and the options'
+// reading in picture/viewoptions.h, as the program's dialogs call them); this file only lays
+// out the controls and passes their texts on.
 "use strict";
 
 // api: the engine's calls (pageview.js); answer(result): a step's answer drawn as page.js
@@ -122,7 +123,33 @@ function TorusplotDialogs(api, answer, titleOf) {
     });
   for (const kind of [drawing, projection]) kind.firstChild.addEventListener("change", chooseReduction);
 
+  // ---- Curves and Mark Point: two fields each, read as --curves and --point read theirs.
+
+  function styleDialog(which, action, labels) {
+    const pair = labels.map((label, i) => field(`${which}-${i}`, label));
+    const made = dialog(`${which}-dialog`, titleOf(action), pair.map(([input, label]) => [label, input]), [], (note) => {
+      const result = api.styleTyped(which, pair[0][0].value, pair[1][0].value);
+      if (result === -2) {
+        note.textContent = api.result();
+        return false;
+      }
+      answer(result);
+      return true;
+    });
+    // Opens at the style's own counts or point.
+    return () => {
+      pair.forEach(([input], i) => (input.value = api.styleField(which, i)));
+      made.note.textContent = "";
+      made.box.showModal();
+      pair[0][0].select();
+    };
+  }
+  const curves = styleDialog("curves", "Curves", ["fi-curves", "psi-curves"]);
+  const point = styleDialog("point", "MarkPoint", ["point-fi", "point-psi"]);
+
   return {
+    curves,
+    point,
     // Opens at 0 and 0, as the program's.
     turnBy() {
       turn.value = "0";

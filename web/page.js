@@ -174,7 +174,7 @@ TorusplotEngine().then((engine) => {
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 
-  // The dialogs of Turn By and Axonometry (dialogs.js).
+  // The dialogs of Turn By, Axonometry, Curves and Mark Point (dialogs.js).
   const dialogs = TorusplotDialogs(api, answer, (name) => view.actionNamed(name).title.replace("\u2026", ""));
 
   // ------------------------------------------------------------ the axes tripod
@@ -280,6 +280,8 @@ TorusplotEngine().then((engine) => {
       paintAxes();
     },
     TurnBy: () => dialogs.turnBy(),
+    Curves: () => dialogs.curves(),
+    MarkPoint: () => dialogs.point(),
     Axonometry: () => dialogs.axonometry(),
     SavePng: () => {
       showWholeNow();

@@ -48,6 +48,8 @@ function TorusplotView(engine) {
     axonometryField: engine.cwrap("tp_axonometry_field", "string", ["number"]),
     axonometryTyped: engine.cwrap("tp_axonometry_typed", "number",
       ["string", "string", "string", "string", "string", "number", "number"]),
+    styleField: engine.cwrap("tp_style_field", "string", ["string", "number"]),
+    styleTyped: engine.cwrap("tp_style_typed", "number", ["string", "string", "string"]),
     axis: engine.cwrap("tp_axis", "string", ["number", "string"]),
     hint: engine.cwrap("tp_hint", "string", []),
     svg: engine.cwrap("tp_svg", "number", []),

@@ -424,6 +424,10 @@ EMSCRIPTEN_KEEPALIVE const char* tp_dialog_label(const char* which) {
     if (w == "tilt") return kTurnByLabels[1];
     if (w == "preset") return kAxonometryPresetLabel;
     if (w == "other") return kAxonometryOtherPreset;
+    if (w == "fi-curves") return kCurvesLabels[0];
+    if (w == "psi-curves") return kCurvesLabels[1];
+    if (w == "point-fi") return kPointLabels[0];
+    if (w == "point-psi") return kPointLabels[1];
     if (w == "drawing") return kAxonometryDrawingLabel;
     if (w == "projection") return kAxonometryProjectionLabel;
     return "";
@@ -438,6 +442,35 @@ EMSCRIPTEN_KEEPALIVE int tp_turn_by_typed(const char* turn, const char* tilt) {
         return -2;
     }
     return Guarded([&] { return Answer(State().model.turnBy(angles->turn, angles->tilt)); });
+}
+
+// ---- the Curves and Mark Point dialogs (picture/viewoptions.h): read as --curves and --point.
+
+// The texts a dialog opens with: which "curves" or "point", field 0 or 1, from the view's style.
+EMSCRIPTEN_KEEPALIVE const char* tp_style_field(const char* which, int field) {
+    if (field < 0 || field > 1) return "";
+    const DrawStyle& style = State().model.style();
+    const std::string_view w = which;
+    if (w == "curves") return Returned(CurvesFieldTexts(style)[field]);
+    if (w == "point") return Returned(PointFieldTexts(style)[field]);
+    return "";
+}
+
+// The typed texts of which dialog: a style's step's answer, or -2 with the option's refusal as
+// tp_result().
+EMSCRIPTEN_KEEPALIVE int tp_style_typed(const char* which, const char* first, const char* second) {
+    WebState& s = State();
+    std::string why;
+    const std::string_view w = which;
+    const StyleFields typed{first, second};
+    const std::optional<DrawStyle> style = w == "curves" ? WithTypedCurves(s.model.style(), typed, why)
+                                           : w == "point" ? WithTypedPoint(s.model.style(), typed, why)
+                                                          : std::nullopt;
+    if (!style) {
+        s.result = why;
+        return -2;
+    }
+    return Guarded([&] { return Answer(s.model.setStyle(*style), true); });
 }
 
 // The presets' titles in order; empty after the last.
@@ -518,12 +551,16 @@ EMSCRIPTEN_KEEPALIVE const char* tp_axis(int a, const char* part) {
     return "";
 }
 
-// The style whole: outline, hidden lines (0 show, 1 dashed, 2 hide), clip.
+// The style's lines: outline, hidden lines (0 show, 1 dashed, 2 hide), clip; its curves and
+// marked point stay.
 EMSCRIPTEN_KEEPALIVE int tp_style(int outline, int hidden, int clip) {
     return Guarded([&] {
         if (hidden < 0 || hidden > 2) return 0;
-        return Answer(State().model.setStyle({outline != 0, static_cast<HiddenLines>(hidden), clip != 0}),
-                      true);
+        DrawStyle style = State().model.style();
+        style.outline = outline != 0;
+        style.hidden = static_cast<HiddenLines>(hidden);
+        style.clip = clip != 0;
+        return Answer(State().model.setStyle(style), true);
     });
 }
 

@@ -469,6 +469,63 @@ TEST(OptionWords, RefusedInTheCommandLinesWords) {
     }
 }
 
+// The Curves and Mark Point dialogs read their two fields as the option reads "N,M" or
+// "FI,PSI": the same style taken, the same message refused, the rest of the style kept.
+TEST(StyleDialogs, ReadTheirFieldsAsTheOptionsDo) {
+    const DrawStyle start{.outline = true, .hidden = HiddenLines::Dashed, .point = TorusAngles{1, 2}};
+    using Read = std::optional<DrawStyle> (*)(const DrawStyle&, const StyleFields&, std::string&);
+    const struct {
+        Read read;
+        const char* option;
+        StyleFields typed;
+    } cases[] = {
+        {WithTypedCurves, "--curves", {"24", "12"}},
+        {WithTypedCurves, "--curves", {"0", "1000"}},
+        {WithTypedCurves, "--curves", {"24", ""}},
+        {WithTypedCurves, "--curves", {"1001", "1"}},
+        {WithTypedCurves, "--curves", {"1,2", "3"}},
+        {WithTypedCurves, "--curves", {" 1", "2"}},
+        {WithTypedPoint, "--point", {"-7.5e3", " 0.5"}},
+        {WithTypedPoint, "--point", {"0", "0"}},
+        {WithTypedPoint, "--point", {"1", ""}},
+        {WithTypedPoint, "--point", {"1,5", "2"}},
+        {WithTypedPoint, "--point", {"1e39", "0"}},
+    };
+    for (const auto& c : cases) {
+        const std::string value = c.typed[0] + ',' + c.typed[1];
+        SCOPED_TRACE(std::string(c.option) + " " + value);
+        std::string why = "stale";
+        const std::optional<DrawStyle> read = c.read(start, c.typed, why);
+        ViewOptions options;
+        options.style = start;
+        try {
+            ApplyOptionWords(options, {std::string(c.option) + '=' + value});
+            ASSERT_TRUE(read.has_value()) << why;
+            EXPECT_EQ(*read, options.style);
+            EXPECT_EQ(why, "");
+        } catch (const UsageError& e) {
+            EXPECT_FALSE(read.has_value());
+            EXPECT_EQ(why, e.what());
+        }
+    }
+}
+
+// The dialogs open at the style's counts and point, whose texts read back as the very values.
+TEST(StyleDialogs, OpenAtTheStylesCountsAndPointExactly) {
+    DrawStyle style{.fiCurves = 24, .psiCurves = 0};
+    EXPECT_EQ(CurvesFieldTexts(style), (StyleFields{"24", "0"}));
+    EXPECT_EQ(PointFieldTexts(style), (StyleFields{"0", "0"}));
+    // A point as a field stores it (40 bits): 0.1 is no short decimal then.
+    std::string why;
+    const std::optional<DrawStyle> typed = WithTypedPoint(style, {"0.1", "-2e-30"}, why);
+    ASSERT_TRUE(typed.has_value()) << why;
+    const StyleFields shown = PointFieldTexts(*typed);
+    EXPECT_NE(shown[0], "0.1");
+    const std::optional<DrawStyle> again = WithTypedPoint(DrawStyle{}, shown, why);
+    ASSERT_TRUE(again.has_value()) << why;
+    EXPECT_EQ(again->point, typed->point);
+}
+
 // An abbreviation names the option it named when it first named one: the options of the
 // oldest step among those it begins, when that is one. Checked by name and through
 // getopt_long, which the programs read their command lines with.

@@ -4,9 +4,13 @@
 #include "angledialogs.h"
 #include "commandline.h"
 #include "uitest.h"
+#include "viewoptions.h"
 #include "views.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -274,6 +278,88 @@ TEST(Axonometry, RefusesAnglesNoOrthographicProjectionDrawsAndStaysOpen) {
 
 // Third angle changes which view Side is (from the right instead of the left); Top is the
 // view from above in both, sharing Front's y to the right.
+QAction* menuAction(const StartedProgram& program, const QString& title) {
+    for (QAction* action : program.view()->actions())
+        if (action->text() == title) return action;
+    return nullptr;
+}
+
+// Curves... and Mark Point...: a refusal is the option's message in the dialog, which stays
+// open; what is taken is drawn, kept in the view's style for Back and Forward and written by
+// Copy View as Command; Clear Point takes the point away and is offered only while there is one.
+TEST(StyleDialogs, DrawTheTypedCurvesAndPointKeptWithTheView) {
+    StartedProgram program;
+    ASSERT_TRUE(program.exposed);
+    program.clickStart();
+    ViewWindow& view = *program.view();
+    EXPECT_FALSE(view.clearPointAction()->isEnabled());
+    const struct {
+        QAction* action;
+        const char* option;
+        const char* opensWith[2];
+        const char* refused[2];
+        const char* taken[2];
+    } steps[] = {
+        {view.curvesAction(), "--curves", {"100", "100"}, {"24", "x"}, {"24", "12"}},
+        {view.markPointAction(), "--point", {"0", "0"}, {"1", "2,5"}, {"1", "-2.5"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.option);
+        QStringList opened;
+        QString note;
+        bool openAfterRefusal = false;
+        WhenOpen<QDialog> dialog([&](QDialog* d) {
+            for (const char* name : {"first", "second"}) {
+                auto* edit = d->findChild<QLineEdit*>(QString::fromLatin1(name));
+                opened << (edit ? edit->text() : QStringLiteral("(none)"));
+            }
+            typeInto(d, "first", step.refused[0]);
+            typeInto(d, "second", step.refused[1]);
+            clickButton(d, QDialogButtonBox::Ok);
+            openAfterRefusal = d->isVisible();
+            note = noteOf(d);
+            typeInto(d, "first", step.taken[0]);
+            typeInto(d, "second", step.taken[1]);
+            clickButton(d, QDialogButtonBox::Ok);
+        });
+        step.action->trigger();
+        ASSERT_TRUE(dialog.seen);
+        EXPECT_EQ(opened, (QStringList{step.opensWith[0], step.opensWith[1]}));
+        EXPECT_TRUE(openAfterRefusal);
+        ViewOptions byOption;
+        try {
+            ApplyOptionWords(byOption, {std::string(step.option) + '=' + step.refused[0] + ',' + step.refused[1]});
+            ADD_FAILURE() << "the option takes what the dialog refused";
+        } catch (const UsageError& e) {
+            EXPECT_EQ(note.toStdString(), e.what());
+        }
+    }
+    const DrawStyle marked{.fiCurves = 24, .psiCurves = 12, .point = TorusAngles{1, -2.5}};
+    EXPECT_EQ(program.draw3d().Style, marked);
+    HeadlessProgram reference;
+    reference.draw3d.Style = marked;
+    ASSERT_EQ(reference.start(fieldsOf(program)), "");
+    EXPECT_TRUE(program.canvasCopy() == reference.canvas());
+    QGuiApplication::clipboard()->clear();
+    menuAction(program, QStringLiteral("Copy View as Command"))->trigger();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(" --curves 24,12 --point 1,-2.5 -o torus.png"))
+        << QGuiApplication::clipboard()->text().toStdString();
+
+    ASSERT_TRUE(view.clearPointAction()->isEnabled());
+    view.clearPointAction()->trigger();
+    DrawStyle unmarked = marked;
+    unmarked.point.reset();
+    EXPECT_EQ(program.draw3d().Style, unmarked);
+    EXPECT_FALSE(view.clearPointAction()->isEnabled());
+    menuAction(program, QStringLiteral("Back"))->trigger();
+    EXPECT_EQ(program.draw3d().Style, marked);
+    EXPECT_TRUE(view.clearPointAction()->isEnabled());
+    EXPECT_TRUE(program.canvasCopy() == reference.canvas());
+    menuAction(program, QStringLiteral("Back"))->trigger();
+    menuAction(program, QStringLiteral("Back"))->trigger();
+    EXPECT_EQ(program.draw3d().Style, DrawStyle{});
+}
+
 TEST(Convention, TheMenusChoiceDecidesTheSideViewOfKeySeven) {
     StartedProgram program;
     ASSERT_TRUE(program.exposed);

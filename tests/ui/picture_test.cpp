@@ -367,7 +367,9 @@ TEST(PictureMenu, OffersThePictureViewAndAxesItemsInOrderWithTheirKeys) {
     EXPECT_EQ(views, (QStringList{"Isometric\t1", "Dimetric\t2", "Cavalier\t3", "Cabinet\t4",
                                   "Planometric\t5", "Front\t6", "Top\t7", "Side\t8", "\t",
                                   "First-Angle Projection\t", "Third-Angle Projection\t", "\t", "Outline\tO",
-                                  "Hidden Lines\t", "Clip at the Edge\t"}));
+                                  "Hidden Lines\t", "Clip at the Edge\t", "\t",
+                                  QString::fromUtf8("Curves\u2026\t"), QString::fromUtf8("Mark Point\u2026\t"),
+                                  "Clear Point\t"}));
 }
 
 // The help's menu list is written beside the menu: every item, in the menu's order, each key
@@ -393,7 +395,8 @@ TEST(PictureMenu, IsListedWholeByTheProgramsHelp) {
             }
             if (!action->menu()) continue;
             for (QAction* view : action->menu()->actions()) {
-                EXPECT_TRUE(help.contains(view->text().toLower())) << view->text().toStdString();
+                const QString name = view->text().remove(QChar(0x2026)).toLower();
+                EXPECT_TRUE(help.contains(name)) << name.toStdString();
             }
         }
         m->close();
@@ -476,7 +479,7 @@ TEST(PictureMenu, IsListedWholeByTheGuideAndTheManualPage) {
             // The views' digits are given as a range ("1 to 8").
             if (action->menu())
                 for (QAction* view : action->menu()->actions())
-                    named(view->text());
+                    named(view->text().remove(QChar(0x2026)));
             for (const QKeySequence& key : action->shortcuts()) {
                 EXPECT_TRUE(readme.contains(key.toString()))
                     << key.toString().toStdString() << " (user guide)";

@@ -71,4 +71,34 @@ TEST(ViewActions, StylesConventionAndHistoryFollowTheModel) {
     EXPECT_FALSE(RunAction(model, ActionOf(ActionId::SaveSvg), 0).has_value()); // the page's own
 }
 
+// The marked point and the curve counts are the style's: kept with each view in the history,
+// and Clear Point, enabled only while a point is marked, takes the point away and nothing else.
+TEST(ViewActions, CurvesAndPointAreKeptWithTheViewAndClearPointClearsOnlyThePoint) {
+    ViewModel model;
+    model.setStartView(DefaultParameterTexts());
+    const ViewAction& clear = ActionOf(ActionId::ClearPoint);
+    EXPECT_FALSE(ActionEnabled(model, clear));
+    // Curves and Mark Point ask first: the face's dialogs, not the model's steps.
+    EXPECT_FALSE(RunAction(model, ActionOf(ActionId::Curves), 0).has_value());
+    EXPECT_FALSE(RunAction(model, ActionOf(ActionId::MarkPoint), 0).has_value());
+    DrawStyle marked{.outline = true, .fiCurves = 24, .psiCurves = 12, .point = TorusAngles{1, 2}};
+    ASSERT_TRUE(model.setStyle(marked).draw);
+    model.recordDrawn(model.texts());
+    EXPECT_TRUE(ActionEnabled(model, clear));
+    EXPECT_TRUE(ChoosesStyle(ActionId::ClearPoint));
+    const std::optional<ViewStep> cleared = RunAction(model, clear, 0);
+    ASSERT_TRUE(cleared && cleared->draw && cleared->styleChanged);
+    model.recordDrawn(model.texts());
+    DrawStyle unmarked = marked;
+    unmarked.point.reset();
+    EXPECT_EQ(model.style(), unmarked);
+    EXPECT_FALSE(ActionEnabled(model, clear));
+    ASSERT_TRUE(model.back().styleChanged);
+    EXPECT_EQ(model.style(), marked);
+    ASSERT_TRUE(model.back().styleChanged);
+    EXPECT_EQ(model.style(), DrawStyle{});
+    ASSERT_TRUE(model.forward().styleChanged);
+    EXPECT_EQ(model.style(), marked);
+}
+
 } // namespace
