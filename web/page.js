@@ -420,9 +420,27 @@ TorusplotEngine().then((engine) => {
     }
   }
 
+  // A drag's moves come faster than frames: each frame draws the last move it saw, once. Every
+  // move is an offset from where the gesture began, so the moves left out change nothing, and
+  // the last is drawn before the gesture ends.
+  let pendingMove = null; // the step of the latest move not yet drawn
+  let moveFrame = 0;
+  function moveInFrame(run) {
+    pendingMove = run;
+    if (!moveFrame) moveFrame = requestAnimationFrame(flushMove);
+  }
+  function flushMove() {
+    cancelAnimationFrame(moveFrame);
+    moveFrame = 0;
+    const run = pendingMove;
+    pendingMove = null;
+    if (run) answer(run());
+  }
+
   // The mouse's or pen's drag: button 0 (a pen's tip) turns, 1 pans.
   let drag = null;
   const endDrag = () => {
+    flushMove();
     drag = null;
     answer(api.dragEnd());
   };
@@ -442,6 +460,7 @@ TorusplotEngine().then((engine) => {
   // step of the history.
   function dropTurn() {
     clearTimeout(touch.timer);
+    pendingMove = null;
     answer(api.drag(0, 0));
     answer(api.dragEnd());
   }
@@ -476,11 +495,14 @@ TorusplotEngine().then((engine) => {
       if (Math.hypot(event.clientX - touch.clientX, event.clientY - touch.clientY) > kLongPressSlop)
         clearTimeout(touch.timer);
       const at = canvasPoint(event);
-      answer(api.drag(Math.round(at.x - touch.x), Math.round(at.y - touch.y)));
+      const [dx, dy] = [Math.round(at.x - touch.x), Math.round(at.y - touch.y)];
+      moveInFrame(() => api.drag(dx, dy));
     } else if (touch.kind === "pinch" && fingers.size === 2) {
       const now = fingerCentre();
       const factor = touch.spread > 0 && now.spread > 0 ? now.spread / touch.spread : 1;
-      answer(api.pinch(touch.x, touch.y, factor, Math.round(now.x - touch.x), Math.round(now.y - touch.y)));
+      const { x, y } = touch;
+      const [dx, dy] = [Math.round(now.x - x), Math.round(now.y - y)];
+      moveInFrame(() => api.pinch(x, y, factor, dx, dy));
     }
   }
 
@@ -490,6 +512,7 @@ TorusplotEngine().then((engine) => {
     if (touch.kind !== "done") {
       clearTimeout(touch.timer);
       touch.kind = "done";
+      flushMove();
       answer(api.dragEnd());
     }
     if (fingers.size === 0) touch = null;
@@ -517,7 +540,8 @@ TorusplotEngine().then((engine) => {
     }
     if (!drag) return;
     const at = canvasPoint(event);
-    answer(api.drag(Math.round(at.x - drag.x), Math.round(at.y - drag.y)));
+    const [dx, dy] = [Math.round(at.x - drag.x), Math.round(at.y - drag.y)];
+    moveInFrame(() => api.drag(dx, dy));
   });
   canvas.addEventListener("pointerup", (event) => {
     if (event.pointerType === "touch") fingerUp(event);

@@ -259,6 +259,79 @@ class Page(PageCase):
         self.assertEqual(self.driver.find_element(By.ID, "status").text,
                          "torusplot-render --x1=-6 --fi2='3 ' -o torus.png")
 
+    def menu_items(self):
+        """The menu's items as it opens: title, key shown, and whether it can be chosen."""
+        self.canvas.send_keys(Keys.SHIFT + Keys.F10)
+        items = self.driver.execute_script(
+            "return [...document.querySelectorAll('#menu button')].map((b) =>"
+            " [b.firstChild.textContent, b.lastChild.textContent, !b.disabled]);")
+        ActionChains(self.driver).send_keys(Keys.ESCAPE).perform()
+        return items
+
+    def choose(self, title):
+        self.canvas.send_keys(Keys.SHIFT + Keys.F10)
+        for button in self.driver.find_elements(By.CSS_SELECTOR, "#menu button"):
+            if button.find_element(By.TAG_NAME, "span").text == title:
+                button.click()
+                return
+        self.fail(f"no {title} in the menu")
+
+    def assertPictureIsRenderersIn(self, style):
+        texts = self.texts()
+        self.assertTrue(self.pixels() == rendered(RENDERER, texts, "ppm", style),
+                        f"the canvas differs from the renderer's for {texts} {style}")
+
+    def test_curves_and_mark_point_as_the_options_read_them_kept_with_the_view(self):
+        self.open("#--view=dimetric")
+        self.wait_drawn()
+        # The program's View menu items, with its words and keys, Clear Point only with a point.
+        items = self.menu_items()
+        titles = [title for title, _, _ in items]
+        at = titles.index("Clip at the Edge")
+        self.assertEqual(items[at + 1:at + 4],
+                         [["Curves\u2026", "", True], ["Mark Point\u2026", "", True], ["Clear Point", "", False]])
+        find = lambda id_: self.driver.find_element(By.ID, id_)
+        value = lambda id_: find(id_).get_attribute("value")
+        steps = (  # the dialog, what it opens with, refuses with the option's message, takes
+            ("Curves\u2026", "curves", ["100", "100"], ["24", "x"],
+             '--curves: "24,x" is not N,M (the counts of curves of constant fi and of constant psi, '
+             "each from 0 to 1000)", ["24", "12"]),
+            ("Mark Point\u2026", "point", ["0", "0"], ["1", "2,5"],
+             '--point: "1,2,5" is not FI,PSI (two numbers, in radians)', ["1", "-2.5"]),
+        )
+        for title, which, opens, refused, message, taken in steps:
+            with self.subTest(title):
+                self.choose(title)
+                self.assertIsNotNone(find(f"{which}-dialog").get_attribute("open"))
+                self.assertEqual([value(f"dialog-{which}-0"), value(f"dialog-{which}-1")], opens)
+                for texts in (refused, taken):
+                    for i, text in enumerate(texts):
+                        find(f"dialog-{which}-{i}").clear()
+                        find(f"dialog-{which}-{i}").send_keys(text)
+                    find(f"{which}-dialog-ok").click()
+                    if texts is refused:
+                        self.assertIsNotNone(find(f"{which}-dialog").get_attribute("open"))
+                        self.assertEqual(find(f"{which}-dialog-note").text, message)
+                self.wait_drawn()
+                self.assertIsNone(find(f"{which}-dialog").get_attribute("open"))
+        marked = ("--curves", "24,12", "--point", "1,-2.5")
+        self.assertPictureIsRenderersIn(marked)
+        self.canvas.send_keys(Keys.CONTROL + Keys.SHIFT + "c")
+        self.assertTrue(find("status").text.endswith(" --curves 24,12 --point 1,-2.5 -o torus.png"), find("status").text)
+        # Cleared, then back: the point and its picture again.
+        self.assertEqual(self.menu_items()[at + 3], ["Clear Point", "", True])
+        self.choose("Clear Point")
+        self.wait_drawn()
+        self.assertPictureIsRenderersIn(marked[:2])
+        self.assertEqual(self.menu_items()[at + 3], ["Clear Point", "", False])
+        self.canvas.send_keys(Keys.ALT + Keys.ARROW_LEFT)
+        self.wait_drawn()
+        self.assertPictureIsRenderersIn(marked)
+        # A link carries both, as the command line does.
+        self.open("#--view=dimetric&--curves=24,12&--point=1,-2.5")
+        self.wait_drawn()
+        self.assertPictureIsRenderersIn(marked)
+
     def test_a_drag_is_one_step_zoom_stops_and_a_changed_link_is_drawn(self):
         self.open("#--view=dimetric&--fit")
         self.wait_drawn()

@@ -142,6 +142,64 @@ class Touch(PageCase):
         self.assertGreaterEqual(menu[0], 0)
         self.assertLessEqual(menu[1], 390)
 
+    def test_moves_within_a_frame_are_drawn_once_at_its_end_as_the_last_move_says(self):
+        self.open()
+        self.driver.find_element(By.ID, "start").click()
+        self.wait_drawn()
+        # Pointer events sent in one task, as a fast finger sends them between two frames: no
+        # drawing while they come, one at the frame, the last move's; the release draws nothing
+        # more. Each gesture: (pointer type, the fingers' canvas points at each move).
+        gestures = (
+            ("touch", [[(260, 250), (340, 250)], [(250, 250), (350, 250)], [(230, 250), (370, 250)],
+                       [(220, 250), (380, 250)]]),
+            ("touch", [[(300, 250)], [(320, 260)], [(380, 270)], [(450, 300)]]),
+            ("mouse", [[(300, 250)], [(320, 240)], [(360, 230)], [(400, 200)]]),
+        )
+        for kind, moves in gestures:
+            with self.subTest(kind=kind, fingers=len(moves[0])):
+                counts = self.driver.execute_async_script("""
+                    const [kind, moves, done] = arguments;
+                    const canvas = document.getElementById('canvas');
+                    const box = canvas.getBoundingClientRect();
+                    let paints = 0;
+                    const put = CanvasRenderingContext2D.prototype.putImageData;
+                    CanvasRenderingContext2D.prototype.putImageData = function (...a) {
+                      ++paints; return put.apply(this, a); };
+                    const send = (type, finger, [x, y]) => canvas.dispatchEvent(new PointerEvent(type, {
+                      pointerId: 10 + finger, pointerType: kind, isPrimary: finger === 0, button: 0,
+                      buttons: type === 'pointerup' ? 0 : 1, bubbles: true, cancelable: true,
+                      clientX: box.left + x * box.width / 600, clientY: box.top + y * box.height / 500}));
+                    moves[0].forEach((point, finger) => send('pointerdown', finger, point));
+                    for (const move of moves.slice(1)) move.forEach((point, finger) => send('pointermove', finger, point));
+                    const whileMoving = paints;
+                    requestAnimationFrame(() => {
+                      const atTheFrame = paints;
+                      moves.at(-1).forEach((point, finger) => send('pointerup', finger, point));
+                      CanvasRenderingContext2D.prototype.putImageData = put;
+                      done([whileMoving, atTheFrame, paints]);
+                    });""", kind, moves)
+                self.assertEqual(counts, [0, 1, 1])
+                self.wait_drawn()
+                self.assertPictureIsRenderers()
+        # The last moves' answers, from a second engine of the page's own: the pinch, then the
+        # turns from the texts it left.
+        expected = self.driver.execute_async_script("""
+            const done = arguments[0];
+            TorusplotEngine().then((engine) => {
+              const view = TorusplotView(engine);
+              view.link([]);
+              view.api.dragBegin(2);
+              view.api.pinch(300, 250, 160 / 80, 0, 0);
+              view.api.dragEnd();
+              for (const [dx, dy] of [[150, 50], [100, -50]]) {
+                view.api.dragBegin(0);
+                view.api.drag(dx, dy);
+                view.api.dragEnd();
+              }
+              done(view.texts());
+            });""")
+        self.assertEqual([self.texts()[key] for key in FIELDS], expected)
+
     def test_every_screen_shows_everything_without_sideways_scrolling(self):
         for name, width, height, scale, mobile in SCREENS:
             with self.subTest(name):
