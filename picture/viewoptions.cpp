@@ -351,7 +351,8 @@ StyleFields PointFieldTexts(const DrawStyle& style) {
 
 namespace {
 
-std::optional<DrawStyle> WithTyped(const DrawStyle& style, int index, const StyleFields& typed, std::string& why) {
+std::optional<DrawStyle> WithTyped(const DrawStyle& style, int index, const StyleFields& typed,
+                                   std::string& why) {
     ViewOptions options;
     options.style = style;
     try {

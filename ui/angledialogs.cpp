@@ -227,8 +227,10 @@ std::optional<DrawStyle> askStyleFields(QWidget* parent, const char* name, const
     auto* layout = new QVBoxLayout(&dialog);
     auto* form = new QFormLayout;
     layout->addLayout(form);
-    QLineEdit* first = addNumberField(form, QObject::tr(labels[0]), "first", QString::fromStdString(start[0]));
-    QLineEdit* second = addNumberField(form, QObject::tr(labels[1]), "second", QString::fromStdString(start[1]));
+    QLineEdit* first =
+        addNumberField(form, QObject::tr(labels[0]), "first", QString::fromStdString(start[0]));
+    QLineEdit* second =
+        addNumberField(form, QObject::tr(labels[1]), "second", QString::fromStdString(start[1]));
     QLabel* note = addNote(layout, "note");
     QDialogButtonBox* buttons = addButtons(dialog, layout);
     std::optional<DrawStyle> chosen;
@@ -250,6 +252,6 @@ std::optional<DrawStyle> askCurves(QWidget* parent, const DrawStyle& style) {
 }
 
 std::optional<DrawStyle> askPoint(QWidget* parent, const DrawStyle& style) {
-    return askStyleFields(parent, "MarkPoint", QObject::tr("Mark Point"), kPointLabels, PointFieldTexts(style),
-                          WithTypedPoint, style);
+    return askStyleFields(parent, "MarkPoint", QObject::tr("Mark Point"), kPointLabels,
+                          PointFieldTexts(style), WithTypedPoint, style);
 }

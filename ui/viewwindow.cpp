@@ -250,11 +250,13 @@ void ViewWindow::addStyleActions() {
     });
     curvesAction_ = addTableAction(ActionId::Curves);
     connect(curvesAction_, &QAction::triggered, this, [this] {
-        if (const std::optional<DrawStyle> style = askCurves(dialogParent(), draw3d_->Style)) chooseStyle(*style);
+        if (const std::optional<DrawStyle> style = askCurves(dialogParent(), draw3d_->Style))
+            chooseStyle(*style);
     });
     markPointAction_ = addTableAction(ActionId::MarkPoint);
     connect(markPointAction_, &QAction::triggered, this, [this] {
-        if (const std::optional<DrawStyle> style = askPoint(dialogParent(), draw3d_->Style)) chooseStyle(*style);
+        if (const std::optional<DrawStyle> style = askPoint(dialogParent(), draw3d_->Style))
+            chooseStyle(*style);
     });
     clearPointAction_ = addTableAction(ActionId::ClearPoint);
     clearPointAction_->setEnabled(false);

@@ -463,7 +463,7 @@ EMSCRIPTEN_KEEPALIVE int tp_style_typed(const char* which, const char* first, co
     std::string why;
     const std::string_view w = which;
     const StyleFields typed{first, second};
-    const std::optional<DrawStyle> style = w == "curves" ? WithTypedCurves(s.model.style(), typed, why)
+    const std::optional<DrawStyle> style = w == "curves"  ? WithTypedCurves(s.model.style(), typed, why)
                                            : w == "point" ? WithTypedPoint(s.model.style(), typed, why)
                                                           : std::nullopt;
     if (!style) {

@@ -479,16 +479,11 @@ TEST(StyleDialogs, ReadTheirFieldsAsTheOptionsDo) {
         const char* option;
         StyleFields typed;
     } cases[] = {
-        {WithTypedCurves, "--curves", {"24", "12"}},
-        {WithTypedCurves, "--curves", {"0", "1000"}},
-        {WithTypedCurves, "--curves", {"24", ""}},
-        {WithTypedCurves, "--curves", {"1001", "1"}},
-        {WithTypedCurves, "--curves", {"1,2", "3"}},
-        {WithTypedCurves, "--curves", {" 1", "2"}},
-        {WithTypedPoint, "--point", {"-7.5e3", " 0.5"}},
-        {WithTypedPoint, "--point", {"0", "0"}},
-        {WithTypedPoint, "--point", {"1", ""}},
-        {WithTypedPoint, "--point", {"1,5", "2"}},
+        {WithTypedCurves, "--curves", {"24", "12"}},     {WithTypedCurves, "--curves", {"0", "1000"}},
+        {WithTypedCurves, "--curves", {"24", ""}},       {WithTypedCurves, "--curves", {"1001", "1"}},
+        {WithTypedCurves, "--curves", {"1,2", "3"}},     {WithTypedCurves, "--curves", {" 1", "2"}},
+        {WithTypedPoint, "--point", {"-7.5e3", " 0.5"}}, {WithTypedPoint, "--point", {"0", "0"}},
+        {WithTypedPoint, "--point", {"1", ""}},          {WithTypedPoint, "--point", {"1,5", "2"}},
         {WithTypedPoint, "--point", {"1e39", "0"}},
     };
     for (const auto& c : cases) {

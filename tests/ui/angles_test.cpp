@@ -10,8 +10,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -328,7 +328,8 @@ TEST(StyleDialogs, DrawTheTypedCurvesAndPointKeptWithTheView) {
         EXPECT_TRUE(openAfterRefusal);
         ViewOptions byOption;
         try {
-            ApplyOptionWords(byOption, {std::string(step.option) + '=' + step.refused[0] + ',' + step.refused[1]});
+            ApplyOptionWords(byOption,
+                             {std::string(step.option) + '=' + step.refused[0] + ',' + step.refused[1]});
             ADD_FAILURE() << "the option takes what the dialog refused";
         } catch (const UsageError& e) {
             EXPECT_EQ(note.toStdString(), e.what());
