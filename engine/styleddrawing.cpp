@@ -316,7 +316,11 @@ void TDraw3D::DrawStyledWire(int family, std::uint16_t count) {
                                      : TorusPointOf(s, c, fixed.sin, fixed.cos),
                          d);
     };
-    auto seenAt = [&](Extended t) { return seenFrom(Sine(t), Cosine(t)); };
+    auto seenAt = [&](Extended t) {
+        Extended s, c;
+        SineCosine(t, s, c); // one reduction for both
+        return seenFrom(s, c);
+    };
     // The sweep left the sines and cosines of these very parameters in its slots: 9.9 -> 7.6 ms
     // of CPU for the default view with --outline --hidden dashed to PNG (perf stat -r 20).
     const TrigSlot* running = family == 1 ? psiSlots_ : fiSlots_;
@@ -408,11 +412,12 @@ void TDraw3D::DrawOutline() {
 
     for (const int branch : {1, -1}) {
         auto onBranch = [&](Extended fi) {
-            Extended s = Sine(fi), c = Cosine(fi), cosPsi = 0, sinPsi = 0;
+            Extended s, c, cosPsi = 0, sinPsi = 0;
+            SineCosine(fi, s, c);
             // Where the branch has no point (a meridian circle wholly contour), a point beside it.
             for (Extended nudge = Extended(1) / 1e12; !ContourPsi(s, c, d, branch, cosPsi, sinPsi);
                  nudge = nudge * 2)
-                s = Sine(fi + nudge), c = Cosine(fi + nudge);
+                SineCosine(fi + nudge, s, c);
             const Vec3 p = TorusPointOf(s, c, sinPsi, cosPsi);
             return OutlinePoint{fi, ScreenOf(*this, p), p};
         };

@@ -41,33 +41,40 @@ constexpr int Terms(int words) {
 }
 constexpr int kMaxTerms = 52;
 
-// 1/n as a 576-bit fraction, truncated, for the divisors (2k)(2k+1) and (2k-1)(2k).
-constexpr Words<kMaxWords> Reciprocal(std::uint64_t n) {
+// 1/n! as 576-bit fractions, each from the one before by a division truncated to a unit,
+// so short of the true value by less than two units.
+struct Factorials {
+    Words<kMaxWords> sine[kMaxTerms + 1];   // 1 / (2k+1)!
+    Words<kMaxWords> cosine[kMaxTerms + 1]; // 1 / (2k)!
+};
+
+constexpr Words<kMaxWords> DividedBy(const Words<kMaxWords>& a, std::uint64_t n) {
     Words<kMaxWords> q{};
-    std::uint64_t rest = 1;
+    std::uint64_t rest = 0;
     for (int i = kMaxWords - 1; i >= 0; --i) {
-        const U128 current = static_cast<U128>(rest) << 64;
+        const U128 current = (static_cast<U128>(rest) << 64) | a[i];
         q[i] = static_cast<std::uint64_t>(current / n);
         rest = static_cast<std::uint64_t>(current % n);
     }
     return q;
 }
 
-struct Reciprocals {
-    Words<kMaxWords> sine[kMaxTerms + 1];   // 1 / ((2k)(2k+1))
-    Words<kMaxWords> cosine[kMaxTerms + 1]; // 1 / ((2k-1)(2k))
-};
-
-constexpr Reciprocals MakeReciprocals() {
-    Reciprocals r{};
+constexpr Factorials MakeFactorials() {
+    Factorials f{};
+    // 1/1! and 1/2! from the fraction just below one, all bits set: a unit short.
+    Words<kMaxWords> one{};
+    for (int i = 0; i < kMaxWords; ++i)
+        one[i] = ~std::uint64_t{0};
+    Words<kMaxWords> last = one; // 1/1!
     for (std::uint64_t k = 1; k <= kMaxTerms; ++k) {
-        r.sine[k] = Reciprocal(2 * k * (2 * k + 1));
-        r.cosine[k] = Reciprocal((2 * k - 1) * 2 * k);
+        f.cosine[k] = DividedBy(last, 2 * k);          // 1/(2k)!
+        f.sine[k] = DividedBy(f.cosine[k], 2 * k + 1); // 1/(2k+1)!
+        last = f.sine[k];
     }
-    return r;
+    return f;
 }
 
-constexpr Reciprocals kReciprocals = MakeReciprocals();
+constexpr Factorials kFactorials = MakeFactorials();
 
 template <int A, int B> Words<A + B> Multiply(const Words<A>& a, const Words<B>& b) {
     Words<A + B> r{};
@@ -232,20 +239,25 @@ template <int W> Approximation<W> Evaluate(const Reduced& r, bool cosine) {
     for (int i = 0; i < W; ++i)
         y[i] = q[W + i];
 
-    // z = y^2 in fixed point, then 1 - u, u = z/(2*3) (1 - z/(4*5) (1 - ...)) for the sine
-    // and z/(1*2) (1 - z/(3*4) (1 - ...)) for the cosine, from the innermost term out. Every
-    // step truncates by less than a unit and none magnifies an earlier error.
+    // z = y^2 in fixed point, then 1 - u with u = z (c1 - z (c2 - ... z cK)) by Horner's rule,
+    // c_k = 1/(2k+1)! for the sine and 1/(2k)! for the cosine: one product a term. Every step
+    // truncates by less than a unit or two and, z being below 0.62, none magnifies an
+    // earlier error.
     const Words<W> z = Shifted<W, W>(MultiplyHigh(y, y), 2 * ey);
-    Words<W> u{};
-    for (int k = Terms(W); k >= 1; --k) {
-        Words<W> v = z;
-        Subtract(v, MultiplyHigh(z, u));
-        const Words<kMaxWords>& reciprocal = cosine ? kReciprocals.cosine[k] : kReciprocals.sine[k];
+    const auto top = [](const Words<kMaxWords>& c) {
         Words<W> d;
         for (int i = 0; i < W; ++i)
-            d[i] = reciprocal[kMaxWords - W + i];
-        u = MultiplyHigh(v, d);
+            d[i] = c[kMaxWords - W + i];
+        return d;
+    };
+    const Words<kMaxWords>* c = cosine ? kFactorials.cosine : kFactorials.sine;
+    Words<W> p = top(c[Terms(W)]);
+    for (int k = Terms(W) - 1; k >= 1; --k) {
+        Words<W> next = top(c[k]);
+        Subtract(next, MultiplyHigh(z, p));
+        p = next;
     }
+    const Words<W> u = MultiplyHigh(z, p);
 
     // The result within 2^-(64 W - 8), relative for the sine (Y (1 - u)), absolute for the
     // cosine (1 - u, at least 0.7).
