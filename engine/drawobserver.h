@@ -25,6 +25,9 @@ class DrawObserver {
     // part, or the stretch of it between segments refused off the canvas) through these
     // pixels, dashed or solid as the style draws that kind; its segments go to no LineHandled.
     virtual void PartDrawn(PartKind /*kind*/, const std::vector<TPixel>& /*pixels*/) {}
+    // The outline was found from this many points of the contour (its branches and the arcs
+    // at their jumps), before it was drawn: what its work was.
+    virtual void OutlineSampled(long /*points*/) {}
     // The marked point's mark and label were drawn, after every curve, in the look given.
     virtual void PointMarked(const PointImage& /*image*/, MarkLook /*look*/) {}
 };
@@ -48,6 +51,10 @@ class ObserverPair : public DrawObserver {
     void PartDrawn(PartKind kind, const std::vector<TPixel>& pixels) override {
         if (first_) first_->PartDrawn(kind, pixels);
         if (second_) second_->PartDrawn(kind, pixels);
+    }
+    void OutlineSampled(long points) override {
+        if (first_) first_->OutlineSampled(points);
+        if (second_) second_->OutlineSampled(points);
     }
     void PointMarked(const PointImage& image, MarkLook look) override {
         if (first_) first_->PointMarked(image, look);
@@ -79,6 +86,7 @@ class DrawTally : public DrawObserver {
     void PartDrawn(PartKind kind, const std::vector<TPixel>&) override {
         ++(kind == PartKind::Visible || kind == PartKind::Outline ? partsVisible : partsHidden);
     }
+    void OutlineSampled(long points) override { outlinePoints += points; }
 
     // The point counts of one family's curves, in the order drawn.
     std::vector<unsigned> Points(int family) const;
@@ -91,4 +99,5 @@ class DrawTally : public DrawObserver {
     long progressSteps = 0;
     long partsVisible = 0; // by a style other than the default: runs of curves and outline seen
     long partsHidden = 0;  // and hidden (those drawn: none with --hidden hide)
+    long outlinePoints = 0;
 };

@@ -219,17 +219,18 @@ struct OutlinePoint {
 // reaches the canvas.
 template <class Eval, class Off> class OutlineSampler {
   public:
-    OutlineSampler(Eval eval, Off off) : eval_(eval), off_(off) {}
+    // evaluated counts the points of the curve taken.
+    OutlineSampler(Eval eval, Off off, long& evaluated) : eval_(eval), off_(off), evaluated_(evaluated) {}
 
     // The curves between t0 and t1, cut at jumps; jumps gets the points either side of each.
     std::vector<std::vector<OutlinePoint>> Sample(Extended t0, Extended t1, int pieces,
                                                   std::vector<std::pair<OutlinePoint, OutlinePoint>>* jumps) {
         jumps_ = jumps;
         curves_.assign(1, {});
-        OutlinePoint a = eval_(t0);
+        OutlinePoint a = At(t0);
         curves_.back().push_back(a);
         for (int k = 1; k <= pieces; ++k) {
-            const OutlinePoint b = eval_(k == pieces ? t1 : t0 + (t1 - t0) * k / pieces);
+            const OutlinePoint b = At(k == pieces ? t1 : t0 + (t1 - t0) * k / pieces);
             Refine(a, b, 0);
             a = b;
         }
@@ -264,7 +265,7 @@ template <class Eval, class Off> class OutlineSampler {
             return;
         }
         const Extended h = (b.t - a.t) / 4;
-        const OutlinePoint q1 = eval_(a.t + h), q2 = eval_(a.t + 2 * h), q3 = eval_(a.t + 3 * h);
+        const OutlinePoint q1 = At(a.t + h), q2 = At(a.t + 2 * h), q3 = At(a.t + 3 * h);
         const bool close = Near(q1.at, a.at, b.at) && Near(q2.at, a.at, b.at) && Near(q3.at, a.at, b.at) &&
                            Parts(q2.at, a.at, b.at);
         if (close || count_ >= kMostOutlineSamples) {
@@ -279,8 +280,14 @@ template <class Eval, class Off> class OutlineSampler {
         }
     }
 
+    OutlinePoint At(Extended t) {
+        ++evaluated_;
+        return eval_(t);
+    }
+
     Eval eval_;
     Off off_;
+    long& evaluated_;
     std::vector<std::vector<OutlinePoint>> curves_;
     std::vector<std::pair<OutlinePoint, OutlinePoint>>* jumps_ = nullptr;
     std::size_t count_ = 0;
@@ -384,32 +391,75 @@ void TDraw3D::DrawOutline() {
         flush();
     };
 
-    // Whether the ball of the given centre and radius lies off the canvas by a margin, seen
-    // along a screen axis: its image there is the centre's, give or take the radius times the
-    // length of the axis's row of the projection.
-    const Extended rowU = Abs(static_cast<Extended>(ScaleX)) *
-                          Sqrt(static_cast<Extended>(I1) * I1 + static_cast<Extended>(J1) * J1 +
-                               static_cast<Extended>(K1) * K1);
-    const Extended rowV = Abs(static_cast<Extended>(ScaleY)) *
-                          Sqrt(static_cast<Extended>(I2) * I2 + static_cast<Extended>(J2) * J2 +
-                               static_cast<Extended>(K2) * K2);
+    // Whether every point within across of the centre in x and y and within high of it in z
+    // lies off the canvas by a margin, seen along a screen axis: its image there is the
+    // centre's, give or take across times the length of the x and y part of the axis's row of
+    // the projection and high times its z part, and the rounding of the centre's image.
+    const Extended scaleU = Abs(static_cast<Extended>(ScaleX)), scaleV = Abs(static_cast<Extended>(ScaleY));
+    const Extended i1 = I1, j1 = J1, k1 = K1, i2 = I2, j2 = J2, k2 = K2;
+    const Extended flatU = scaleU * Sqrt(i1 * i1 + j1 * j1), flatV = scaleV * Sqrt(i2 * i2 + j2 * j2);
+    const Extended tallU = scaleU * Abs(k1), tallV = scaleV * Abs(k2);
+    const Extended R = kTorusMajorRadius, r = kTorusMinorRadius;
+    // 256 units of the largest term of an image of a point of the torus.
+    const Extended roundingU =
+        ((flatU * (R + r) + tallU * r) * 2 + Abs(static_cast<Extended>(OffsetX))) * 0x1p-56;
+    const Extended roundingV =
+        ((flatV * (R + r) + tallV * r) * 2 + Abs(static_cast<Extended>(OffsetY))) * 0x1p-56;
     const Extended margin = 8;
     const Extended right = static_cast<Extended>(Image->Width() - 1) + margin;
     const Extended bottom = static_cast<Extended>(Image->Height() - 1) + margin;
-    auto ballOff = [&](const Vec3& centre, Extended radius) {
+    auto regionOff = [&](const Vec3& centre, Extended across, Extended high) {
         const Screen c = ScreenOf(*this, centre);
-        const Extended du = radius * rowU, dv = radius * rowV;
+        const Extended du = across * flatU + high * tallU + roundingU;
+        const Extended dv = across * flatV + high * tallV + roundingV;
         return c.x + du < -margin || c.x - du > right || c.y + dv < -margin || c.y - dv > bottom;
     };
-    const Extended R = kTorusMajorRadius, r = kTorusMinorRadius;
-    // The torus between two angles fi lies in the ball about the centre circle's midpoint of
-    // them, of radius half the arc between them plus the tube's radius (and a little for the
-    // nudge off a meridian circle wholly contour).
-    auto sectorOff = [&](const OutlinePoint& a, const OutlinePoint& b) {
-        const Extended mid = a.t + (b.t - a.t) / 2;
-        return ballOff(TorusPointOf(Sine(mid), Cosine(mid), 0, 1, R, 0), R * Abs(b.t - a.t) / 2 + r * 9 / 8);
+    // A little more than a unit of a point's coordinates, for the rounding of the torus's points.
+    const Extended pointRounding = (R + r) * 0x1p-56;
+    // The torus's points between two angles fi on one branch of the outline: where the branch
+    // has them (ContourPsi), sin psi = branch w / |(w, d.z)| and cos psi = -branch d.z / |(w, d.z)|
+    // with w = d.x sin fi + d.y cos fi, the first growing with branch w and the second's size
+    // falling with |w|; w moves by at most |(d.x, d.y)| a radian, taken a little further for
+    // the nudge off a meridian circle wholly contour. Where w may be 0 with d.z = 0 (or the
+    // arithmetic gives up), the whole tube.
+    const Extended flatD = Sqrt(d.x * d.x + d.y * d.y);
+    const Extended nudged = d.z * d.z == 0 ? Extended(0x1p-16) : Extended(0); // only then is there a nudge
+    auto sectorOff = [&](int branch, const OutlinePoint& a, const OutlinePoint& b) {
+        const Extended mid = a.t + (b.t - a.t) / 2, half = Abs(b.t - a.t) / 2;
+        Extended sinMid, cosMid;
+        SineCosine(mid, sinMid, cosMid);
+        const Extended w = sinMid * d.x + cosMid * d.y;
+        const Extended reach = flatD * (half + nudged) + Abs(w) * 0x1p-56;
+        const Extended wLow = w - reach, wHigh = w + reach;
+        Extended zLow = -r, zHigh = r, rhoLow = R - r, rhoHigh = R + r;
+        const Extended nearest = wLow <= 0 && wHigh >= 0  ? Extended(0)
+                                 : Abs(wLow) < Abs(wHigh) ? Abs(wLow)
+                                                          : Abs(wHigh);
+        const Extended farthest = Abs(wLow) > Abs(wHigh) ? Abs(wLow) : Abs(wHigh);
+        if (nearest > 0 || d.z != 0) {
+            auto sinPsi = [&](Extended v) { return branch * v / Sqrt(v * v + d.z * d.z); };
+            auto cosSize = [&](Extended v) { return Abs(d.z) / Sqrt(v * v + d.z * d.z); };
+            const Extended s0 = sinPsi(wLow), s1 = sinPsi(wHigh);
+            const Extended cosSign = -branch * Sign(d.z);
+            const Extended c0 = cosSign * cosSize(nearest), c1 = cosSign * cosSize(farthest);
+            const Extended slack = r * 0x1p-56;
+            const Extended zl = r * (s0 < s1 ? s0 : s1) - slack, zh = r * (s0 < s1 ? s1 : s0) + slack;
+            const Extended rl = R + r * (c0 < c1 ? c0 : c1) - slack, rh = R + r * (c0 < c1 ? c1 : c0) + slack;
+            // Only narrower than the whole tube; NaN fails every test.
+            if (zl > zLow) zLow = zl;
+            if (zh < zHigh) zHigh = zh;
+            if (rl > rhoLow) rhoLow = rl;
+            if (rh < rhoHigh) rhoHigh = rh;
+        }
+        // The points (rho sin fi, rho cos fi) lie within (rhoHigh - rhoLow) / 2 + rhoHigh half
+        // of the middle rho's at the middle fi.
+        const Extended rho = (rhoLow + rhoHigh) / 2;
+        const Vec3 centre{sinMid * rho, cosMid * rho, (zLow + zHigh) / 2};
+        return regionOff(centre, (rhoHigh - rhoLow) / 2 + rhoHigh * half + pointRounding,
+                         (zHigh - zLow) / 2 + pointRounding);
     };
 
+    long evaluated = 0; // points of the contour, for the observer
     for (const int branch : {1, -1}) {
         auto onBranch = [&](Extended fi) {
             Extended s, c, cosPsi = 0, sinPsi = 0;
@@ -422,7 +472,9 @@ void TDraw3D::DrawOutline() {
             return OutlinePoint{fi, ScreenOf(*this, p), p};
         };
         std::vector<std::pair<OutlinePoint, OutlinePoint>> jumps;
-        OutlineSampler sampler(onBranch, sectorOff);
+        OutlineSampler sampler(
+            onBranch, [&](const OutlinePoint& a, const OutlinePoint& b) { return sectorOff(branch, a, b); },
+            evaluated);
         for (const auto& curve :
              sampler.Sample(kOutlineStart, kOutlineStart + kExtendedTwoPi, kOutlinePieces, &jumps))
             draw(curve, onBranch);
@@ -437,12 +489,21 @@ void TDraw3D::DrawOutline() {
                 const Vec3 p = TorusPointOf(sinFi, cosFi, start * Cosine(theta), across * Sine(theta));
                 return OutlinePoint{theta, ScreenOf(*this, p), p};
             };
-            // The meridian circle lies in the ball of the tube's radius about its centre.
-            const bool arcOff = ballOff(TorusPointOf(sinFi, cosFi, 0, 1, R, 0), r * 9 / 8);
-            OutlineSampler arcSampler(onArc,
-                                      [&](const OutlinePoint&, const OutlinePoint&) { return arcOff; });
+            // The meridian circle lies within the tube's radius of its centre, and its arc between
+            // two angles within the tube's radius times half their difference of its middle.
+            const bool arcOff =
+                regionOff(TorusPointOf(sinFi, cosFi, 0, 1, R, 0), r + pointRounding, r + pointRounding);
+            OutlineSampler arcSampler(
+                onArc,
+                [&](const OutlinePoint& a, const OutlinePoint& b) {
+                    if (arcOff) return true;
+                    const Extended reach = r * Abs(b.t - a.t) / 2 + pointRounding;
+                    return regionOff(onArc(a.t + (b.t - a.t) / 2).p, reach, reach);
+                },
+                evaluated);
             for (const auto& curve : arcSampler.Sample(0, kExtendedTwoPi / 2, kOutlinePieces / 4, nullptr))
                 draw(curve, onArc);
         }
     }
+    if (Observer) Observer->OutlineSampled(evaluated);
 }

@@ -333,6 +333,70 @@ TEST(Outline, ReachingBeyondThePixelRangeIsCutNotRefused) {
     }
 }
 
+TEST(Outline, FarBeyondThePixelRangeIsSampledOnlyNearTheCanvas) {
+    // Squashed 10^18 times, the torus is seen along a horizontal direction: the outline is the
+    // two meridian circles seen face on, each crossing the canvas as two straight lines, and
+    // elsewhere lies some 10^20 pixels off it. The finding a torus 10^9 pixels across is
+    // likewise mostly off the canvas. Sampled only near the canvas, each takes no more points
+    // than a few times the default view's; refined everywhere, a million or more.
+    TestView standard;
+    standard.Store(DefaultParameterTexts());
+    DrawTally tally;
+    standard->Observer = &tally;
+    standard->Style.outline = true;
+    standard->DrawSurface();
+    const long usual = tally.outlinePoints;
+    ASSERT_GT(usual, 100);
+
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> texts;
+        int lines; // straight lines across the canvas: vertical for k2, horizontal for k1; 0: none asked
+        bool vertical;
+    };
+    const Case cases[] = {
+        {{{"k2", "1e18"}, {"psi2", "0"}}, 4, true},
+        {{{"k2", "-1e18"}, {"psi2", "0"}}, 4, true},
+        {{{"k1", "1e18"}, {"psi2", "0"}}, 4, false},
+        {{{"i1", "-7.0382032052470446e-26"},
+          {"i2", "43467.635155975819"},
+          {"j1", "2.4687642036547897e-22"},
+          {"j2", "-3202270.8238677979"},
+          {"k1", "-3202269.8144302368"},
+          {"k2", "2.8070219429758918e-17"}},
+         0,
+         false},
+    };
+    for (const Case& c : cases) {
+        for (const HiddenLines hidden : {HiddenLines::Show, HiddenLines::Dashed, HiddenLines::Hide}) {
+            SCOPED_TRACE(c.texts.front().first + "=" + c.texts.front().second + " " +
+                         HiddenLinesWord(hidden));
+            TestView view;
+            view.Store(DefaultTextsWith(c.texts));
+            view->Style.outline = true;
+            view->Style.clip = true;
+            view->Style.hidden = hidden;
+            tally.Reset();
+            view->Observer = &tally;
+            ASSERT_NO_THROW(view->DrawSurface());
+            EXPECT_LE(tally.outlinePoints, 4 * usual);
+            if (c.lines == 0 || hidden != HiddenLines::Show) continue;
+            // Every row (or column) is crossed by the same runs of black: straight lines.
+            const int across = c.vertical ? kCanvasWidth : kCanvasHeight;
+            const int along = c.vertical ? kCanvasHeight : kCanvasWidth;
+            auto black = [&](int a, int b) {
+                return (c.vertical ? view.Pixel(a, b) : view.Pixel(b, a)) == Rgb{0, 0, 0};
+            };
+            int runs = 0;
+            for (int a = 0; a < across; ++a) {
+                if (black(a, 0) && (a == 0 || !black(a - 1, 0))) ++runs;
+                for (int b = 1; b < along; ++b)
+                    ASSERT_EQ(black(a, b), black(a, 0)) << a << " at " << b;
+            }
+            EXPECT_EQ(runs, c.lines);
+        }
+    }
+}
+
 TEST(HiddenLines, ShowDrawsTheWireFrameOfTodayUnderTheOutline) {
     for (const auto& [name, texts] : Views()) {
         SCOPED_TRACE(name);
