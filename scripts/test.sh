@@ -16,13 +16,14 @@ ctest --test-dir build --output-on-failure --timeout 300 -j"$(nproc)"
 
 # The same pictures byte for byte on ARM64 (cross-built, run under qemu) and from the web
 # page's WebAssembly engine (under node, and the page itself in headless Chromium).
+# Each lane builds what its tests run, and -j is the cores this run may use (nproc follows taskset).
 cmake --preset arm64 >/dev/null
-cmake --build --preset arm64 -j"$(nproc)"
-ctest --test-dir build-arm64 --output-on-failure --timeout 300
+cmake --build --preset arm64 -j"$(nproc)" --target torusplot-render
+ctest --test-dir build-arm64 --output-on-failure --timeout 300 -j"$(nproc)"
 # The page's pictures are compared with the renderer just built, named whatever the cache holds.
 cmake --preset web -DTORUSPLOT_NATIVE_RENDERER="$PWD/build/tools/torusplot-render" >/dev/null
 cmake --build --preset web -j"$(nproc)"
-ctest --test-dir build-web --output-on-failure --timeout 300
+ctest --test-dir build-web --output-on-failure --timeout 300 -j"$(nproc)"
 
 # Further suites (fuzzing, sanitizer build) live in scripts of their own; the
 # sanitizer ctest run comes last so that its summary closes the output.
