@@ -29,10 +29,10 @@ std::string StrokeColour(const DrawnPath& path) {
 // A path through the centres of its pixels, stroked.
 void AppendPath(std::string& out, const DrawnPath& path) {
     for (std::size_t i = 0; i < path.points.size(); ++i) {
-        out += std::to_string(path.points[i].X);
-        out += ".5 ";
-        out += std::to_string(path.points[i].Y);
-        out += i == 0 ? ".5 m " : ".5 l ";
+        out += PixelCentreText(path.points[i].X);
+        out += ' ';
+        out += PixelCentreText(path.points[i].Y);
+        out += i == 0 ? " m " : " l ";
     }
     out += "S\n";
 }

@@ -4,10 +4,9 @@ namespace {
 
 // A pixel's centre: column + 0.5, row + 0.5.
 void AppendCentre(std::string& out, TPixel p) {
-    out += std::to_string(p.X);
-    out += ".5,";
-    out += std::to_string(p.Y);
-    out += ".5";
+    out += PixelCentreText(p.X);
+    out += ',';
+    out += PixelCentreText(p.Y);
 }
 
 std::string Rgb(const DrawnPath& path) {
@@ -37,6 +36,12 @@ void AppendPart(std::string& out, const DrawnPath& path) {
 }
 
 } // namespace
+
+std::string PixelCentreText(std::int32_t n) {
+    // Below zero n + 0.5 is -(-n - 1).5, the digits of the next integer towards zero: -1 gives -0.5.
+    if (n >= 0) return std::to_string(n) + ".5";
+    return "-" + std::to_string(-(static_cast<std::int64_t>(n) + 1)) + ".5";
+}
 
 std::string SvgStart(int width, int height) {
     const std::string w = std::to_string(width), h = std::to_string(height);

@@ -23,6 +23,9 @@ struct DrawnPath {
     std::vector<TPixel> points;
 };
 
+// The centre of pixel column or row n, n + 0.5, exactly, as the vector formats write it.
+std::string PixelCentreText(std::int32_t n);
+
 // The pieces of the document, for a picture made of several drawings (a sheet of views).
 // Its start: the XML declaration, the svg element of width x height pixels and a white background.
 std::string SvgStart(int width, int height);

@@ -30,6 +30,20 @@ TEST(PdfDecimalText, RoundsHalvesAwayFromZeroAndDropsTrailingZeros) {
         EXPECT_EQ(DecimalText(c.num, c.den, c.digits), c.text) << c.num << '/' << c.den;
 }
 
+TEST(PixelCentreText, IsTheColumnPlusAHalfOnEitherSideOfZero) {
+    // Both vector formats write their points so; a clipped picture has points off the canvas.
+    const std::pair<std::int32_t, const char*> cases[] = {
+        {0, "0.5"},
+        {123, "123.5"},
+        {-1, "-0.5"},
+        {-2, "-1.5"},
+        {INT32_MAX, "2147483647.5"},
+        {INT32_MIN, "-2147483647.5"},
+    };
+    for (const auto& [n, text] : cases)
+        EXPECT_EQ(PixelCentreText(n), text) << n;
+}
+
 // Runs a tool the test command installs: in CI its absence is a fault, elsewhere a skip.
 #define RUN_INSTALLED_TOOL(status, package, ...)                                                             \
     const std::optional<int> status = RunProgram({__VA_ARGS__});                                             \
@@ -110,6 +124,10 @@ const PdfCase kPdfCases[] = {
     {"OutlineAndDashedHiddenLines", {"--view", "isometric", "--fit", "--outline", "--hidden", "dashed"}},
     {"ZoomedInWithHiddenLinesLeftOut",
      {"--x1", "-0.3", "--x2", "0.7", "--y1", "-1.5", "--y2", "-0.7", "--outline", "--hidden", "hide"}},
+    // Clipped, a piece of a curve that lies on the canvas for one pixel at its edge, (123, 0).
+    {"ZoomedInAndClipped",
+     {"--x1", "-0.3", "--x2", "0.7", "--y1", "-1.5", "--y2", "-0.7", "--clip", "--outline", "--hidden",
+      "hide"}},
     {"MarkedPoint", {"--view", "front", "--point", "1.5707963267948966,0"}},
     {"ErrorMidway", {"--i1", "1e30"}, 1},
 };
