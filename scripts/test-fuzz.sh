@@ -20,6 +20,8 @@ cd "$(dirname "$0")/.."
 # and exact 25 (their drawings are what takes the time). The seed is the cksum of the
 # target's name, the same on every machine.
 declare -A own_seconds=([numbertext]=10 [options]=10 [drawing]=30 [styled]=30 [exact]=20)
+# An input over its target's limit (30 s unless given here) is a finding.
+declare -A own_timeout=([styled]=1)
 jobs=${FUZZ_JOBS:-1}
 all="numbertext options drawing styled"
 [ "$(uname -m)" = x86_64 ] && all+=" exact" # the software type against the x87 unit's
@@ -56,9 +58,9 @@ for target in $targets; do
   [ -f "fuzz/$target.dict" ] && dict=(-dict="fuzz/$target.dict")
   echo "== fuzz-$target: ${seconds}s, -seed=$seed"
   # New inputs go to the first directory; the seeds in fuzz/corpus are only read. An input
-  # over 30 s is a finding: the dashed style's slowest (minutes) are kept out by the targets.
+  # over its limit is a finding.
   if ! "${fixed[@]}" "$build/fuzz/fuzz-$target" "$corpus" "fuzz/corpus/$target" "${dict[@]}" "${parallel[@]}" \
-    -seed="$seed" -reload=0 -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len=8192 \
+    -seed="$seed" -reload=0 -max_total_time="$seconds" -timeout="${own_timeout[$target]:-30}" -rss_limit_mb=2048 -max_len=8192 \
     -print_final_stats=1 -artifact_prefix="$artifacts/" >"$log" 2>&1; then
     cat "$log"
     echo "fuzz-$target failed (-seed=$seed); the input is in $artifacts:" >&2
