@@ -6,18 +6,9 @@
 #include "numbertext.h"
 
 std::string CheckExactDrawing(const StyledInput& input) {
-    DrawStyle style = input.style;
-    std::array<double, kParameterCount> values = input.drawing.values;
+    const DrawStyle& style = input.style;
+    const std::array<double, kParameterCount>& values = input.drawing.values;
     const ParameterTexts* texts = input.drawing.fromTexts ? &input.drawing.texts : nullptr;
-    if (texts) {
-        // For the bound alone: the drawing reads the texts itself.
-        try {
-            for (int i = 0; i < kParameterCount; ++i)
-                values[i] = ConvertEntry((*texts)[i], kParameterFields[i].label);
-        } catch (const std::exception&) {
-        }
-    }
-    if (TooWideForOutline(values)) style.outline = false;
 
     const ExactDrawing hard = DrawInHardware(texts, values, style);
     const ExactDrawing soft = DrawInSoftware(texts, values, style);

@@ -94,42 +94,6 @@ std::string CheckDrawnOver(const Drawn& a, const DrawStyle& sa, const Drawn& b, 
 
 } // namespace
 
-namespace {
-
-// How many pixels the torus spans on the canvas at most, estimated in double (a bound, not a
-// pixel); 0 for a window of no width or height, which the drawing refuses at once.
-double PixelsAcross(const std::array<double, kParameterCount>& values) {
-    const auto field = [&](double TDraw3D::*member) {
-        for (int i = 0; i < kParameterCount; ++i)
-            if (kParameterFields[i].value == member) return values[i];
-        return 0.0;
-    };
-    const double width = std::fabs(field(&TDraw3D::X2) - field(&TDraw3D::X1));
-    const double height = std::fabs(field(&TDraw3D::Y2) - field(&TDraw3D::Y1));
-    if (width == 0 || height == 0) return 0;
-    const double scaleX = kCanvasWidth / width, scaleY = kCanvasHeight / height;
-    // The torus lies within |x|, |y| <= 4, |z| <= 1.
-    const auto reach = [&](double TDraw3D::*i, double TDraw3D::*j, double TDraw3D::*k) {
-        return 4 * std::fabs(field(i)) + 4 * std::fabs(field(j)) + std::fabs(field(k));
-    };
-    const double across = std::fmax(scaleX * reach(&TDraw3D::I1, &TDraw3D::J1, &TDraw3D::K1),
-                                    scaleY * reach(&TDraw3D::I2, &TDraw3D::J2, &TDraw3D::K2));
-    // Beyond the double range (or 0 x infinity) the drawing still goes on: as wide as can be.
-    return std::isnan(across) ? HUGE_VAL : across;
-}
-
-// A temporary bound, until one input's time is bounded in the engine; the drawings' results
-// are not in question beyond it, only their time. Beyond a million pixels across the torus the
-// outline is sampled up to its limit of 2^20 points a branch (1.2 s in the release renderer,
-// 42 s for the exact target's two drawings under the sanitizers).
-constexpr double kMostOutlineAcross = 0x1p20;
-
-} // namespace
-
-bool TooWideForOutline(const std::array<double, kParameterCount>& values) {
-    return PixelsAcross(values) > kMostOutlineAcross;
-}
-
 StyledInput DecodeStyledInput(const std::uint8_t* data, std::size_t size) {
     StyledInput input;
     if (size == 0) return input;
@@ -208,11 +172,7 @@ std::string StyledChecker::Run(const StyledInput& input) {
             v.*kParameterFields[i].value = view.values[i];
     }
 
-    DrawStyle base = input.style;
-    if (TooWideForOutline(view.values)) {
-        if (input.relation == StyleRelation::Outline) return {};
-        base.outline = false;
-    }
+    const DrawStyle base = input.style;
 
     // Draws in one style and checks what every drawing must hold.
     std::string fault;

@@ -36,10 +36,6 @@ StyledInput DecodeStyledInput(const std::uint8_t* data, std::size_t size);
 
 std::string DescribeStyledInput(const StyledInput& input);
 
-// Whether the torus spans too many pixels with these values for the outline to be fuzzed in
-// time (a temporary bound, fuzz/styled_check.cpp).
-bool TooWideForOutline(const std::array<double, kParameterCount>& values);
-
 // Draws on one headless 600 x 500 view, a fresh plot object for every input.
 class StyledChecker {
   public:
