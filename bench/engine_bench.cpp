@@ -109,6 +109,61 @@ void BM_StoreDefaultTexts(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreDefaultTexts);
 
+// Styled drawings that once took far longer than the default one (fuzz/findings): compare
+// each with BM_DefaultDrawing of the same run.
+struct SlowInput {
+    ParameterChanges changes;
+    bool outline, clip;
+    HiddenLines hidden;
+};
+const SlowInput kSlowInputs[] = {
+    // Steps of 60 rad: every segment crosses the torus and changes visibility.
+    {{{"i1", "-0.2"},
+      {"i2", "-0."},
+      {"j1", "-0.5"},
+      {"j2", "1"},
+      {"k1", "0"},
+      {"k2", "0"},
+      {"x1", "1"},
+      {"x2", "0"},
+      {"y1", "1"},
+      {"y2", "05"},
+      {"fi1", "-01"},
+      {"fi2", "0"},
+      {"psi1", "4"},
+      {"psi2", "6008"}},
+     false,
+     true,
+     HiddenLines::Dashed},
+    {{{"x1", "-7"}, {"psi2", "6028"}}, true, false, HiddenLines::Dashed},
+    // The torus some 10^9 pixels across.
+    {{{"i1", "-7.0382032052470446e-26"},
+      {"i2", "43467.635155975819"},
+      {"j1", "2.4687642036547897e-22"},
+      {"j2", "-3202270.8238677979"},
+      {"k1", "-3202269.8144302368"},
+      {"k2", "2.8070219429758918e-17"}},
+     true,
+     false,
+     HiddenLines::Show},
+    // Squashed 10^18 times: the outline mostly 10^20 pixels off the canvas.
+    {{{"k2", "1e18"}, {"psi2", "0"}}, true, false, HiddenLines::Show},
+};
+
+void BM_SlowStyledDrawing(benchmark::State& state) {
+    const SlowInput& input = kSlowInputs[state.range(0)];
+    HeadlessDrawing view(DefaultTextsWith(input.changes));
+    view.draw3d.Style.outline = input.outline;
+    view.draw3d.Style.clip = input.clip;
+    view.draw3d.Style.hidden = input.hidden;
+    for (auto _ : state) {
+        view.draw3d.DrawSurface();
+        benchmark::DoNotOptimize(view.platform.image.Picture().Bits());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_SlowStyledDrawing)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
 // Arguments as the sweep gives them: doubles over a few turns.
 std::vector<double> TrigArguments() {
     std::mt19937_64 random(777);
