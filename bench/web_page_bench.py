@@ -1,12 +1,16 @@
 #!/usr/bin/python3
 """The web page in headless Chromium from a loopback server: the default drawing in the page's
-WebAssembly engine (as Start draws it and as a gesture draws it), and a gesture step as the
-user makes it (the Right key on the canvas: the turn, the drawing, the canvas painted), and
-the first picture of a link: from the page's request to its drawing done, as the browser's
-clock counts it from the start of the navigation.
-Medians and bests of RUNS. Usage: bench/web_page_bench.py build-web/web [RUNS]
+WebAssembly engine (as Start draws it and as a gesture draws it), a gesture step as the
+user makes it (the Right key on the canvas: the turn, the drawing, the canvas painted) plain
+and with Outline and Hidden Lines Dashed, and the first picture of a link from a cold cache
+(the browser's cache, the page's offline copy and its service worker cleared first): from the
+page's request to its drawing done, as the browser's clock counts it from the start of the
+navigation; and the page's size, every file it serves, before compression.
+Medians and bests of RUNS, and each median as a ratio to the plain gesture step's.
+Usage: bench/web_page_bench.py build-web/web [RUNS]
 Needs chromium, chromium-driver and python3-selenium (scripts/deps.sh installs them).
 """
+import os
 import socket
 import subprocess
 import sys
@@ -62,9 +66,19 @@ step();
 """
 
 
-def summary(name, times):
+def summary(name, times, plain=None):
     times = sorted(times)
-    print(f"{name:28} median {times[len(times) // 2]:6.2f} ms, best {times[0]:6.2f} ms ({len(times)} runs)")
+    median = times[len(times) // 2]
+    ratio = f", {median / plain:5.2f} x the plain step" if plain else ""
+    print(f"{name:36} median {median:7.2f} ms, best {times[0]:7.2f} ms ({len(times)} runs){ratio}")
+    return median
+
+
+def page_size(folder):
+    total = 0
+    for root, _, files in os.walk(folder):
+        total += sum(os.path.getsize(os.path.join(root, name)) for name in files)
+    return total
 
 
 def main():
@@ -91,16 +105,25 @@ def main():
         engine = driver.execute_async_script(ENGINE_TIMES, RUNS)
         summary("engine, default, Start", engine["Start"])
         summary("engine, default, gesture", engine["gesture"])
-        summary("page, gesture step (Right)", driver.execute_async_script(GESTURE_TIMES, RUNS))
+        plain = summary("page, gesture step (Right)", driver.execute_async_script(GESTURE_TIMES, RUNS))
+        driver.get(f"http://127.0.0.1:{port}/index.html?styled#--outline&--hidden=dashed")
+        WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.body.dataset.ready") == "true")
+        summary("page, step, outline + dashed", driver.execute_async_script(GESTURE_TIMES, RUNS), plain)
         first = []
+        origin = f"http://127.0.0.1:{port}"
         for run in range(min(RUNS, 10)):
+            # Cold: nothing of the page kept, neither by the browser nor by its offline copy.
+            driver.get("about:blank")
+            driver.execute_cdp_cmd("Storage.clearDataForOrigin", {"origin": origin, "storageTypes": "all"})
+            driver.execute_cdp_cmd("Network.clearBrowserCache", {})
             # A new query makes a new navigation; the link's view is drawn at load.
-            driver.get(f"http://127.0.0.1:{port}/index.html?run={run}#--view=isometric&--fit")
+            driver.get(f"{origin}/index.html?run={run}#--view=isometric&--fit")
             # The page marks each drawing's end; the first mark is the link's picture.
             mark = "const m = performance.getEntriesByName('drawing-done'); return m.length ? m[0].startTime : null"
             WebDriverWait(driver, 30, poll_frequency=0.01).until(lambda d: d.execute_script(mark) is not None)
             first.append(driver.execute_script(mark))
-        summary("page, first picture of a link", first)
+        summary("page, first picture of a link, cold", first, plain)
+        print(f"{'page, every file served':36} {page_size(PAGE)} bytes")
     finally:
         driver.quit()
         server.terminate()
