@@ -2,8 +2,10 @@
 
 // The axes tripod shown over the view when asked for: the images of the x, y and z
 // unit vectors under the projection last drawn, with the numbers a teacher reads off
-// an axonometry. It is painted on screen only; the canvas never holds it.
+// an axonometry. It is painted on screen only; the canvas never holds it. Its places are
+// the layout both faces share (axestripod.h), measured with the Qt font.
 
+#include "axestripod.h"
 #include "axisreading.h"
 #include "bitmap.h"
 #include "viewnavigation.h"
