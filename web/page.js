@@ -179,9 +179,11 @@ TorusplotEngine().then((engine) => {
 
   // ------------------------------------------------------------ the axes tripod
 
-  // Shown over the canvas when asked for, never in it (a saved picture has none): the images
-  // of the x, y and z unit vectors under the projection last drawn, and the legend of their
-  // angles and scales in the engine's words.
+  // Shown over the canvas when asked for, never in it: the images of the x, y and z unit
+  // vectors under the projection last drawn, and the legend of their angles and scales, in the
+  // corner that hides the least of the picture. Where each part goes is the engine's (as the
+  // program's); the page measures and paints the texts in its font. Save PNG and Save SVG carry
+  // the tripod where it is shown.
   const axes = { shown: false, overlay: document.createElement("canvas") };
   axes.overlay.id = "axes";
   axes.overlay.width = kWidth;
@@ -189,6 +191,15 @@ TorusplotEngine().then((engine) => {
   axes.overlay.setAttribute("aria-hidden", "true");
   Object.assign(axes.overlay.style, { position: "absolute", pointerEvents: "none", display: "none" });
   canvas.after(axes.overlay);
+  const kAxesFont = { family: "sans-serif", size: 13 };
+  function axesFont(g) {
+    g.font = `${kAxesFont.size}px ${kAxesFont.family}`;
+    const box = g.measureText("Mgy");
+    const ascent = box.fontBoundingBoxAscent;
+    const descent = box.fontBoundingBoxDescent;
+    engine.textAdvance = (text) => Math.ceil(g.measureText(text).width);
+    return { ascent, descent, lineHeight: Math.ceil(ascent + descent) };
+  }
   function paintAxes() {
     const overlay = axes.overlay;
     overlay.style.display = axes.shown ? "block" : "none";
@@ -204,55 +215,33 @@ TorusplotEngine().then((engine) => {
     overlay.style.height = `${canvas.clientHeight}px`;
     const g = overlay.getContext("2d");
     g.clearRect(0, 0, kWidth, kHeight);
-    if (api.axis(0, "angle") === "") return;
-    g.font = "13px sans-serif";
-    const line = 16;
-    const pad = line / 2;
-    const side = 4 * line;
-    const names = ["x", "y", "z"];
-    const rows = names.map((name, a) => [name, api.axis(a, "angle"), api.axis(a, "scale")]);
-    const widths = [0, 1, 2].map((c) =>
-      Math.max(g.measureText(c === 1 ? api.axis(0, "widest") : c === 2 ? "0.000" : "x").width,
-        ...rows.map((row) => g.measureText(row[c]).width)));
-    const gap = g.measureText("  ").width;
-    const legend = widths[0] + widths[1] + widths[2] + 2 * gap;
-    const height = 2 * pad + Math.max(side, 3 * line);
-    const left = pad;
-    const top = kHeight - pad - height;
-    g.fillStyle = "rgba(255, 255, 255, 0.85)";
-    g.strokeStyle = "#888";
-    g.fillRect(left, top, 2 * pad + side + 2 * pad + legend, height);
-    g.strokeRect(left + 0.5, top + 0.5, 2 * pad + side + 2 * pad + legend - 1, height - 1);
-    const cx = left + pad + side / 2;
-    const cy = top + height / 2;
-    const reach = side / 2 - 4;
-    g.strokeStyle = "#000";
-    g.fillStyle = "#000";
-    g.textBaseline = "middle";
-    names.forEach((name, a) => {
-      const u = Number(api.axis(a, "u"));
-      const v = Number(api.axis(a, "v"));
-      const length = Math.hypot(u, v);
-      const scale = reach / Math.max(1, ...[0, 1, 2].map((b) => Math.hypot(Number(api.axis(b, "u")), Number(api.axis(b, "v")))));
+    const tripod = JSON.parse(api.axes(axesFont(g).lineHeight));
+    const grey = `rgb(${tripod.grey}, ${tripod.grey}, ${tripod.grey})`;
+    g.fillStyle = `rgba(255, 255, 255, ${tripod.opacity / 255})`;
+    g.strokeStyle = grey;
+    g.lineWidth = 1;
+    for (const [x, y, w, h] of tripod.frames) {
+      g.fillRect(x, y, w, h);
+      g.strokeRect(x + 0.5, y + 0.5, w - 1, h - 1);
+    }
+    g.strokeStyle = g.fillStyle = "#000";
+    g.lineWidth = tripod.width;
+    for (const [x1, y1, x2, y2] of tripod.lines) {
       g.beginPath();
-      if (length * scale < 3) g.arc(cx, cy, 3, 0, 2 * Math.PI);
-      else g.moveTo(cx, cy), g.lineTo(cx + u * scale, cy - v * scale);
+      g.moveTo(x1, y1);
+      g.lineTo(x2, y2);
       g.stroke();
-      const far = Math.max(length * scale, 3) + 6;
-      const tx = length ? cx + (u / length) * far : cx + 6;
-      const ty = length ? cy - (v / length) * far : cy - 6;
-      g.textAlign = "center";
-      g.fillText(name, Math.min(Math.max(tx, left + pad), left + pad + side), Math.min(Math.max(ty, top + pad), top + height - pad));
-    });
-    let x = left + 3 * pad + side;
-    rows.forEach((row, r) => {
-      const y = top + pad + line / 2 + r * line + (height - 2 * pad - 3 * line) / 2;
-      g.textAlign = "left";
-      g.fillText(row[0], x, y);
-      g.textAlign = "right";
-      g.fillText(row[1], x + widths[0] + gap + widths[1], y);
-      g.fillText(row[2], x + legend, y);
-    });
+    }
+    for (const [x, y, r] of tripod.rings) {
+      g.beginPath();
+      g.arc(x, y, r, 0, 2 * Math.PI);
+      g.stroke();
+    }
+    g.textBaseline = "middle";
+    for (const [x, y, w, h, align, text] of tripod.labels) {
+      g.textAlign = align === "centre" ? "center" : align;
+      g.fillText(text, align === "left" ? x : align === "right" ? x + w : x + w / 2, y + h / 2);
+    }
   }
   window.addEventListener("resize", paintAxes);
 
@@ -285,10 +274,24 @@ TorusplotEngine().then((engine) => {
     Axonometry: () => dialogs.axonometry(),
     SavePng: () => {
       showWholeNow();
-      canvas.toBlob((blob) => download("torus.png", blob), "image/png");
+      let picture = canvas;
+      if (axes.shown) {
+        // The canvas with the tripod as it is shown over it.
+        picture = document.createElement("canvas");
+        picture.width = kWidth;
+        picture.height = kHeight;
+        const g = picture.getContext("2d");
+        g.drawImage(canvas, 0, 0);
+        g.drawImage(axes.overlay, 0, 0);
+      }
+      picture.toBlob((blob) => download("torus.png", blob), "image/png");
     },
     SaveSvg: () => {
-      if (!api.svg()) {
+      const font = axes.shown ? axesFont(axes.overlay.getContext("2d")) : null;
+      const made = font
+        ? api.svgAxes(kAxesFont.family, kAxesFont.size, font.lineHeight, font.ascent, font.descent)
+        : api.svg();
+      if (!made) {
         report(api.result());
         return;
       }

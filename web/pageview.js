@@ -53,6 +53,8 @@ function TorusplotView(engine) {
     axis: engine.cwrap("tp_axis", "string", ["number", "string"]),
     hint: engine.cwrap("tp_hint", "string", []),
     svg: engine.cwrap("tp_svg", "number", []),
+    axes: engine.cwrap("tp_axes", "string", ["number"]),
+    svgAxes: engine.cwrap("tp_svg_axes", "number", ["string", "number", "number", "number", "number"]),
     command: engine.cwrap("tp_command", "string", []),
   };
 

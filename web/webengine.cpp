@@ -9,6 +9,7 @@
 
 #include "actions.h"
 #include "angleforms.h"
+#include "axestripod.h"
 #include "axisreading.h"
 #include "canvassvg.h"
 #include "drawobserver.h"
@@ -239,6 +240,34 @@ std::vector<std::string> LinkWords(std::string_view hash) {
 const char* Returned(std::string text) {
     State().result = std::move(text);
     return State().result.c_str();
+}
+
+} // namespace
+
+// The page's font measures the tripod's texts: the page sets engine.textAdvance before asking
+// for the tripod.
+EM_JS(int, PageTextAdvance, (const char* text), { return Module.textAdvance(UTF8ToString(text)); });
+
+namespace {
+
+// The tripod of the projection last drawn, placed on its canvas; nothing before a drawing.
+TripodShapes PageTripod(int lineHeight) {
+    WebState& s = State();
+    if (!s.drawnTexts) return {};
+    const TDraw3D& d = s.drawing.draw3d;
+    const TripodFont font{[](std::string_view text) { return PageTextAdvance(std::string(text).c_str()); },
+                          lineHeight};
+    return TripodShapesOf(font, {0, 0, kCanvasWidth, kCanvasHeight}, {d.I1, d.I2, d.J1, d.J2, d.K1, d.K2},
+                          &s.drawing.Canvas());
+}
+
+std::string JsonText(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + '"';
 }
 
 } // namespace
@@ -551,6 +580,45 @@ EMSCRIPTEN_KEEPALIVE const char* tp_axis(int a, const char* part) {
     return "";
 }
 
+// The tripod as the page paints it, as tp_result(): {"grey", "opacity" (of 255), "width" (of
+// the lines), "frames": [[x, y, width, height]], "lines": [[x1, y1, x2, y2]], "rings": [[x, y,
+// radius]], "labels": [[x, y, width, height, "left" | "centre" | "right", text]]}, the texts
+// measured by engine.textAdvance, lineHeight pixels a line. Empty lists before a drawing.
+EMSCRIPTEN_KEEPALIVE const char* tp_axes(int lineHeight) {
+    const TripodShapes shapes = PageTripod(lineHeight);
+    const auto number = [](double v) { return ExactText(v); };
+    std::string out = "{\"grey\": " + std::to_string(kTripodFrameGrey) +
+                      ", \"opacity\": " + std::to_string(kTripodBoxOpacity) +
+                      ", \"width\": " + number(kTripodLineWidth) + ", \"frames\": [";
+    for (std::size_t i = 0; i < shapes.frames.size(); ++i) {
+        const TripodBox& f = shapes.frames[i];
+        out += (i ? ", [" : "[") + std::to_string(f.x) + ", " + std::to_string(f.y) + ", " +
+               std::to_string(f.width) + ", " + std::to_string(f.height) + "]";
+    }
+    out += "], \"lines\": [";
+    for (std::size_t i = 0; i < shapes.lines.size(); ++i) {
+        const TripodShapes::Line& l = shapes.lines[i];
+        out += (i ? ", [" : "[") + number(l.from.x) + ", " + number(l.from.y) + ", " + number(l.to.x) + ", " +
+               number(l.to.y) + "]";
+    }
+    out += "], \"rings\": [";
+    for (std::size_t i = 0; i < shapes.rings.size(); ++i) {
+        const TripodShapes::Ring& r = shapes.rings[i];
+        out += (i ? ", [" : "[") + number(r.centre.x) + ", " + number(r.centre.y) + ", " + number(r.radius) +
+               "]";
+    }
+    out += "], \"labels\": [";
+    for (std::size_t i = 0; i < shapes.labels.size(); ++i) {
+        const TripodShapes::Label& l = shapes.labels[i];
+        const char* align = l.align == TripodAlign::Left    ? "left"
+                            : l.align == TripodAlign::Right ? "right"
+                                                            : "centre";
+        out += (i ? ", [" : "[") + number(l.cell.x) + ", " + number(l.cell.y) + ", " + number(l.cell.width) +
+               ", " + number(l.cell.height) + ", \"" + align + "\", " + JsonText(l.text) + "]";
+    }
+    return Returned(out + "]}");
+}
+
 // The style's lines: outline, hidden lines (0 show, 1 dashed, 2 hide), clip; its curves and
 // marked point stay.
 EMSCRIPTEN_KEEPALIVE int tp_style(int outline, int hidden, int clip) {
@@ -682,6 +750,20 @@ EMSCRIPTEN_KEEPALIVE int tp_svg() {
         s.result = ReportText(e.what());
         return 0;
     }
+}
+
+// tp_svg with the tripod as tp_axes places it, its texts in the page's font (its family, size,
+// ascent and descent in pixels), as one group before the drawing's end, as the program's Save
+// Picture As writes it.
+EMSCRIPTEN_KEEPALIVE int tp_svg_axes(const char* family, double size, int lineHeight, double ascent,
+                                     double descent) {
+    if (!tp_svg()) return 0;
+    WebState& s = State();
+    std::string svg = std::move(s.result);
+    const std::string group = TripodSvg(PageTripod(lineHeight), {family, size, ascent, descent});
+    svg.insert(svg.rfind("</svg>"), group);
+    s.result = std::move(svg);
+    return 1;
 }
 
 // Copy View as Command: the renderer's command line for the texts and the style.

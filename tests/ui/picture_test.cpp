@@ -444,6 +444,21 @@ TEST(SavePictureWithAxes, AddsTheTripodAndNothingElse) {
     ASSERT_GE(group, 0);
     const qsizetype groupEnd = axesSvg.indexOf("</g>\n", group) + 5;
     EXPECT_EQ(axesSvg.left(group) + axesSvg.mid(groupEnd), plainSvg);
+    // The SVG's frames are the raster's boxes: the tripod in the same corner in both.
+    const QString writtenGroup = QString::fromUtf8(axesSvg.mid(group, groupEnd - group));
+    QList<QRectF> frames;
+    for (int k = 1; k <= writtenGroup.count("<rect "); ++k) {
+        const QString frame = writtenGroup.section("<rect ", k, k);
+        const auto attribute = [&](const char* name) {
+            return frame.section(QString::fromLatin1(name) + "=\"", 1, 1).section('"', 0, 0).toDouble();
+        };
+        frames << QRectF(attribute("x") - 0.5, attribute("y") - 0.5, attribute("width") + 1,
+                         attribute("height") + 1);
+    }
+    const bool together = boxes.tripod.topRight() + QPoint(1, 0) == boxes.legend.topLeft();
+    const QList<QRectF> expected = together ? QList<QRectF>{QRectF(boxes.tripod | boxes.legend)}
+                                            : QList<QRectF>{QRectF(boxes.tripod), QRectF(boxes.legend)};
+    EXPECT_EQ(frames, expected);
     const QByteArray reading = axisReadingText(readAxis(e.I1, e.I2)).section("  ", 0, 0).toUtf8();
     EXPECT_TRUE(axesSvg.mid(group, groupEnd - group).contains(">" + reading + "<")) << reading.toStdString();
 }

@@ -8,6 +8,8 @@ Exit status 77 (skipped) when Chromium, its driver, Selenium or the renderer is 
 unless CI is set: then that is a failure. A renderer older than one of its sources fails.
 """
 
+import base64
+import re
 import sys
 import unittest
 
@@ -251,6 +253,62 @@ class Page(PageCase):
         WebDriverWait(self.driver, WAIT_SECONDS).until(lambda d: d.execute_script("return window.saved !== null"))
         svg = self.driver.execute_script("return window.saved").encode()
         self.assertTrue(svg == rendered(RENDERER, self.texts(), "svg"), "the SVG differs from the renderer's")
+
+    def saved(self, button):
+        """What Save PNG (its pixels, as RGB bytes, decoded from the file) or Save SVG (its text)
+        writes."""
+        self.driver.execute_script("""
+            window.saved = null;
+            URL.createObjectURL = (blob) => {
+              if (blob.type === 'image/svg+xml') blob.text().then((t) => (window.saved = t));
+              else createImageBitmap(blob).then((image) => {
+                const c = document.createElement('canvas');
+                [c.width, c.height] = [image.width, image.height];
+                c.getContext('2d').drawImage(image, 0, 0);
+                const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+                let rgb = '';
+                for (let p = 0; p < d.length; p += 4) rgb += String.fromCharCode(d[p], d[p + 1], d[p + 2]);
+                window.saved = btoa(rgb);
+              });
+              return 'blob:none';
+            };
+            HTMLAnchorElement.prototype.click = () => {};""")
+        self.driver.find_element(By.ID, button).click()
+        WebDriverWait(self.driver, WAIT_SECONDS).until(lambda d: d.execute_script("return window.saved !== null"))
+        return self.driver.execute_script("return window.saved")
+
+    def test_saved_pictures_carry_the_shown_tripod_in_its_corner(self):
+        # The torus in the bottom left corner: the tripod goes to the next free corner.
+        for link, bottom_left in (("#--view=dimetric", True), ("#--x1=-6&--x2=20&--y1=-5&--y2=17", False)):
+            with self.subTest(link):
+                self.open(link)
+                self.wait_drawn()
+                self.assertNotIn('class="axes"', self.saved("save-svg"))
+                self.canvas.send_keys("a")
+                svg = self.saved("save-svg")
+                start = svg.find('<g class="axes"')
+                self.assertGreaterEqual(start, 0)
+                end = svg.index("</g>\n", start) + 5
+                self.assertTrue((svg[:start] + svg[end:]).encode() == rendered(RENDERER, self.texts(), "svg"),
+                                "the SVG beside the tripod differs from the renderer's")
+                frames = [[float(v) for v in re.search(
+                    r'x="([\d.]+)" y="([\d.]+)" width="([\d.]+)" height="([\d.]+)"', rect).groups()]
+                    for rect in re.findall(r"<rect [^>]*>", svg[start:end])]
+                self.assertTrue(frames)
+                boxes = [(x - 0.5, y - 0.5, x + w + 0.5, y + h + 0.5) for x, y, w, h in frames]
+                self.assertEqual(all(left < 300 and top > 250 for left, top, _, _ in boxes), bottom_left, boxes)
+                # The PNG: the renderer's picture but for the tripod, inside the SVG's boxes.
+                png = base64.b64decode(self.saved("save-png"))
+                plain = rendered(RENDERER, self.texts(), "ppm")
+                changed = 0
+                for p in range(0, len(plain), 3):
+                    if png[p:p + 3] == plain[p:p + 3]:
+                        continue
+                    changed += 1
+                    x, y = (p // 3) % 600, (p // 3) // 600
+                    self.assertTrue(any(l <= x < r and t <= y < b for l, t, r, b in boxes), (x, y, boxes))
+                self.assertGreater(changed, 100)
+                self.assertPictureIsRenderers()  # the canvas itself keeps no tripod
 
     def test_copy_view_as_command(self):
         self.open("#--x1=-6&--fi2=3%20")
