@@ -429,19 +429,20 @@ void TDraw3D::DrawOutline() {
         Extended sinMid, cosMid;
         SineCosine(mid, sinMid, cosMid);
         const Extended w = sinMid * d.x + cosMid * d.y;
-        const Extended reach = flatD * (half + nudged) + Abs(w) * 0x1p-56;
+        // and for the rounding of w at the samples, which may cancel down from flatD.
+        const Extended reach = flatD * (half + nudged + 0x1p-56) + Abs(w) * 0x1p-56;
         const Extended wLow = w - reach, wHigh = w + reach;
         Extended zLow = -r, zHigh = r, rhoLow = R - r, rhoHigh = R + r;
         const Extended nearest = wLow <= 0 && wHigh >= 0  ? Extended(0)
                                  : Abs(wLow) < Abs(wHigh) ? Abs(wLow)
                                                           : Abs(wHigh);
         const Extended farthest = Abs(wLow) > Abs(wHigh) ? Abs(wLow) : Abs(wHigh);
-        if (nearest > 0 || d.z != 0) {
-            auto sinPsi = [&](Extended v) { return branch * v / Sqrt(v * v + d.z * d.z); };
-            auto cosSize = [&](Extended v) { return Abs(d.z) / Sqrt(v * v + d.z * d.z); };
-            const Extended s0 = sinPsi(wLow), s1 = sinPsi(wHigh);
+        auto length = [&](Extended v) { return Sqrt(v * v + d.z * d.z); };
+        const Extended lengths[] = {length(wLow), length(wHigh), length(nearest), length(farthest)};
+        if (lengths[0] > 0 && lengths[1] > 0 && lengths[2] > 0 && lengths[3] > 0) { // no division by 0
+            const Extended s0 = branch * wLow / lengths[0], s1 = branch * wHigh / lengths[1];
             const Extended cosSign = -branch * Sign(d.z);
-            const Extended c0 = cosSign * cosSize(nearest), c1 = cosSign * cosSize(farthest);
+            const Extended c0 = cosSign * Abs(d.z) / lengths[2], c1 = cosSign * Abs(d.z) / lengths[3];
             const Extended slack = r * 0x1p-56;
             const Extended zl = r * (s0 < s1 ? s0 : s1) - slack, zh = r * (s0 < s1 ? s1 : s0) + slack;
             const Extended rl = R + r * (c0 < c1 ? c0 : c1) - slack, rh = R + r * (c0 < c1 ? c1 : c0) + slack;
