@@ -119,6 +119,10 @@ class TDraw3D {
     void DrawSurface();
     // The outline of the torus in black, 2 px wide, its hidden parts by Style.hidden.
     void DrawOutline();
+    // A straight narrow black line between two places on the canvas (pixels before rounding),
+    // for lines drawn beside the torus: solid where seen, else as Style.hidden draws a hidden
+    // part (dashed or left out); the observer is told it as a visible or a hidden part.
+    void DrawCanvasLine(ExtendedPoint2D from, ExtendedPoint2D to, bool seen);
 
     // The platform controls it draws on.
     PanelControl* Panel;

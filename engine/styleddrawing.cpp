@@ -343,6 +343,15 @@ void TDraw3D::DrawStyledWire(int family, std::uint16_t count) {
         painter.Draw(part, pen);
 }
 
+void TDraw3D::DrawCanvasLine(ExtendedPoint2D from, ExtendedPoint2D to, bool seen) {
+    const Screen a{from.u, from.v}, b{to.u, to.v};
+    const Extended far = 0x1p30; // beyond it a place has no pixel
+    for (const Screen& s : {a, b})
+        if (!(Abs(s.x) <= far && Abs(s.y) <= far)) return;
+    const Part part{{a, b}, {PixelOf(a), PixelOf(b)}, seen};
+    PartPainter(*this).Draw(part, {0, 0, 0, kWireWidth, false});
+}
+
 void TDraw3D::DrawOutline() {
     const Vec3 d = ViewDirection(*this);
     if (d.x == 0 && d.y == 0 && d.z == 0) return; // a projection to a line has no outline

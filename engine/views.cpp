@@ -518,6 +518,49 @@ Projection ViewProjection(const StandardView& view, Convention convention) {
     return {v(0), v(1), v(2), v(3), v(4), v(5)};
 }
 
+namespace {
+// The model axis a view is seen along, toward its viewer: 0, 1, 2 for x, y, z and the sign;
+// axis -1 for none.
+struct AxisDirection {
+    int axis = -1, sign = 0;
+};
+AxisDirection AlongAxis(const Projection& p) {
+    const Vec3 d = ViewDirection(HorizontalRow(p), VerticalRow(p));
+    const Extended components[3] = {d.x, d.y, d.z};
+    AxisDirection along;
+    for (int k = 0; k < 3; ++k) {
+        if (components[k] == 0) continue;
+        if (along.axis >= 0) return {};
+        along = {k, components[k] > 0 ? 1 : -1};
+    }
+    return along;
+}
+} // namespace
+
+std::optional<ViewPlace> PlaceBesideFront(const Projection& p, Convention convention) {
+    const AxisDirection along = AlongAxis(p);
+    if (along.axis <= 0) return std::nullopt;
+    // Seen from +y (Front's right) or +z (above); first angle places it opposite.
+    const int away = convention == Convention::FirstAngle ? -along.sign : along.sign;
+    return along.axis == 1 ? ViewPlace{away, 0} : ViewPlace{0, -away};
+}
+
+const char* ViewedFrom(const Projection& p) {
+    const AxisDirection along = AlongAxis(p);
+    if (along.axis < 0) return nullptr;
+    static const char* const kFrom[3][2] = {
+        {"from behind", "from the front"}, {"from the left", "from the right"}, {"from below", "from above"}};
+    return kFrom[along.axis][along.sign > 0];
+}
+
+std::string ViewTitle(const StandardView& view, Convention convention) {
+    std::string title = view.title;
+    if (!view.thirdAngle[0]) return title;
+    if (const char* from = ViewedFrom(ViewProjection(view, convention)))
+        title += std::string(" (") + from + ')';
+    return title;
+}
+
 void TurnTexts(ParameterTexts& texts, double turnDegrees, double tiltDegrees) {
     if (turnDegrees == 0 && tiltDegrees == 0) return; // no movement rewrites nothing
     TurnTexts(texts, ProjectionOf(texts), turnDegrees, tiltDegrees);

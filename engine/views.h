@@ -76,7 +76,7 @@ bool WindowMapHolds(const Projection& p, const PlaneWindow& window, int width, i
 // is the same picture in both, y to the right as in Front and x toward the front view's
 // viewer pointing down; it lies below Front in first angle and above it in third angle.
 // Side is the view placed right of Front: the view from the left in first angle, from the
-// right in third angle.
+// right in third angle (PlaceBesideFront, ViewedFrom).
 enum class Convention { FirstAngle, ThirdAngle };
 // "first-angle", "third-angle": for --convention and the program's options.
 const char* ConventionKey(Convention convention);
@@ -157,6 +157,23 @@ void WriteProjection(ParameterValues& values, const Projection& p);
 void WriteWindow(ParameterValues& values, const PlaneWindow& window);
 // The projection of the standard view under the convention, its texts read as the panel reads them.
 Projection ViewProjection(const StandardView& view, Convention convention);
+// Where a view along a model axis lies beside Front (seen from +x, y to its right, z up) in
+// the convention's arrangement, in cells: column to the right, row down. First angle puts a
+// view on the side away from where it is seen from (the view from the left to the right of
+// Front, from above below it), third angle on the same side. nullopt for a view along no
+// axis, or along x.
+struct ViewPlace {
+    int column, row;
+    friend bool operator==(const ViewPlace&, const ViewPlace&) = default;
+};
+std::optional<ViewPlace> PlaceBesideFront(const Projection& p, Convention convention);
+// Where the viewer of a view along a model axis stands as Front's viewer sees it: "from the
+// front", "from behind", "from the left", "from the right", "from above", "from below";
+// nullptr for a view along no axis.
+const char* ViewedFrom(const Projection& p);
+// The view's title as menus give it under the convention: a view that the convention changes
+// is named by where it is seen from, "Side (from the left)".
+std::string ViewTitle(const StandardView& view, Convention convention);
 // Writes the six projection texts of Turned; at 0, 0 the texts stay exactly as they were.
 void TurnTexts(ParameterTexts& texts, double turnDegrees, double tiltDegrees);
 // The same from start, the projection the texts hold, already converted.

@@ -212,6 +212,8 @@ struct ConventionCase {
     const char* view;
     Convention convention;
     std::array<double, 3> towardViewer;
+    const char* from;               // where it is seen from, as the menus and the sheet name it
+    std::optional<ViewPlace> place; // beside Front on a sheet
 };
 
 void PrintTo(const ConventionCase& c, std::ostream* os) {
@@ -221,7 +223,8 @@ void PrintTo(const ConventionCase& c, std::ostream* os) {
 class MultiView : public testing::TestWithParam<ConventionCase> {};
 
 // Front, Top and Side share their axes as the views of one drawing sheet do: Top keeps Front's
-// horizontal (y to the right), Side keeps its vertical (z up), and each looks from its side.
+// horizontal (y to the right), Side keeps its vertical (z up), and each looks from its side
+// and lies where the convention places it.
 TEST_P(MultiView, LooksFromItsSideSharingFrontsAxes) {
     const ConventionCase& c = GetParam();
     const ProjectionTexts& front = ViewTexts(*FindStandardView("front"), c.convention);
@@ -230,15 +233,31 @@ TEST_P(MultiView, LooksFromItsSideSharingFrontsAxes) {
     const bool top = std::string(c.view) == "top";
     for (const int i : top ? std::array{0, 2, 4} : std::array{1, 3, 5}) // the shared row
         EXPECT_EQ(std::string(texts[i]), front[i]) << "projection text " << i;
+    const Projection p = ViewProjection(*FindStandardView(c.view), c.convention);
+    EXPECT_EQ(std::string(ViewedFrom(p)), c.from);
+    EXPECT_EQ(PlaceBesideFront(p, c.convention), c.place);
+    const std::string title = ViewTitle(*FindStandardView(c.view), c.convention);
+    EXPECT_EQ(title, c.view == std::string("side") ? std::string("Side (") + c.from + ')'
+                                                   : FindStandardView(c.view)->title);
 }
 
 const ConventionCase kConventionCases[] = {
-    {"FrontFirstAngle", "front", Convention::FirstAngle, {1, 0, 0}},
-    {"TopFirstAngle", "top", Convention::FirstAngle, {0, 0, 1}},
-    {"SideFirstAngleIsFromTheLeft", "side", Convention::FirstAngle, {0, -1, 0}},
-    {"FrontThirdAngle", "front", Convention::ThirdAngle, {1, 0, 0}},
-    {"TopThirdAngle", "top", Convention::ThirdAngle, {0, 0, 1}},
-    {"SideThirdAngleIsFromTheRight", "side", Convention::ThirdAngle, {0, 1, 0}},
+    {"FrontFirstAngle", "front", Convention::FirstAngle, {1, 0, 0}, "from the front", std::nullopt},
+    {"TopFirstAngle", "top", Convention::FirstAngle, {0, 0, 1}, "from above", ViewPlace{0, 1}},
+    {"SideFirstAngleIsFromTheLeft",
+     "side",
+     Convention::FirstAngle,
+     {0, -1, 0},
+     "from the left",
+     ViewPlace{1, 0}},
+    {"FrontThirdAngle", "front", Convention::ThirdAngle, {1, 0, 0}, "from the front", std::nullopt},
+    {"TopThirdAngle", "top", Convention::ThirdAngle, {0, 0, 1}, "from above", ViewPlace{0, -1}},
+    {"SideThirdAngleIsFromTheRight",
+     "side",
+     Convention::ThirdAngle,
+     {0, 1, 0},
+     "from the right",
+     ViewPlace{1, 0}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Convention, MultiView, testing::ValuesIn(kConventionCases),
