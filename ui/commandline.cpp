@@ -146,8 +146,10 @@ std::string programHelp() {
                                 line of the torus would be left or where it would be
                                 under 8 pixels wide
   1 to 8                        standard views: isometric, dimetric, cavalier,
-                                cabinet, planometric, front, top, side (Top and
-                                Side as the View menu's convention lays them out)
+                                cabinet, planometric, front, top, side (from
+                                the left); in third angle side (from the right);
+                                Top and Side as the View menu's convention lays
+                                them out
   F or Shift+F, Home            fit the window to the torus, reset to the start view
   T, X                          Turn By: a typed turn and tilt in degrees;
                                 Axonometry: the angles of the x and y axes to the

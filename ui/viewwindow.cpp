@@ -106,6 +106,14 @@ ViewWindow::ViewWindow() {
     for (QAction* action : conventions->actions())
         action->setCheckable(true);
     firstAngleAction_->setChecked(true);
+    // The views the convention changes are named by where they are seen from.
+    const auto retitleViews = [this] {
+        for (int v = 0; v < static_cast<int>(standardViewActions_.size()); ++v)
+            standardViewActions_[v]->setText(
+                QString::fromStdString(ActionTitle(ActionOf(ActionId::View, v), convention())));
+    };
+    retitleViews();
+    connect(firstAngleAction_, &QAction::toggled, this, retitleViews);
 
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("Status"));

@@ -97,6 +97,8 @@ class ViewWindow : public QWidget {
     Convention convention() const;
     void setConvention(Convention convention);
     QAction* conventionAction(Convention convention) const;
+    // The View menu's standard view of kStandardViews[v].
+    QAction* standardViewAction(int v) const { return standardViewActions_.at(v); }
     // A line over the bottom of the view telling why a gesture did nothing; it goes after a
     // few seconds or with the next drawing. Empty hides it.
     void showStatus(const QString& text);

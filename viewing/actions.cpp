@@ -332,3 +332,8 @@ std::optional<bool> ActionChecked(const ViewModel& model, const ViewAction& acti
         return std::nullopt;
     }
 }
+
+std::string ActionTitle(const ViewAction& action, Convention convention) {
+    if (action.id == ActionId::View) return ViewTitle(kStandardViews[action.view], convention);
+    return std::string(action.title);
+}

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -83,6 +84,10 @@ struct ViewAction {
     Enabled enabled = Enabled::Always;
     unsigned faces = kBothFaces;
 };
+
+// The action's title as a menu shows it under the convention: a standard view that the
+// convention changes is named by where it is seen from (ViewTitle, views.h).
+std::string ActionTitle(const ViewAction& action, Convention convention);
 
 // The id's name as written in ActionId ("SavePng"): how a face's script names its own actions.
 std::string_view ActionName(ActionId id);

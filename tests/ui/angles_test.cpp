@@ -375,6 +375,9 @@ TEST(Convention, TheMenusChoiceDecidesTheSideViewOfKeySeven) {
     };
     key(program, Qt::Key_8);
     EXPECT_EQ(projectionShown(), (QStringList{"1", "0", "0", "0", "0", "1"}));
+    // The menu names Side by where it is seen from, as the sheet does.
+    const auto sideTitle = [&] { return view->standardViewAction(7)->text().toStdString(); };
+    EXPECT_EQ(sideTitle(), "Side (from the left)");
     key(program, Qt::Key_7);
     EXPECT_EQ(projectionShown(), listed(FindStandardView("top")->texts));
 
@@ -382,6 +385,7 @@ TEST(Convention, TheMenusChoiceDecidesTheSideViewOfKeySeven) {
     EXPECT_EQ(view->convention(), Convention::ThirdAngle);
     key(program, Qt::Key_8);
     EXPECT_EQ(projectionShown(), (QStringList{"-1", "0", "0", "0", "0", "1"}));
+    EXPECT_EQ(sideTitle(), "Side (from the right)");
     key(program, Qt::Key_7);
     EXPECT_EQ(projectionShown(), listed(FindStandardView("top")->texts));
     expectPictureOfTheFields(program);

@@ -324,7 +324,8 @@ TEST(Navigation, DigitKeysWriteTheStandardViewsAndFitTheWindow) {
     QStringList shown;
     for (QAction* action : program.view()->actions())
         if (!action->shortcut().isEmpty()) shown << action->text() + " " + action->shortcut().toString();
-    EXPECT_TRUE(shown.contains("Isometric 1") && shown.contains("Side 8")) << shown.join(", ").toStdString();
+    EXPECT_TRUE(shown.contains("Isometric 1") && shown.contains("Side (from the left) 8"))
+        << shown.join(", ").toStdString();
 }
 
 TEST(Navigation, FitKeepsTheTorusOnTheCanvasWithEqualScalesAndHomeResets) {

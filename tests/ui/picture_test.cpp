@@ -366,7 +366,7 @@ TEST(PictureMenu, OffersThePictureViewAndAxesItemsInOrderWithTheirKeys) {
                                   "Show Control Panel\tCtrl+Shift+P"}));
     EXPECT_EQ(views,
               (QStringList{"Isometric\t1", "Dimetric\t2", "Cavalier\t3", "Cabinet\t4", "Planometric\t5",
-                           "Front\t6", "Top\t7", "Side\t8", "\t", "First-Angle Projection\t",
+                           "Front\t6", "Top\t7", "Side (from the left)\t8", "\t", "First-Angle Projection\t",
                            "Third-Angle Projection\t", "\t", "Outline\tO", "Hidden Lines\t",
                            "Clip at the Edge\t", "\t", QString::fromUtf8("Curves\u2026\t"),
                            QString::fromUtf8("Mark Point\u2026\t"), "Clear Point\t"}));
