@@ -43,12 +43,20 @@ std::string PixelCentreText(std::int32_t n) {
     return "-" + std::to_string(-(static_cast<std::int64_t>(n) + 1)) + ".5";
 }
 
-std::string SvgStart(int width, int height) {
+std::string SvgStart(int width, int height, std::string_view printedWidth, std::string_view printedHeight) {
     const std::string w = std::to_string(width), h = std::to_string(height);
+    const std::string pw = printedWidth.empty() ? w : std::string(printedWidth);
+    const std::string ph = printedHeight.empty() ? h : std::string(printedHeight);
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
-           w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + ' ' + h + "\">\n<rect width=\"" + w +
+           pw + "\" height=\"" + ph + "\" viewBox=\"0 0 " + w + ' ' + h + "\">\n<rect width=\"" + w +
            "\" height=\"" + h + "\" fill=\"rgb(255,255,255)\"/>\n";
+}
+
+std::string SvgLabel(TPixel origin, std::string_view text, int fontSize) {
+    return "<text x=\"" + std::to_string(origin.X) + "\" y=\"" + std::to_string(origin.Y) +
+           "\" font-family=\"Helvetica, Arial, sans-serif\" font-size=\"" + std::to_string(fontSize) +
+           "\" fill=\"rgb(0,0,0)\" stroke=\"none\">" + std::string(text) + "</text>\n";
 }
 
 std::string SvgGroup(std::string_view attributes, std::string_view content) {
@@ -141,10 +149,7 @@ std::string SvgDrawing::Body(std::string_view idPrefix) const {
         std::string mark;
         for (const MarkSegment& s : MarkSegments(mark_->image.pixel, mark_->look))
             mark += SvgPolyline({s.from, s.to});
-        const TPixel origin = LabelOrigin(mark_->image.pixel);
-        mark += "<text x=\"" + std::to_string(origin.X) + "\" y=\"" + std::to_string(origin.Y) +
-                "\" font-family=\"Helvetica, Arial, sans-serif\" font-size=\"" +
-                std::to_string(kLabelFontSize) + "\" fill=\"rgb(0,0,0)\" stroke=\"none\">P</text>\n";
+        mark += SvgLabel(LabelOrigin(mark_->image.pixel), "P");
         out += SvgGroup(" id=\"" + prefix + "point\" stroke=\"rgb(0,0,0)\"", mark);
     }
     // Square caps cover the end pixels whole, as the raster does, and show a one-pixel segment.

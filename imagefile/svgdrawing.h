@@ -28,10 +28,14 @@ std::string PixelCentreText(std::int32_t n);
 
 // The pieces of the document, for a picture made of several drawings (a sheet of views).
 // Its start: the XML declaration, the svg element of width x height pixels and a white background.
-std::string SvgStart(int width, int height);
+// A document for paper gives its size as printed ("297mm"), its units staying the drawing's.
+std::string SvgStart(int width, int height, std::string_view printedWidth = {},
+                     std::string_view printedHeight = {});
 inline constexpr std::string_view kSvgEnd = "</svg>\n";
 // A group of elements: <g attributes>, the content, </g>.
 std::string SvgGroup(std::string_view attributes, std::string_view content);
+// A marked point's label (pointmark.h), its baseline from origin; text is XML already.
+std::string SvgLabel(TPixel origin, std::string_view text, int fontSize = kLabelFontSize);
 // A polyline through the centres of the pixels (column + 0.5, row + 0.5).
 std::string SvgPolyline(const std::vector<TPixel>& pixels, std::string_view attributes = {});
 

@@ -27,6 +27,7 @@ std::string DrawnPicture::Bytes(ImageFormat format, PngCompression compression) 
 std::string SheetBytes(const ParameterValues& values, Convention convention, ImageFormat format,
                        std::optional<std::string>* error, const SheetSettings& settings) {
     if (format == ImageFormat::Pdf) return SheetPage(values, convention, error, settings).Document();
-    const CellSheet sheet = DrawCellSheet(values, convention, format == ImageFormat::Svg, error, settings);
+    if (format == ImageFormat::Svg) return SheetSvg(values, convention, error, settings);
+    const CellSheet sheet = DrawCellSheet(values, convention, false, error, settings);
     return PictureBytes(sheet.pixels, format, [&](ImageFormat) { return sheet.svg; });
 }

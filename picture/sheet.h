@@ -3,18 +3,22 @@
 // A drawing sheet: the torus in three related orthographic views (front, from above, from
 // the side) at one scale, laid out by first- or third-angle projection (ISO 128-30), with
 // the view of the fields as the axonometric view beside them and the convention's symbol.
-// The side view is the one the convention puts right of the front: first angle's from the
-// left, third angle's from the right. Every view has its outline; its hidden lines dashed,
-// or left out.
+// The side view is the program's Side under the convention, placed where the convention
+// places it (PlaceBesideFront, views.h): first angle's from the left, third angle's from the
+// right, both right of the front. Every view has its outline; its hidden lines dashed, or
+// left out. A marked point is marked in every view, labelled P'' in the front, P' in the view
+// from above and P''' in the side view, with the folding lines between the front and its
+// neighbours and the recall lines across them.
 //
-// As a PDF the sheet is paper: ISO 216 A4 or A3, landscape, with a border (ISO 5457: a
-// 20 mm filing margin on the left, 10 mm elsewhere), a title block at the bottom right
+// As a PDF or SVG the sheet is paper: ISO 216 A4 or A3, landscape, with a border (ISO 5457:
+// a 20 mm filing margin on the left, 10 mm elsewhere), a title block at the bottom right
 // (ISO 7200) and every view named, at one scale of ISO 5455 chosen to fit, one model unit
-// being 10 mm at 1:1. As pixels (and SVG) it is two by two cells.
+// being 10 mm at 1:1. As pixels it is two by two cells.
 
 #include "imagefile.h"
 
 #include "bitmap.h"
+#include "drawstyle.h"
 #include "parameters.h"
 #include "views.h" // Convention: the layout of the views
 
@@ -41,6 +45,8 @@ struct SheetSettings {
     std::string title = "Torus";
     std::string drawnBy, date; // empty fields stay empty: never the clock
     bool hideHidden = false;   // hidden lines left out, not dashed
+    // A marked point: in every view, with the folding and recall lines between the views.
+    std::optional<TorusAngles> point;
 };
 
 // A scale as ISO 5455 writes it, num : den.
@@ -57,8 +63,12 @@ class PdfPage;
 PdfPage SheetPage(const ParameterValues& values, Convention convention, std::optional<std::string>* error,
                   const SheetSettings& settings);
 
-// The sheet as two by two cells: its pixels, and its SVG document when svg is asked for
-// (empty otherwise). error as SheetBytes's. The page encodes the pixels itself.
+// The same paper as SVG: its width and height in millimetres, its units tenths of one.
+std::string SheetSvg(const ParameterValues& values, Convention convention, std::optional<std::string>* error,
+                     const SheetSettings& settings);
+
+// The sheet as two by two cells: its pixels, and the sheet's SVG document (on paper) when
+// svg is asked for (empty otherwise). error as SheetBytes's. The page encodes the pixels itself.
 struct CellSheet {
     Bitmap pixels;
     std::string svg;
@@ -66,8 +76,8 @@ struct CellSheet {
 CellSheet DrawCellSheet(const ParameterValues& values, Convention convention, bool svg,
                         std::optional<std::string>* error = nullptr, const SheetSettings& settings = {});
 
-// The whole file of the sheet in the format (PNG, BMP, PPM from the pixels; SVG from the
-// segments; a one-frame GIF; the paper for PDF). values: the current view (its projection for the axonometric
+// The whole file of the sheet in the format (PNG, BMP, PPM from the pixels; a one-frame GIF;
+// the paper for PDF and SVG). values: the current view (its projection for the axonometric
 // view, its fi and psi bounds for all four). error: the first arithmetic error of a view,
 // named by its view ("side view: ..."), whose drawing stops there as Start's would; the sheet
 // is still made.

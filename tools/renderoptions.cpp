@@ -209,8 +209,9 @@ void CheckCombination(RenderOptions& options, const Given& given, OptionScope sc
         // The sheet's views always have their outline; their hidden lines dashed, or left out.
         if (options.style.clip) throw UsageError("--sheet draws every view whole: --clip has nothing to cut");
         options.sheetSettings.hideHidden = options.style.hidden == HiddenLines::Hide;
-        if (given.paperOption && options.format != ImageFormat::Pdf)
-            throw UsageError("--paper, --title, --drawn-by and --date are for a sheet written as pdf");
+        options.sheetSettings.point = options.style.point;
+        if (given.paperOption && options.format != ImageFormat::Pdf && options.format != ImageFormat::Svg)
+            throw UsageError("--paper, --title, --drawn-by and --date are for a sheet written as pdf or svg");
     } else if (given.paperOption) {
         throw UsageError("--paper, --title, --drawn-by and --date are for --sheet");
     }
@@ -296,8 +297,9 @@ std::string HelpText() {
                       a sheet instead: front, from above and from the side at
                       one scale by the convention, the view given beside them,
                       each with its outline, hidden lines dashed (or left out
-                      with --hidden hide); as pdf on paper with a border and a
-                      title block, at a standard scale; not as gif
+                      with --hidden hide), --point marked in each with the
+                      folding and recall lines; as pdf or svg on paper with a
+                      border and a title block, at a standard scale; not as gif
   --paper a4|a3       the sheet's paper, landscape (a4)
   --title TEXT        the sheet's title (Torus)
   --drawn-by NAME     the title block's drawer (empty)

@@ -243,7 +243,7 @@ TEST(RenderOptionsSheet, RefusesWhatASheetCannotBe) {
          "--sheet is written as pdf (on paper), png, bmp, ppm or svg, not as gif"},
         {{"--sheet", "first-angle", "--clip", "-o", "s.pdf"}, "--sheet draws every view whole"},
         {{"--sheet", "first-angle", "--paper", "a5", "-o", "s.pdf"}, "--paper: \"a5\" is not a4 or a3"},
-        {{"--sheet", "first-angle", "--title", "T", "-o", "s.png"}, "are for a sheet written as pdf"},
+        {{"--sheet", "first-angle", "--title", "T", "-o", "s.png"}, "are for a sheet written as pdf or svg"},
         {{"--date", "today", "-o", "s.pdf"}, "are for --sheet"},
         {{"--sheet", "first-angle", "-o", "s-%d.png"}, "--sheet makes one picture"},
         {{"--sheet", "first-angle", "--stats", "-o", "s.png"}, "--stats describes one"},
