@@ -164,7 +164,8 @@ std::string programHelp() {
                                 the edge: lines with an end off the picture)
   right button on the picture   Save Picture As (Ctrl+S),
                                 Save Turntable As (Ctrl+Shift+S),
-                                Save Sheet As (first- or third-angle views),
+                                Save Sheet As (first- or third-angle views, the
+                                paper and the title block),
                                 Print (Ctrl+P: the view or a sheet, at scale),
                                 Copy Picture (Ctrl+C), Copy View as Command
                                 (Ctrl+Shift+C), Copy Fields as Command, View (with

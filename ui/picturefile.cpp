@@ -9,7 +9,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QPainter>
 
@@ -154,18 +153,12 @@ void saveSheet(const std::optional<ParameterTexts>& lastTexts, Convention conven
     lastFolder = QFileInfo(target.path).absolutePath();
 }
 
-void saveSheetAs(QWidget* parent, const std::optional<ParameterTexts>& lastTexts, Convention offered,
-                 const SheetSettings& settings) {
-    const QStringList conventions{QObject::tr("First-angle projection"),
-                                  QObject::tr("Third-angle projection")};
-    bool chosen = false;
-    const QString convention =
-        QInputDialog::getItem(parent, QObject::tr("Save Sheet As"), QObject::tr("Views laid out by"),
-                              conventions, offered == Convention::ThirdAngle ? 1 : 0, false, &chosen);
+void saveSheetAs(QWidget* parent, const std::optional<ParameterTexts>& lastTexts, SheetChoice& choice) {
+    const std::optional<SheetChoice> chosen = askSheet(parent, QObject::tr("Save Sheet As"), choice);
     if (!chosen) return;
+    choice = *chosen;
     if (const std::optional<PictureTarget> target = askFile(newSaveSheetDialog(parent)))
-        saveSheet(lastTexts, convention == conventions[0] ? Convention::FirstAngle : Convention::ThirdAngle,
-                  *target, settings);
+        saveSheet(lastTexts, choice.convention, *target, choice.settings);
 }
 
 void copyPicture(const Bitmap& canvas) {

@@ -8,6 +8,7 @@
 #include "imagefile.h"
 #include "parameters.h"
 #include "sheet.h"
+#include "sheetdialog.h"
 #include "views.h"
 
 #include <QFont>
@@ -71,10 +72,9 @@ void savePictureAs(QWidget* parent, const Bitmap& canvas, const std::optional<Pa
 // stops the view it is in, as in the renderer).
 void saveSheet(const std::optional<ParameterTexts>& lastTexts, Convention convention,
                const PictureTarget& target, const SheetSettings& settings = {});
-// Asks for the convention (first or third angle; offered first: the given one), then the
-// file (newSaveSheetDialog), then saveSheet.
-void saveSheetAs(QWidget* parent, const std::optional<ParameterTexts>& lastTexts, Convention offered,
-                 const SheetSettings& settings = {});
+// Asks for the convention and the title block (askSheet, opening at choice, which keeps what
+// was chosen), then the file (newSaveSheetDialog), then saveSheet.
+void saveSheetAs(QWidget* parent, const std::optional<ParameterTexts>& lastTexts, SheetChoice& choice);
 
 // Puts the canvas on the clipboard as an image.
 void copyPicture(const Bitmap& canvas);

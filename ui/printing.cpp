@@ -99,18 +99,26 @@ PdfPage printedPage(const std::optional<ParameterTexts>& lastTexts, const DrawSt
 }
 
 void printAs(QWidget* parent, const std::optional<ParameterTexts>& lastTexts, const DrawStyle& style,
-             const SheetSettings& settings) {
+             SheetChoice& choice) {
     const QStringList choices{QObject::tr("The view"), QObject::tr("First-angle sheet"),
                               QObject::tr("Third-angle sheet")};
     bool chosen = false;
-    const QString choice =
+    const QString picked =
         QInputDialog::getItem(parent, QObject::tr("Print"), QObject::tr("Print"), choices, 0, false, &chosen);
     if (!chosen) return;
     std::optional<Convention> sheet;
-    if (choice == choices[1]) sheet = Convention::FirstAngle;
-    if (choice == choices[2]) sheet = Convention::ThirdAngle;
+    if (picked == choices[1]) sheet = Convention::FirstAngle;
+    if (picked == choices[2]) sheet = Convention::ThirdAngle;
+    if (sheet) {
+        SheetChoice start = choice;
+        start.convention = *sheet;
+        const std::optional<SheetChoice> chosen = askSheet(parent, QObject::tr("Print"), start);
+        if (!chosen) return;
+        choice = *chosen;
+        sheet = choice.convention;
+    }
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, parent);
     if (dialog.exec() != QDialog::Accepted) return;
-    printPage(printer, printedPage(lastTexts, style, sheet, settings));
+    printPage(printer, printedPage(lastTexts, style, sheet, choice.settings));
 }

@@ -6,6 +6,7 @@
 
 #include "pdfdrawing.h"
 #include "sheet.h"
+#include "sheetdialog.h"
 
 #include "drawstyle.h"
 #include "parameters.h"
@@ -28,6 +29,7 @@ PdfPage printedPage(const std::optional<ParameterTexts>& lastTexts, const DrawSt
                     std::optional<Convention> sheet, const SheetSettings& settings = {});
 
 // Asks what to print (the view, or a first- or third-angle sheet; offered first: the view),
-// then the printer, then prints.
+// for a sheet its title block (askSheet, opening at choice, which keeps what was chosen), then
+// the printer, then prints.
 void printAs(QWidget* parent, const std::optional<ParameterTexts>& lastTexts, const DrawStyle& style,
-             const SheetSettings& settings);
+             SheetChoice& choice);

@@ -369,17 +369,27 @@ QWidget* ViewWindow::dialogParent() {
 }
 
 void ViewWindow::print() {
-    SheetSettings settings;
-    settings.hideHidden = draw3d_->Style.hidden == HiddenLines::Hide;
+    SheetChoice choice = sheetChoice();
     const DrawStyle style = draw3d_->Style;
-    runGuarded([this, &settings, &style] { printAs(dialogParent(), drawingTexts_, style, settings); });
+    runGuarded([this, &choice, &style] { printAs(dialogParent(), drawingTexts_, style, choice); });
+    sheetChoice_ = choice;
 }
 
 void ViewWindow::saveSheetAs() {
     // The sheet's hidden lines as the view's: left out where the view hides them, else dashed.
-    SheetSettings settings;
-    settings.hideHidden = draw3d_->Style.hidden == HiddenLines::Hide;
-    runGuarded([this, &settings] { ::saveSheetAs(dialogParent(), drawingTexts_, convention(), settings); });
+    SheetChoice choice = sheetChoice();
+    runGuarded([this, &choice] { ::saveSheetAs(dialogParent(), drawingTexts_, choice); });
+    sheetChoice_ = choice;
+}
+
+SheetChoice ViewWindow::sheetChoice() const {
+    // The title block as last typed; the convention, the hidden lines (left out where the view
+    // hides them, else dashed) and the marked point as the view's.
+    SheetChoice choice = sheetChoice_;
+    choice.convention = convention();
+    choice.settings.hideHidden = draw3d_->Style.hidden == HiddenLines::Hide;
+    choice.settings.point = draw3d_->Style.point;
+    return choice;
 }
 
 void ViewWindow::savePictureAs() {

@@ -8,6 +8,7 @@
 #include "draw3d.h"
 #include "parameters.h"
 #include "qtplatform.h"
+#include "sheetdialog.h"
 #include "turntablefile.h"
 #include "viewmodel.h"
 #include "views.h"
@@ -179,6 +180,9 @@ class ViewWindow : public QWidget {
     // The actions made from the table, in its order: the context menu lists them so.
     std::vector<std::pair<const ViewAction*, QAction*>> tableActions_;
     QAction* saveAction_;
+    // What Save Sheet As and Print… open at: the title block as last chosen.
+    SheetChoice sheetChoice() const;
+    SheetChoice sheetChoice_;
     QAction* sheetAction_;
     QAction* printAction_;
     QAction* copyAction_;

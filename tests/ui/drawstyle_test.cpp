@@ -6,9 +6,12 @@
 #include "picturefile.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
-#include <QInputDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -79,18 +82,33 @@ TEST(DrawStyleMenu, BackAndForwardDrawEachViewInItsStyle) {
     EXPECT_EQ(program.canvasCopy(), pictureIn(dashed));
 }
 
-// Save Sheet As: the convention, then the file in a dialog titled so that offers PDF (paper)
-// first and proposes torus-sheet.pdf; the sheet of the texts drawn last as the renderer
-// writes it, its hidden lines left out where the view hides them.
+// Save Sheet As: the convention and the title block in a dialog, then the file in a dialog
+// titled so that offers PDF (paper) first and proposes torus-sheet.pdf; the sheet of the texts
+// drawn last as the renderer writes it with what was typed, its hidden lines left out where the
+// view hides them and the view's marked point on it. The next Save Sheet As opens at what was
+// typed; the date is empty until one is typed.
 TEST(DrawStyleMenu, SaveSheetAsWritesTheRenderersSheetOfTheViewOnScreen) {
     const struct {
         QString name, filter; // the filter typed; empty: the one offered first
         ImageFormat format;
         HiddenLines hidden;
+        std::optional<TorusAngles> point;
+        int paper; // the paper's place in the dialog's list
+        const char *title, *drawnBy, *date;
     } cases[] = {
-        {"sheet.pdf", {}, ImageFormat::Pdf, HiddenLines::Show},
+        {"sheet.pdf",
+         {},
+         ImageFormat::Pdf,
+         HiddenLines::Show,
+         TorusAngles{1.2, 0.8},
+         1,
+         "Ring",
+         "A. Teacher",
+         ""},
+        {"sheet.svg", QString::fromLatin1(FormatInfo(ImageFormat::Svg).dialogFilter), ImageFormat::Svg,
+         HiddenLines::Show, std::nullopt, 0, "Torus", "", "2027-01-02"},
         {"sheet.png", QString::fromLatin1(FormatInfo(ImageFormat::Png).dialogFilter), ImageFormat::Png,
-         HiddenLines::Hide},
+         HiddenLines::Hide, std::nullopt, 0, "Torus", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -99,12 +117,18 @@ TEST(DrawStyleMenu, SaveSheetAsWritesTheRenderersSheetOfTheViewOnScreen) {
         StartedProgram program;
         ASSERT_TRUE(program.exposed);
         program.setTexts({{"i1", "-0.7"}, {"j2", "0.3"}});
-        program.view()->setDrawStyle({false, c.hidden, false});
+        program.view()->setDrawStyle({.outline = false, .hidden = c.hidden, .clip = false, .point = c.point});
         program.clickStart();
         RecordedReports reports;
-        WhenOpen<QInputDialog> convention([](QInputDialog* d) {
-            d->setTextValue(d->comboBoxItems().value(1)); // third angle
-            d->accept();
+        QString dateAtFirst = QStringLiteral("(not seen)");
+        WhenOpen<QDialog> sheet([&](QDialog* d) {
+            d->findChild<QComboBox*>(QStringLiteral("convention"))->setCurrentIndex(1); // third angle
+            d->findChild<QComboBox*>(QStringLiteral("paper"))->setCurrentIndex(c.paper);
+            dateAtFirst = d->findChild<QLineEdit*>(QStringLiteral("date"))->text();
+            d->findChild<QLineEdit*>(QStringLiteral("title"))->setText(QString::fromUtf8(c.title));
+            d->findChild<QLineEdit*>(QStringLiteral("drawnBy"))->setText(QString::fromUtf8(c.drawnBy));
+            d->findChild<QLineEdit*>(QStringLiteral("date"))->setText(QString::fromUtf8(c.date));
+            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         });
         QString title, proposed;
         QStringList filters;
@@ -117,8 +141,9 @@ TEST(DrawStyleMenu, SaveSheetAsWritesTheRenderersSheetOfTheViewOnScreen) {
 
         program.view()->saveSheetAs();
 
-        ASSERT_TRUE(convention.seen);
+        ASSERT_TRUE(sheet.seen);
         ASSERT_TRUE(file.seen);
+        EXPECT_EQ(dateAtFirst.toStdString(), "");
         EXPECT_EQ(title.toStdString(), "Save Sheet As");
         EXPECT_EQ(filters.value(0).toStdString(), FormatInfo(ImageFormat::Pdf).dialogFilter);
         EXPECT_TRUE(proposed.endsWith(QStringLiteral("/torus-sheet.pdf"))) << proposed.toStdString();
@@ -127,11 +152,30 @@ TEST(DrawStyleMenu, SaveSheetAsWritesTheRenderersSheetOfTheViewOnScreen) {
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         const QByteArray bytes = written.readAll();
         SheetSettings settings;
+        settings.paper = c.paper == 1 ? Paper::A3 : Paper::A4;
+        settings.title = c.title;
+        settings.drawnBy = c.drawnBy;
+        settings.date = c.date;
         settings.hideHidden = c.hidden == HiddenLines::Hide;
+        settings.point = c.point;
         const std::string expected =
             SheetBytes(ConvertParameters(DefaultTextsWith({{"i1", "-0.7"}, {"j2", "0.3"}})),
                        Convention::ThirdAngle, c.format, nullptr, settings);
         EXPECT_TRUE(bytes == QByteArray::fromStdString(expected));
+
+        // Again: the dialog as left, and Cancel asks for no file.
+        QStringList shown;
+        WhenOpen<QDialog> again([&](QDialog* d) {
+            for (const char* name : {"title", "drawnBy", "date"})
+                shown << d->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
+            shown << d->findChild<QComboBox*>(QStringLiteral("paper"))->currentText();
+            d->reject();
+        });
+        program.view()->saveSheetAs();
+        ASSERT_TRUE(again.seen);
+        EXPECT_EQ(shown, (QStringList{QString::fromUtf8(c.title), QString::fromUtf8(c.drawnBy),
+                                      QString::fromUtf8(c.date),
+                                      QString::fromLatin1(PaperSizeOf(settings.paper).name)}));
     }
 }
 
