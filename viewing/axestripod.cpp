@@ -1,9 +1,9 @@
 #include "axestripod.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -101,10 +101,14 @@ int Clash(const TripodLayout& parts, int axis, const TripodRect& name) {
     return count;
 }
 
+// Two decimals, no locale: hundredths rounded half away from zero.
 std::string Number(double value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2).ptr;
-    return std::string(text, end);
+    const long long hundredths = std::llround(value * 100);
+    const long long whole = std::llabs(hundredths);
+    std::string text = (hundredths < 0 ? "-" : "") + std::to_string(whole / 100) + '.';
+    text += static_cast<char>('0' + whole % 100 / 10);
+    text += static_cast<char>('0' + whole % 10);
+    return text;
 }
 
 std::string Escaped(std::string_view text) {

@@ -192,13 +192,14 @@ TorusplotEngine().then((engine) => {
   Object.assign(axes.overlay.style, { position: "absolute", pointerEvents: "none", display: "none" });
   canvas.after(axes.overlay);
   const kAxesFont = { family: "sans-serif", size: 13 };
-  function axesFont(g) {
+  // The font's measures as the engine lays the tripod out with them, its texts measured by it.
+  function axesFont() {
+    const g = axes.overlay.getContext("2d");
     g.font = `${kAxesFont.size}px ${kAxesFont.family}`;
     const box = g.measureText("Mgy");
-    const ascent = box.fontBoundingBoxAscent;
-    const descent = box.fontBoundingBoxDescent;
     engine.textAdvance = (text) => Math.ceil(g.measureText(text).width);
-    return { ascent, descent, lineHeight: Math.ceil(ascent + descent) };
+    const [ascent, descent] = [box.fontBoundingBoxAscent, box.fontBoundingBoxDescent];
+    return [kAxesFont.family, kAxesFont.size, Math.ceil(ascent + descent), ascent, descent];
   }
   function paintAxes() {
     const overlay = axes.overlay;
@@ -215,32 +216,34 @@ TorusplotEngine().then((engine) => {
     overlay.style.height = `${canvas.clientHeight}px`;
     const g = overlay.getContext("2d");
     g.clearRect(0, 0, kWidth, kHeight);
-    const tripod = JSON.parse(api.axes(axesFont(g).lineHeight));
-    const grey = `rgb(${tripod.grey}, ${tripod.grey}, ${tripod.grey})`;
-    g.fillStyle = `rgba(255, 255, 255, ${tripod.opacity / 255})`;
-    g.strokeStyle = grey;
-    g.lineWidth = 1;
-    for (const [x, y, w, h] of tripod.frames) {
-      g.fillRect(x, y, w, h);
-      g.strokeRect(x + 0.5, y + 0.5, w - 1, h - 1);
-    }
-    g.strokeStyle = g.fillStyle = "#000";
-    g.lineWidth = tripod.width;
-    for (const [x1, y1, x2, y2] of tripod.lines) {
+    // Painted from the very group Save SVG writes, element by element.
+    const group = api.axes(...axesFont());
+    if (!group) return;
+    const svg = new DOMParser().parseFromString(`<svg xmlns="http://www.w3.org/2000/svg">${group}</svg>`,
+      "image/svg+xml");
+    const at = (element, name) => Number(element.getAttribute(name));
+    for (const element of svg.documentElement.firstElementChild.children) {
+      const stroke = element.getAttribute("stroke");
+      g.lineWidth = element.hasAttribute("stroke-width") ? at(element, "stroke-width") : 1;
+      g.strokeStyle = stroke;
       g.beginPath();
-      g.moveTo(x1, y1);
-      g.lineTo(x2, y2);
-      g.stroke();
-    }
-    for (const [x, y, r] of tripod.rings) {
-      g.beginPath();
-      g.arc(x, y, r, 0, 2 * Math.PI);
-      g.stroke();
-    }
-    g.textBaseline = "middle";
-    for (const [x, y, w, h, align, text] of tripod.labels) {
-      g.textAlign = align === "centre" ? "center" : align;
-      g.fillText(text, align === "left" ? x : align === "right" ? x + w : x + w / 2, y + h / 2);
+      if (element.tagName === "rect") {
+        g.fillStyle = `rgba(255, 255, 255, ${at(element, "fill-opacity")})`;
+        g.fillRect(at(element, "x"), at(element, "y"), at(element, "width"), at(element, "height"));
+        g.strokeRect(at(element, "x"), at(element, "y"), at(element, "width"), at(element, "height"));
+      } else if (element.tagName === "line") {
+        g.moveTo(at(element, "x1"), at(element, "y1"));
+        g.lineTo(at(element, "x2"), at(element, "y2"));
+        g.stroke();
+      } else if (element.tagName === "circle") {
+        g.arc(at(element, "cx"), at(element, "cy"), at(element, "r"), 0, 2 * Math.PI);
+        g.stroke();
+      } else if (element.tagName === "text") {
+        g.fillStyle = "#000";
+        g.textBaseline = "alphabetic";
+        g.textAlign = { start: "left", middle: "center", end: "right" }[element.getAttribute("text-anchor")];
+        g.fillText(element.textContent, at(element, "x"), at(element, "y"));
+      }
     }
   }
   window.addEventListener("resize", paintAxes);
@@ -287,10 +290,7 @@ TorusplotEngine().then((engine) => {
       picture.toBlob((blob) => download("torus.png", blob), "image/png");
     },
     SaveSvg: () => {
-      const font = axes.shown ? axesFont(axes.overlay.getContext("2d")) : null;
-      const made = font
-        ? api.svgAxes(kAxesFont.family, kAxesFont.size, font.lineHeight, font.ascent, font.descent)
-        : api.svg();
+      const made = axes.shown ? api.svgAxes(...axesFont()) : api.svg();
       if (!made) {
         report(api.result());
         return;

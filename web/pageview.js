@@ -50,10 +50,9 @@ function TorusplotView(engine) {
       ["string", "string", "string", "string", "string", "number", "number"]),
     styleField: engine.cwrap("tp_style_field", "string", ["string", "number"]),
     styleTyped: engine.cwrap("tp_style_typed", "number", ["string", "string", "string"]),
-    axis: engine.cwrap("tp_axis", "string", ["number", "string"]),
     hint: engine.cwrap("tp_hint", "string", []),
     svg: engine.cwrap("tp_svg", "number", []),
-    axes: engine.cwrap("tp_axes", "string", ["number"]),
+    axes: engine.cwrap("tp_axes", "string", ["string", "number", "number", "number", "number"]),
     svgAxes: engine.cwrap("tp_svg_axes", "number", ["string", "number", "number", "number", "number"]),
     command: engine.cwrap("tp_command", "string", []),
   };

@@ -10,7 +10,6 @@
 #include "actions.h"
 #include "angleforms.h"
 #include "axestripod.h"
-#include "axisreading.h"
 #include "canvassvg.h"
 #include "drawobserver.h"
 #include "floatmath.h"
@@ -261,13 +260,10 @@ TripodShapes PageTripod(int lineHeight) {
                           &s.drawing.Canvas());
 }
 
-std::string JsonText(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + '"';
+// The tripod's SVG group in the page's font (its family, size, line height, ascent and descent
+// in pixels); empty before a drawing.
+std::string PageTripodSvg(const char* family, double size, int lineHeight, double ascent, double descent) {
+    return TripodSvg(PageTripod(lineHeight), {family, size, ascent, descent});
 }
 
 } // namespace
@@ -555,68 +551,13 @@ EMSCRIPTEN_KEEPALIVE int tp_axonometry_typed(const char* alpha, const char* beta
     return 1;
 }
 
-// ---- the axes tripod (viewing/axisreading.h) of the projection last drawn.
+// ---- the axes tripod (viewing/axestripod.h) of the projection last drawn.
 
-// Axis a's (0 x, 1 y, 2 z) image: "u" and "v" (to the right, upward) as numbers in tp_result(),
-// "angle" ("30.0° left") and "scale" ("1.000") as the legend writes them; "" when nothing is
-// drawn or the texts drawn have no projection.
-EMSCRIPTEN_KEEPALIVE const char* tp_axis(int a, const char* part) {
-    WebState& s = State();
-    if (a < 0 || a > 2 || !s.drawnTexts) return "";
-    Projection p{};
-    try {
-        p = ProjectionOf(*s.drawnTexts);
-    } catch (const std::exception&) {
-        return "";
-    }
-    const double u[3] = {p.i1, p.j1, p.k1}, v[3] = {p.i2, p.j2, p.k2};
-    const std::string_view what = part;
-    const AxisReading reading = ReadAxis(u[a], v[a]);
-    if (what == "u") return Returned(std::to_string(u[a]));
-    if (what == "v") return Returned(std::to_string(v[a]));
-    if (what == "angle") return Returned(AxisAngleText(reading));
-    if (what == "scale") return Returned(AxisScaleText(reading));
-    if (what == "widest") return kWidestAxisAngle;
-    return "";
-}
-
-// The tripod as the page paints it, as tp_result(): {"grey", "opacity" (of 255), "width" (of
-// the lines), "frames": [[x, y, width, height]], "lines": [[x1, y1, x2, y2]], "rings": [[x, y,
-// radius]], "labels": [[x, y, width, height, "left" | "centre" | "right", text]]}, the texts
-// measured by engine.textAdvance, lineHeight pixels a line. Empty lists before a drawing.
-EMSCRIPTEN_KEEPALIVE const char* tp_axes(int lineHeight) {
-    const TripodShapes shapes = PageTripod(lineHeight);
-    const auto number = [](double v) { return ExactText(v); };
-    std::string out = "{\"grey\": " + std::to_string(kTripodFrameGrey) +
-                      ", \"opacity\": " + std::to_string(kTripodBoxOpacity) +
-                      ", \"width\": " + number(kTripodLineWidth) + ", \"frames\": [";
-    for (std::size_t i = 0; i < shapes.frames.size(); ++i) {
-        const TripodBox& f = shapes.frames[i];
-        out += (i ? ", [" : "[") + std::to_string(f.x) + ", " + std::to_string(f.y) + ", " +
-               std::to_string(f.width) + ", " + std::to_string(f.height) + "]";
-    }
-    out += "], \"lines\": [";
-    for (std::size_t i = 0; i < shapes.lines.size(); ++i) {
-        const TripodShapes::Line& l = shapes.lines[i];
-        out += (i ? ", [" : "[") + number(l.from.x) + ", " + number(l.from.y) + ", " + number(l.to.x) + ", " +
-               number(l.to.y) + "]";
-    }
-    out += "], \"rings\": [";
-    for (std::size_t i = 0; i < shapes.rings.size(); ++i) {
-        const TripodShapes::Ring& r = shapes.rings[i];
-        out += (i ? ", [" : "[") + number(r.centre.x) + ", " + number(r.centre.y) + ", " + number(r.radius) +
-               "]";
-    }
-    out += "], \"labels\": [";
-    for (std::size_t i = 0; i < shapes.labels.size(); ++i) {
-        const TripodShapes::Label& l = shapes.labels[i];
-        const char* align = l.align == TripodAlign::Left    ? "left"
-                            : l.align == TripodAlign::Right ? "right"
-                                                            : "centre";
-        out += (i ? ", [" : "[") + number(l.cell.x) + ", " + number(l.cell.y) + ", " + number(l.cell.width) +
-               ", " + number(l.cell.height) + ", \"" + align + "\", " + JsonText(l.text) + "]";
-    }
-    return Returned(out + "]}");
+// The tripod as one SVG group (TripodSvg), as tp_result(): the page paints its overlay from it,
+// and Save SVG writes it. Its texts are measured by engine.textAdvance. Empty before a drawing.
+EMSCRIPTEN_KEEPALIVE const char* tp_axes(const char* family, double size, int lineHeight, double ascent,
+                                         double descent) {
+    return Returned(PageTripodSvg(family, size, lineHeight, ascent, descent));
 }
 
 // The style's lines: outline, hidden lines (0 show, 1 dashed, 2 hide), clip; its curves and
@@ -752,17 +693,13 @@ EMSCRIPTEN_KEEPALIVE int tp_svg() {
     }
 }
 
-// tp_svg with the tripod as tp_axes places it, its texts in the page's font (its family, size,
-// ascent and descent in pixels), as one group before the drawing's end, as the program's Save
-// Picture As writes it.
+// tp_svg with the tripod of tp_axes as one group before the drawing's end, as the program's
+// Save Picture As writes it.
 EMSCRIPTEN_KEEPALIVE int tp_svg_axes(const char* family, double size, int lineHeight, double ascent,
                                      double descent) {
     if (!tp_svg()) return 0;
     WebState& s = State();
-    std::string svg = std::move(s.result);
-    const std::string group = TripodSvg(PageTripod(lineHeight), {family, size, ascent, descent});
-    svg.insert(svg.rfind("</svg>"), group);
-    s.result = std::move(svg);
+    s.result.insert(s.result.rfind("</svg>"), PageTripodSvg(family, size, lineHeight, ascent, descent));
     return 1;
 }
 
