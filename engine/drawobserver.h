@@ -4,6 +4,7 @@
 // one), and the tally of what a drawing did that the renderer's summary, the tests and
 // the fuzz checks read.
 
+#include "dashes.h"
 #include "draw3d.h"
 #include "pointmark.h"
 
@@ -23,8 +24,10 @@ class DrawObserver {
     virtual void ProgressStep() {}
     // A drawing by a style other than the default drew a run of one part of a curve (the
     // part, or the stretch of it between segments refused off the canvas) through these
-    // pixels, dashed or solid as the style draws that kind; its segments go to no LineHandled.
-    virtual void PartDrawn(PartKind /*kind*/, const std::vector<TPixel>& /*pixels*/) {}
+    // pixels, dashed or solid as the style draws that kind (where a dashed run lies on its
+    // part: dashes); its segments go to no LineHandled.
+    virtual void PartDrawn(PartKind /*kind*/, const std::vector<TPixel>& /*pixels*/,
+                           const DashedRun& /*dashes*/) {}
     // The outline was found from this many points of the contour (its branches and the arcs
     // at their jumps), before it was drawn: what its work was.
     virtual void OutlineSampled(long /*points*/) {}
@@ -48,9 +51,9 @@ class ObserverPair : public DrawObserver {
         if (first_) first_->ProgressStep();
         if (second_) second_->ProgressStep();
     }
-    void PartDrawn(PartKind kind, const std::vector<TPixel>& pixels) override {
-        if (first_) first_->PartDrawn(kind, pixels);
-        if (second_) second_->PartDrawn(kind, pixels);
+    void PartDrawn(PartKind kind, const std::vector<TPixel>& pixels, const DashedRun& dashes) override {
+        if (first_) first_->PartDrawn(kind, pixels, dashes);
+        if (second_) second_->PartDrawn(kind, pixels, dashes);
     }
     void OutlineSampled(long points) override {
         if (first_) first_->OutlineSampled(points);
@@ -83,7 +86,7 @@ class DrawTally : public DrawObserver {
     void CurveStarting(int family, unsigned count) override { curves.push_back({family, count}); }
     void LineHandled(TPixel, TPixel, bool drawn) override { ++(drawn ? linesDrawn : linesRefused); }
     void ProgressStep() override { ++progressSteps; }
-    void PartDrawn(PartKind kind, const std::vector<TPixel>&) override {
+    void PartDrawn(PartKind kind, const std::vector<TPixel>&, const DashedRun&) override {
         ++(kind == PartKind::Visible || kind == PartKind::Outline ? partsVisible : partsHidden);
     }
     void OutlineSampled(long points) override { outlinePoints += points; }

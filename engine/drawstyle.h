@@ -37,12 +37,15 @@ struct DrawStyle {
 // What a part of a curve is, for the observers: the SVG groups and the summary's counts.
 enum class PartKind { Visible, Hidden, Outline, HiddenOutline };
 
-// ISO 128 line type 02 (dashed): a dash of 12 d and a gap of 3 d, d the line's width; the
-// wire frame's lines are d = 1 px wide, the outline's d = 2 px.
+// ISO 128 line type 02 (dashed): a dash of 12 d and a gap of 3 d, d the line's width
+// (shortened on a short run: dashes.h). ISO 128's two widths in the ratio 1 : 2: the narrow
+// line of the wire frame and of every hidden line, the outline's hidden parts too, 1 px;
+// the wide line of the visible outline, 2 px.
 inline constexpr int kDashWidths = 12;
 inline constexpr int kGapWidths = 3;
 inline constexpr int kWireWidth = 1;
 inline constexpr int kOutlineWidth = 2;
+inline constexpr int kHiddenWidth = kWireWidth;
 
 // "show", "dashed", "hide" (any letter case): the words of --hidden; nullopt for any other.
 std::optional<HiddenLines> HiddenLinesNamed(std::string_view word);

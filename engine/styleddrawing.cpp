@@ -3,6 +3,7 @@
 
 #include "draw3d.h"
 
+#include "dashes.h"
 #include "drawobserver.h"
 #include "floatmath.h"
 #include "visibility.h"
@@ -123,48 +124,65 @@ class PartPainter {
                                           : (part.seen ? PartKind::Visible : PartKind::Hidden);
         const bool dashed = !part.seen && v_.Style.hidden == HiddenLines::Dashed;
         if (!part.seen && v_.Style.hidden == HiddenLines::Hide) return;
+        // Hidden lines are narrow, the outline's hidden parts too (ISO 128's narrow line).
+        const Pen drawn{pen.red, pen.green, pen.blue, part.seen ? pen.width : kHiddenWidth, pen.outline};
+        if (dashed) return DrawDashed(part, kind, drawn);
         std::vector<TPixel> run;
         for (std::size_t i = 0; i + 1 < part.pixels.size(); ++i) {
             const TPixel a = part.pixels[i], b = part.pixels[i + 1];
-            const bool drawn = dashed ? v_.Style.clip || (v_.OnCanvas(a) && v_.OnCanvas(b))
-                                      : v_.PlotLine(a, b, pen.red, pen.green, pen.blue, pen.width);
-            if (!drawn) {
-                Report(kind, run);
+            if (!v_.PlotLine(a, b, drawn.red, drawn.green, drawn.blue, drawn.width)) {
+                Report(kind, run, {});
                 continue;
             }
             if (run.empty()) run.push_back(a);
             run.push_back(b);
         }
-        Report(kind, run);
-        if (dashed) DrawDashes(part, pen);
+        Report(kind, run, {});
     }
 
   private:
-    void Report(PartKind kind, std::vector<TPixel>& run) {
-        if (run.size() >= 2 && v_.Observer) v_.Observer->PartDrawn(kind, run);
+    void Report(PartKind kind, std::vector<TPixel>& run, const DashedRun& dashes) {
+        if (run.size() >= 2 && v_.Observer) v_.Observer->PartDrawn(kind, run, dashes);
         run.clear();
     }
 
-    // Dashes of kDashWidths line widths and gaps of kGapWidths along the part, from its start;
-    // a dash over a vertex is drawn in pieces that meet there. Only the dashes of a segment's
-    // stretch on or near the canvas are walked, the phase there in closed form, so that the
-    // work is bounded by the canvas and not by the length of lines off it. Without clipping, a
-    // segment with an end off the canvas draws no dash, as a solid one draws nothing.
-    void DrawDashes(const Part& part, const Pen& pen) {
-        const Extended dash = static_cast<Extended>(kDashWidths) * pen.width;
-        const Extended period = dash + static_cast<Extended>(kGapWidths) * pen.width;
-        Extended offset = 0; // the part's length up to the current segment, modulo the period
-        for (std::size_t i = 0; i + 1 < part.at.size(); ++i) {
-            const Screen a = part.at[i], b = part.at[i + 1];
+    // The part's dashes (dashes.h) along the polyline through its pixels, the very line that
+    // the vector formats stroke with the same pattern and phase, from the part's start; a
+    // dash over a vertex is drawn in pieces that meet there. Without clipping, a segment with
+    // an end off the canvas draws no dash, as a solid one draws nothing, and ends a run. Only
+    // the dashes of a segment's stretch on or near the canvas are walked, the phase there in
+    // closed form, so that the work is bounded by the canvas and not by the length of lines off it.
+    void DrawDashed(const Part& part, PartKind kind, const Pen& pen) {
+        const Extended width = pen.width;
+        const Extended partLength = RunLength(part.pixels);
+        const DashPattern pattern = DashesAlong(partLength / width);
+        if (!pattern.Drawn()) return; // too short to show a dash: a gap
+        const Extended dash = static_cast<Extended>(pattern.dash) * width / 8;
+        const Extended period = static_cast<Extended>(pattern.dash + pattern.gap) * width / 8;
+        std::vector<TPixel> run;
+        DashedRun where{partLength, 0};
+        Extended along = 0;  // the part's length up to the current segment
+        Extended offset = 0; // the same modulo the period
+        for (std::size_t i = 0; i + 1 < part.pixels.size(); ++i) {
+            const TPixel pa = part.pixels[i], pb = part.pixels[i + 1];
+            const Screen a{static_cast<Extended>(pa.X), static_cast<Extended>(pa.Y)};
+            const Screen b{static_cast<Extended>(pb.X), static_cast<Extended>(pb.Y)};
             const Extended length = Distance(a, b);
             const Extended start = offset;
-            offset = Remainder(offset + length, period);
-            if (!v_.Style.clip && !(v_.OnCanvas(part.pixels[i]) && v_.OnCanvas(part.pixels[i + 1]))) continue;
+            if (run.empty()) where.offset = along;
+            along = along + length;
+            offset = DashRemainder(offset + length, period);
+            if (!v_.Style.clip && !(v_.OnCanvas(pa) && v_.OnCanvas(pb))) {
+                Report(kind, run, where);
+                continue;
+            }
+            if (run.empty()) run.push_back(pa);
+            run.push_back(pb);
             Extended from = 0, to = 0;
             if (!(length > 0) || !NearCanvas(a, b, from, to)) continue;
             auto pixelAt = [&](Extended s) {
-                if (s <= 0) return part.pixels[i];
-                if (s >= length) return part.pixels[i + 1];
+                if (s <= 0) return pa;
+                if (s >= length) return pb;
                 const Extended f = s / length;
                 return PixelOf({a.x + f * (b.x - a.x), a.y + f * (b.y - a.y)});
             };
@@ -172,7 +190,7 @@ class PartPainter {
             from = from * length, to = to * length;
             // At most as many dashes as the stretch near the canvas holds: far out, where a
             // period is below the rounding of the length, the count still stays bounded.
-            const Extended first = from - Remainder(start + from, period);
+            const Extended first = from - DashRemainder(start + from, period);
             const int most = (v_.Image->Width() + v_.Image->Height()) / 4 + 8;
             for (int n = 0; n < most; ++n) {
                 const Extended s = first + static_cast<Extended>(n) * period;
@@ -181,16 +199,7 @@ class PartPainter {
                 if (on < off) v_.PlotLine(pixelAt(on), pixelAt(off), pen.red, pen.green, pen.blue, pen.width);
             }
         }
-    }
-
-    // x modulo p for x >= 0; beyond 2^62 periods, where the phase is lost to rounding, 0.
-    static Extended Remainder(Extended x, Extended p) {
-        const Extended q = x / p;
-        if (!(q >= 0 && q < 0x1p62)) return 0;
-        Extended r = x - static_cast<Extended>(static_cast<std::int64_t>(q)) * p;
-        if (r < 0) r = r + p;
-        if (r >= p) r = r - p;
-        return r;
+        Report(kind, run, where);
     }
 
     // The fractions [from, to] of the segment ab within a few pixels of the canvas, where a

@@ -37,8 +37,18 @@ bool SeenAlong(const Vec3& p, const Vec3& d, OnTorus where) {
     const Extended c3 = 2 * beta * gamma;
     const Extended c4 = gamma * gamma;
     if (c4 == 0) return true; // no viewing direction: nothing hides anything
-    if (where == OnTorus::OnContour) {
-        c1 = 0; // the ray touches the torus at p: c1 is zero but for rounding
+    // Where c1 is zero but for rounding, the ray grazes the torus at p: on the contour, and
+    // everywhere on a curve that lies on it (the outer equator seen from above, a meridian
+    // circle seen edge on). Its sign says nothing there; what the ray meets further on does.
+    // c1 is 4 times the gradient of f at p along d: it is grazing when far below the product
+    // of their sizes, whose rounding, and that of p, stays below kGrazing of it. The band this
+    // adds about the contour is far below what a split of a curve can find.
+    const Extended kGrazing = 0x1p-40;
+    const Extended across = Abs(s - 2 * R * R) * (Abs(p.x) + Abs(p.y)) + Abs(s) * Abs(p.z);
+    const Extended size = 4 * across * (Abs(d.x) + Abs(d.y) + Abs(d.z));
+    const bool grazing = !(Abs(c1) > kGrazing * size);
+    if (where == OnTorus::OnContour || grazing) {
+        c1 = 0;
     } else if (!(c1 > 0)) {
         return false; // facing away: the ray goes into the solid at once
     }

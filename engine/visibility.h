@@ -12,7 +12,8 @@
 enum class OnTorus { Anywhere, OnContour };
 
 // Whether the ray from p toward the viewer along d leaves the torus without meeting it
-// again (a quartic in the ray's parameter, less its root at p). A point facing away is hidden.
+// again (a quartic in the ray's parameter, less its root at p). A point facing away is hidden;
+// one where the ray grazes the surface, as on the contour, is judged by what it meets further on.
 bool SeenAlong(const Vec3& p, const Vec3& d, OnTorus where = OnTorus::Anywhere);
 
 // The contour point over fi on one branch (+1 or -1): cos psi, sin psi solving

@@ -1,5 +1,7 @@
 #include "pdfdrawing.h"
 
+#include "dashes.h"
+
 #include <cstdio>
 #include <vector>
 
@@ -37,33 +39,49 @@ void AppendPath(std::string& out, const DrawnPath& path) {
     out += "S\n";
 }
 
-// Strokes the paths that member takes, setting the pen's colour only where it changes.
+// Strokes the paths that member takes, setting the pen's colour, and a hidden run's dashes
+// of lines widthNum / widthDen pixels wide, only where they change.
 class Strokes {
   public:
     explicit Strokes(std::string& out) : out_(out) {}
     void Draw(const std::vector<DrawnPath>& paths, bool (*member)(const DrawnPath&)) {
         for (const DrawnPath& path : paths) {
             if (!member(path)) continue;
+            if (dashed_) {
+                const std::string dashes = DashOperator(path);
+                if (dashes != dashes_) out_ += dashes;
+                dashes_ = dashes;
+            }
             const std::string colour = StrokeColour(path);
             if (colour != colour_) out_ += colour;
             colour_ = colour;
             AppendPath(out_, path);
         }
     }
+    // From here on each path is dashed in lines of this width.
+    void Dash(std::int64_t widthNum, std::int64_t widthDen) {
+        dashed_ = true, widthNum_ = widthNum, widthDen_ = widthDen;
+    }
 
   private:
+    // The part's dashes where the run lies on it, as the canvas draws them.
+    std::string DashOperator(const DrawnPath& path) const {
+        const RunPattern dashes = PatternOfRun(path.dashes, static_cast<Extended>(widthNum_) / widthDen_);
+        const std::int64_t den = 8 * widthDen_;
+        return '[' + DecimalText(dashes.pattern.dash * widthNum_, den, 5) + ' ' +
+               DecimalText(dashes.pattern.gap * widthNum_, den, 5) + "] " +
+               DecimalText(DashPhaseThousandths(dashes.phase), 1000, 3) + " d\n";
+    }
+
     std::string& out_;
-    std::string colour_;
+    std::string colour_, dashes_;
+    bool dashed_ = false;
+    std::int64_t widthNum_ = 1, widthDen_ = 1;
 };
 
 // A length in the drawing's units, num / den of them: "1", "1.25".
 std::string Length(std::int64_t num, std::int64_t den) {
     return DecimalText(num, den, 4);
-}
-
-std::string DashPattern(std::int64_t widthNum, std::int64_t widthDen) {
-    return '[' + Length(kDashWidths * widthNum, widthDen) + ' ' + Length(kGapWidths * widthNum, widthDen) +
-           "] 0 d\n";
 }
 
 // The drawing's paths in canvas pixels, grouped and dashed as the SVG document does: the
@@ -78,11 +96,15 @@ void StrokeDrawing(std::string& out, const SvgDrawing& drawing, std::int64_t nar
     strokes.Draw(paths, [](const DrawnPath& p) { return GroupOf(p) == StrokeGroup::Curves; });
     if (drawing.Styled()) {
         strokes.Draw(paths, [](const DrawnPath& p) { return GroupOf(p) == StrokeGroup::Visible; });
+        // Hidden lines are narrow, the outline's too, each run in its own dashes.
         out += "q\n";
-        if (drawing.HiddenDashed()) out += "0 J " + DashPattern(narrowNum, narrowDen);
-        strokes.Draw(paths, [](const DrawnPath& p) { return GroupOf(p) == StrokeGroup::Hidden; });
-        out += Length(wideNum, narrowDen) + " w " + DashPattern(wideNum, narrowDen);
-        strokes.Draw(paths, [](const DrawnPath& p) { return GroupOf(p) == StrokeGroup::HiddenOutline; });
+        Strokes hidden(out);
+        if (drawing.HiddenDashed()) {
+            out += "0 J\n";
+            hidden.Dash(narrowNum, narrowDen);
+        }
+        hidden.Draw(paths, [](const DrawnPath& p) { return GroupOf(p) == StrokeGroup::Hidden; });
+        hidden.Draw(paths, [](const DrawnPath& p) { return GroupOf(p) == StrokeGroup::HiddenOutline; });
         out += "Q\n" + Length(wideNum, narrowDen) + " w\n";
         Strokes outline(out); // after Q the colour is the saved state's: set it again
         outline.Draw(paths, [](const DrawnPath& p) { return GroupOf(p) == StrokeGroup::Outline; });
@@ -193,7 +215,7 @@ GroupPen PenOf(StrokeGroup group, bool hiddenDashed) {
     case StrokeGroup::Hidden:
         return {false, hiddenDashed, !hiddenDashed};
     case StrokeGroup::HiddenOutline:
-        return {true, true, !hiddenDashed};
+        return {false, hiddenDashed, !hiddenDashed};
     default:
         return {true, false, true};
     }

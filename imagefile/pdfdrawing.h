@@ -37,7 +37,7 @@ inline constexpr int kStrokeGroups = 5;
 StrokeGroup GroupOf(const DrawnPath& path);
 struct GroupPen {
     bool wide;       // the outline's width, else the narrow line's
-    bool dashed;     // ISO 128's dashes of 12 and 3 widths
+    bool dashed;     // ISO 128's dashes, each run's of dashes.h
     bool squareCaps; // else butt caps (a dash's length is its own)
 };
 GroupPen PenOf(StrokeGroup group, bool hiddenDashed);

@@ -1,5 +1,8 @@
 #include "svgdrawing.h"
 
+#include "dashes.h"
+#include "pdfdrawing.h"
+
 namespace {
 
 // A pixel's centre: column + 0.5, row + 0.5.
@@ -23,14 +26,22 @@ void AppendPoints(std::string& out, const std::vector<TPixel>& points) {
     out += "\"/>\n";
 }
 
-void AppendPart(std::string& out, const DrawnPath& path) {
+// A length in eighths of a pixel, exactly: "12", "7.625".
+std::string Eighths(std::int64_t eighths) {
+    static const char* const kFractions[8] = {"", ".125", ".25", ".375", ".5", ".625", ".75", ".875"};
+    return std::to_string(eighths / 8) + kFractions[eighths % 8];
+}
+
+void AppendPart(std::string& out, const DrawnPath& path, bool dashed) {
     out += "<polyline";
     if (path.kind != PartKind::Outline) out += " stroke=\"" + Rgb(path) + '"';
-    if (path.kind == PartKind::HiddenOutline) {
-        // The outline's dashes are as many of its own widths as the wire frame's of theirs.
-        out += " stroke-width=\"" + std::to_string(kOutlineWidth) + "\" stroke-dasharray=\"" +
-               std::to_string(kDashWidths * kOutlineWidth) + ' ' +
-               std::to_string(kGapWidths * kOutlineWidth) + '"';
+    if (dashed && (path.kind == PartKind::Hidden || path.kind == PartKind::HiddenOutline)) {
+        // The part's dashes where the run lies on it, as the canvas draws them.
+        const RunPattern dashes = PatternOfRun(path.dashes, kHiddenWidth);
+        out += " stroke-dasharray=\"" + Eighths(dashes.pattern.dash * kHiddenWidth) + ' ' +
+               Eighths(dashes.pattern.gap * kHiddenWidth) + '"';
+        const std::int64_t phase = DashPhaseThousandths(dashes.phase);
+        if (phase != 0) out += " stroke-dashoffset=\"" + DecimalText(phase, 1000, 3) + '"';
     }
     AppendPoints(out, path.points);
 }
@@ -101,10 +112,10 @@ void SvgDrawing::LineHandled(TPixel P1, TPixel P2, bool drawn) {
     paths_[run_].points.push_back(P2);
 }
 
-void SvgDrawing::PartDrawn(PartKind kind, const std::vector<TPixel>& pixels) {
+void SvgDrawing::PartDrawn(PartKind kind, const std::vector<TPixel>& pixels, const DashedRun& dashes) {
     styled_ = true;
     const bool outline = kind == PartKind::Outline || kind == PartKind::HiddenOutline;
-    DrawnPath path{true, kind, red_, green_, blue_, pixels};
+    DrawnPath path{true, kind, red_, green_, blue_, pixels, dashes};
     if (outline) path.red = path.green = path.blue = 0;
     paths_.push_back(std::move(path));
 }
@@ -129,16 +140,13 @@ std::string SvgDrawing::Body(std::string_view idPrefix) const {
         const auto group = [&](bool (*member)(PartKind)) {
             std::string parts;
             for (const DrawnPath& path : paths_)
-                if (path.part && member(path.kind)) AppendPart(parts, path);
+                if (path.part && member(path.kind)) AppendPart(parts, path, HiddenDashed());
             return parts;
         };
         out += SvgGroup(" id=\"" + prefix + "visible\"",
                         group([](PartKind k) { return k == PartKind::Visible; }));
         std::string hidden = " id=\"" + prefix + "hidden\"";
-        if (HiddenDashed())
-            hidden += " stroke-linecap=\"butt\" stroke-dasharray=\"" +
-                      std::to_string(kDashWidths * kWireWidth) + ' ' +
-                      std::to_string(kGapWidths * kWireWidth) + '"';
+        if (HiddenDashed()) hidden += " stroke-linecap=\"butt\"";
         out += SvgGroup(
             hidden, group([](PartKind k) { return k == PartKind::Hidden || k == PartKind::HiddenOutline; }));
         out += SvgGroup(" id=\"" + prefix + "outline\" stroke=\"rgb(0,0,0)\" stroke-width=\"" +

@@ -21,6 +21,7 @@ struct DrawnPath {
     PartKind kind = PartKind::Visible;
     std::uint8_t red = 0, green = 0, blue = 0; // the curve's pen; an outline is black
     std::vector<TPixel> points;
+    DashedRun dashes = {}; // where a dashed hidden run lies on its part
 };
 
 // The centre of pixel column or row n, n + 0.5, exactly, as the vector formats write it.
@@ -46,7 +47,7 @@ class SvgDrawing : public DrawObserver {
 
     void CurveStarting(int family, unsigned count) override;
     void LineHandled(TPixel P1, TPixel P2, bool drawn) override;
-    void PartDrawn(PartKind kind, const std::vector<TPixel>& pixels) override;
+    void PartDrawn(PartKind kind, const std::vector<TPixel>& pixels, const DashedRun& dashes) override;
     void PointMarked(const PointImage& image, MarkLook look) override;
 
     // The picture of everything drawn so far: after an arithmetic error, what the canvas
@@ -54,7 +55,8 @@ class SvgDrawing : public DrawObserver {
     // segments of one curve; a segment left out (an endpoint off the canvas) ends a run.
     // A drawing by a style (an outline, hidden lines, clipping) is three groups of parts
     // instead: id "outline" (the visible outline, a stroke of 2), "visible" (the visible parts
-    // of the curves) and "hidden" (every hidden part, dashed by stroke-dasharray when drawn so).
+    // of the curves) and "hidden" (every hidden part, narrow, each dashed by its own
+    // stroke-dasharray when drawn so, the pattern of dashes.h).
     // A marked point is a last group, id "point": its mark's lines and its label as text.
     std::string Document() const;
     // The document's drawing without its start and end: one group, the groups' ids prefixed.

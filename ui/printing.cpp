@@ -1,5 +1,6 @@
 #include "printing.h"
 
+#include "dashes.h"
 #include "drawnpicture.h"
 
 #include <QInputDialog>
@@ -45,7 +46,13 @@ void paintPage(QPainter& painter, const PdfPage& page) {
                     pen.setCapStyle(kind.squareCaps ? Qt::SquareCap : Qt::FlatCap);
                     pen.setJoinStyle(Qt::MiterJoin);
                     pen.setMiterLimit(4);
-                    if (kind.dashed) pen.setDashPattern({qreal(kDashWidths), qreal(kGapWidths)});
+                    if (kind.dashed) {
+                        // The part's dashes where the run lies on it, in widths of the pen, as
+                        // the PDF page has them.
+                        const RunPattern dashes = PatternOfRun(path.dashes, static_cast<Extended>(narrow));
+                        pen.setDashPattern({dashes.pattern.dash / 8.0, dashes.pattern.gap / 8.0});
+                        pen.setDashOffset(DashPhaseThousandths(dashes.phase) / 1000.0 / narrow);
+                    }
                     painter.setPen(pen);
                     QPainterPath line;
                     for (std::size_t i = 0; i < path.points.size(); ++i) {

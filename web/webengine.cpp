@@ -64,7 +64,7 @@ class CurveChanges : public DrawObserver {
     // pixel around it (an outline is two pixels wide), on the canvas. A hidden part's dashes
     // come after its runs are told, so the boxes of a curve's runs are compared together at
     // its progress step, or at the next line.
-    void PartDrawn(PartKind, const std::vector<TPixel>& pixels) override {
+    void PartDrawn(PartKind, const std::vector<TPixel>& pixels, const DashedRun&) override {
         if (pixels.empty()) return;
         Box box = pending_ ? box_ : Box{pixels[0].X, pixels[0].Y, pixels[0].X, pixels[0].Y};
         for (const TPixel& p : pixels)

@@ -2,6 +2,7 @@
 // against the contour solved another way, hidden lines by style, and clipping against a
 // larger canvas cropped.
 
+#include "dashes.h"
 #include "floatmath.h"
 #include "testview.h"
 #include "views.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -192,7 +194,7 @@ std::vector<ContourSample> ExactContour(const TDraw3D& v, int samples) {
 // Keeps the runs of every kind that a styled drawing reports.
 class PartLog : public DrawObserver {
   public:
-    void PartDrawn(PartKind kind, const std::vector<TPixel>& pixels) override {
+    void PartDrawn(PartKind kind, const std::vector<TPixel>& pixels, const DashedRun&) override {
         runs.push_back({kind, pixels});
     }
     std::vector<std::pair<PartKind, std::vector<TPixel>>> runs;
@@ -397,6 +399,98 @@ TEST(Outline, FarBeyondThePixelRangeIsSampledOnlyNearTheCanvas) {
     }
 }
 
+TEST(Visibility, GrazingRaysAreJudgedByWhatTheyMeetFurtherOn) {
+    // Points where the ray toward the viewer is tangent to the torus, on curves that lie on
+    // the contour: the sign of the facing test is rounding there.
+    const Real half = std::numbers::pi_v<Real> / 2, pi = std::numbers::pi_v<Real>;
+    const struct {
+        const char* view;
+        Real fi, psi;
+        bool seen;
+    } cases[] = {
+        {"top", 0.3L, 0, true},            // the outer equator, the silhouette from above
+        {"top", 2.1L, pi, true},           // the inner equator, the hole's rim
+        {"front", 0, 0.4L, true},          // the meridian circle seen face on: its outer half,
+        {"front", pi, -0.4L, true},        //
+        {"front", 0, pi - 0.4L, false},    // and its inner half, behind the tube across the hole
+        {"side", half, 0.2L, true},        // the same in the side view, its cosine of fi not 0
+        {"side", -half, pi + 0.2L, false}, // but for rounding
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.view << " fi " << double(c.fi) << " psi " << double(c.psi));
+        const auto views = Views();
+        const auto view =
+            std::find_if(views.begin(), views.end(), [&](const auto& v) { return v.first == c.view; });
+        ASSERT_NE(view, views.end());
+        TestView drawing;
+        drawing.Store(view->second);
+        const Vec3 d = ViewDirection(*drawing);
+        const Vec3 p = TorusPointOf(Sine(Ext(c.fi)), Cosine(Ext(c.fi)), Sine(Ext(c.psi)), Cosine(Ext(c.psi)));
+        EXPECT_EQ(SeenAlong(p, d), c.seen);
+    }
+}
+
+TEST(HiddenLines, DashesOfAShortPartAreShortenedNeverSolid) {
+    // In eighths of a width: 12 and 3 widths down to two dashes and a gap, then two shorter
+    // dashes about the whole gap, then nothing below two dashes of a width.
+    const struct {
+        Real widths;
+        DashPattern dashes;
+    } cases[] = {
+        {1000, {96, 24}}, {27, {96, 24}}, {26.99L, {95, 24}}, {19.2L, {64, 24}},
+        {13, {40, 24}},   {5, {8, 24}},   {4.99L, {0, 24}},   {0, {0, 24}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DashesAlong(Ext(c.widths)), c.dashes) << double(c.widths);
+}
+
+TEST(HiddenLines, EveryHiddenPartIsNarrowAndDashed) {
+    // The outline alone, dashed where hidden, in every view: each hidden run leaves a gap on
+    // its path (no run is drawn solid however short, the ends of a cavalier's hole included)
+    // and its ink is that of a narrow line, at most its length.
+    for (const auto& [name, texts] : Views()) {
+        SCOPED_TRACE(name);
+        TestView dashed, hidden;
+        PartLog log;
+        for (TestView* view : {&dashed, &hidden}) {
+            view->Store(texts);
+            (*view)->Style = {true, view == &dashed ? HiddenLines::Dashed : HiddenLines::Hide, false, 0, 0};
+        }
+        dashed->Observer = &log;
+        dashed->DrawSurface();
+        hidden->DrawSurface();
+        auto inked = [&](TestView& v, TPixel p) {
+            return p.X >= 0 && p.Y >= 0 && p.X < kCanvasWidth && p.Y < kCanvasHeight &&
+                   v.Pixel(p.X, p.Y) != kWhite;
+        };
+        long hiddenInk = 0;
+        for (int y = 0; y < kCanvasHeight; ++y)
+            for (int x = 0; x < kCanvasWidth; ++x)
+                hiddenInk += dashed.Pixel(x, y) != hidden.Pixel(x, y);
+        Extended length = 0;
+        for (const auto& [kind, run] : log.runs) {
+            if (kind != PartKind::HiddenOutline) continue;
+            length = length + RunLength(run);
+            // A gap: a pixel of the run's path, off the visible outline, left white. The path's
+            // pixels are those of a line between each two of its pixels, found by small steps.
+            bool gap = false, open = false; // open: a pixel of the path off the visible outline
+            for (std::size_t i = 0; i + 1 < run.size() && !gap; ++i)
+                for (int k = 0; k <= 64 && !gap; ++k) {
+                    const auto step = [&](std::int32_t from, std::int32_t to) {
+                        return from + static_cast<std::int32_t>(std::lround((to - from) * k / 64.0));
+                    };
+                    const TPixel p{step(run[i].X, run[i + 1].X), step(run[i].Y, run[i + 1].Y)};
+                    open = open || !inked(hidden, p);
+                    gap = !inked(dashed, p) && !inked(hidden, p);
+                }
+            // A run wholly over the visible outline (the back of a circle seen edge on) shows none.
+            EXPECT_TRUE(gap || !open) << "a hidden run of " << double(RunLength(run)) << " px from "
+                                      << run[0].X << ',' << run[0].Y << " is drawn solid";
+        }
+        EXPECT_LE(hiddenInk, static_cast<double>(length) + 8.0 * log.runs.size());
+    }
+}
+
 TEST(HiddenLines, ShowDrawsTheWireFrameOfTodayUnderTheOutline) {
     for (const auto& [name, texts] : Views()) {
         SCOPED_TRACE(name);
@@ -513,7 +607,7 @@ class WireRuns : public DrawObserver {
         family_ = family;
         fixed_ = family == 1 ? v_.Fi : v_.Psi;
     }
-    void PartDrawn(PartKind kind, const std::vector<TPixel>& pixels) override {
+    void PartDrawn(PartKind kind, const std::vector<TPixel>& pixels, const DashedRun&) override {
         if (kind == PartKind::Visible || kind == PartKind::Hidden)
             runs.push_back({curve_, family_, fixed_, kind == PartKind::Visible, pixels});
     }

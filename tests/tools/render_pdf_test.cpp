@@ -122,6 +122,14 @@ const PdfCase kPdfCases[] = {
     {"Defaults", {}},
     {"MirroredWindowLeavesSegmentsOut", {"--x1", "4.5", "--x2", "-1.5", "--y1", "-2", "--y2", "3"}},
     {"OutlineAndDashedHiddenLines", {"--view", "isometric", "--fit", "--outline", "--hidden", "dashed"}},
+    // The ends of the hole, each a hidden piece shorter than two dashes; the outer equator
+    // seen from above, visible along the whole silhouette.
+    {"ShortHiddenPieces",
+     {"--view", "cavalier", "--fit", "--outline", "--hidden", "dashed", "--curves", "0,0"}},
+    {"EquatorFromAbove", {"--view", "top", "--hidden", "dashed", "--curves", "0,8"}},
+    {"OutlineCutByTheEdge",
+     {"--view", "cavalier", "--x1", "-2", "--x2", "4", "--y1", "-1", "--y2", "4", "--outline", "--hidden",
+      "dashed", "--curves", "0,0"}},
     {"ZoomedInWithHiddenLinesLeftOut",
      {"--x1", "-0.3", "--x2", "0.7", "--y1", "-1.5", "--y2", "-0.7", "--outline", "--hidden", "hide"}},
     // Clipped, a piece of a curve that lies on the canvas for one pixel at its edge, (123, 0).
@@ -217,8 +225,8 @@ TEST_F(RenderTool, SheetHiddenLinesAreDashedOrLeftOut) {
     ASSERT_EQ(Run({"--sheet", "first-angle", "-o", dashed.string()}).status, 0);
     ASSERT_EQ(Run({"--sheet", "first-angle", "--hidden", "hide", "-o", hidden.string()}).status, 0);
     // The narrow dash of the views' hidden parts: 12 and 3 times 0.25 mm in 0.2 mm pixels.
-    EXPECT_NE(ReadFile(dashed).find("0 J [15 3.75] 0 d"), std::string::npos);
-    EXPECT_EQ(ReadFile(hidden).find("0 J [15 3.75] 0 d"), std::string::npos);
+    EXPECT_NE(ReadFile(dashed).find("[15 3.75] 0 d"), std::string::npos);
+    EXPECT_EQ(ReadFile(hidden).find("[15 3.75] 0 d"), std::string::npos);
     EXPECT_LT(ReadFile(hidden).size(), ReadFile(dashed).size());
 }
 

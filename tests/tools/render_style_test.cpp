@@ -137,14 +137,24 @@ TEST_F(RenderTool, SvgGroupsTheOutlineTheVisibleAndTheHiddenParts) {
     };
     const std::string outline = group("outline"), visible = group("visible"), hidden = group("hidden");
     EXPECT_NE(outline.find("stroke-width=\"2\""), std::string::npos);
-    EXPECT_NE(hidden.find("stroke-dasharray=\"12 3\""), std::string::npos);
-    EXPECT_NE(hidden.find("stroke-dasharray=\"24 6\""), std::string::npos); // the hidden outline
+    // Every hidden part narrow, the outline's too, each dashed in 12 and 3 or, a short one, in
+    // two shorter dashes about the gap.
+    EXPECT_EQ(hidden.find("stroke-width"), std::string::npos);
+    EXPECT_NE(hidden.find("stroke=\"rgb(0,0,0)\" stroke-dasharray=\"12 3\""), std::string::npos);
+    EXPECT_TRUE(std::regex_search(hidden, std::regex("stroke-dasharray=\"([1-9]|1[01])(\\.[0-9]+)? 3\"")));
+    long dashed = 0;
+    for (std::size_t at = 0; (at = hidden.find("stroke-dasharray=", at)) != std::string::npos; ++at)
+        ++dashed;
     EXPECT_EQ(polylines(outline) + polylines(visible), stats["parts_visible"].get<long>());
     EXPECT_EQ(polylines(hidden), stats["parts_hidden"].get<long>());
+    EXPECT_EQ(dashed, polylines(hidden));
     // Every vertex at a pixel's centre.
     EXPECT_TRUE(std::regex_search(visible, std::regex("points=\"[0-9]+\\.5,[0-9]+\\.5 ")));
-    const std::string drawn = svg.substr(svg.find("<g id="));
-    EXPECT_FALSE(std::regex_search(drawn, std::regex("[0-9]\\.[0-46-9]")));
+    std::string points;
+    const std::regex pointsOf("points=\"([^\"]*)\"");
+    for (std::sregex_iterator m(svg.begin(), svg.end(), pointsOf), end; m != end; ++m)
+        points += (*m)[1].str() + ' ';
+    EXPECT_FALSE(std::regex_search(points, std::regex("[0-9]\\.[0-46-9]")));
 
     // Hiding leaves the hidden group empty; the default has no groups at all.
     ASSERT_EQ(Run({"--outline", "--hidden", "hide", "-o", file}).status, 0);
