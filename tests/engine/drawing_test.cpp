@@ -430,6 +430,32 @@ TEST(Visibility, GrazingRaysAreJudgedByWhatTheyMeetFurtherOn) {
     }
 }
 
+TEST(HiddenLines, TheOuterEquatorSeenFromAboveIsDrawnWhole) {
+    // From above the outer equator is the silhouette: with hidden lines dashed and only the
+    // curves of constant psi, every column across its top has the curve's pixel (or one
+    // beside it), where a dashed equator leaves the gaps of its dashes.
+    const auto views = Views();
+    const auto top = std::find_if(views.begin(), views.end(), [](const auto& v) { return v.first == "top"; });
+    ASSERT_NE(top, views.end());
+    TestView view;
+    view.Store(top->second);
+    view->Style = {false, HiddenLines::Dashed, false, 0, 8};
+    view->DrawSurface();
+    ASSERT_EQ(view->J1, 1); // columns follow y, rows x: the equator's top is at x = -4
+    int columns = 0, missing = 0;
+    for (int c = 0; c < kCanvasWidth; ++c) {
+        const double y = (c - view->OffsetX) / view->ScaleX;
+        if (std::fabs(y) > 2) continue;
+        const double row = view->OffsetY + view->ScaleY * -std::sqrt(16 - y * y);
+        const int r = static_cast<int>(std::lround(row));
+        ++columns;
+        missing +=
+            view.Pixel(c, r - 1) == kWhite && view.Pixel(c, r) == kWhite && view.Pixel(c, r + 1) == kWhite;
+    }
+    EXPECT_GT(columns, 100);
+    EXPECT_EQ(missing, 0);
+}
+
 TEST(HiddenLines, DashesOfAShortPartAreShortenedNeverSolid) {
     // In eighths of a width: 12 and 3 widths down to two dashes and a gap, then two shorter
     // dashes about the whole gap, then nothing below two dashes of a width.
