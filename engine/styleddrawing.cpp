@@ -426,11 +426,14 @@ void TDraw3D::DrawOutline() {
     const Extended margin = 8;
     const Extended right = static_cast<Extended>(Image->Width() - 1) + margin;
     const Extended bottom = static_cast<Extended>(Image->Height() - 1) + margin;
-    auto regionOff = [&](const Vec3& centre, Extended across, Extended high) {
+    // Whether the centre's image give or take du and dv (and the rounding) is off the canvas.
+    auto imageOff = [&](const Vec3& centre, Extended du, Extended dv) {
         const Screen c = ScreenOf(*this, centre);
-        const Extended du = across * flatU + high * tallU + roundingU;
-        const Extended dv = across * flatV + high * tallV + roundingV;
+        du = du + roundingU, dv = dv + roundingV;
         return c.x + du < -margin || c.x - du > right || c.y + dv < -margin || c.y - dv > bottom;
+    };
+    auto regionOff = [&](const Vec3& centre, Extended across, Extended high) {
+        return imageOff(centre, across * flatU + high * tallU, across * flatV + high * tallV);
     };
     // A little more than a unit of a point's coordinates, for the rounding of the torus's points.
     const Extended pointRounding = (R + r) * 0x1p-56;
@@ -508,16 +511,23 @@ void TDraw3D::DrawOutline() {
                 const Vec3 p = TorusPointOf(sinFi, cosFi, start * Cosine(theta), across * Sine(theta));
                 return OutlinePoint{theta, ScreenOf(*this, p), p};
             };
-            // The meridian circle lies within the tube's radius of its centre, and its arc between
-            // two angles within the tube's radius times half their difference of its middle.
-            const bool arcOff =
-                regionOff(TorusPointOf(sinFi, cosFi, 0, 1, R, 0), r + pointRounding, r + pointRounding);
+            // The meridian circle lies in its plane within the tube's radius of its centre, and its
+            // arc between two angles within the tube's radius times half their difference of its
+            // middle: seen along a screen axis, that radius times the length of the axis's row
+            // of the projection in the plane (along the radius of fi and along z).
+            const Extended planeU =
+                scaleU * Sqrt((i1 * sinFi + j1 * cosFi) * (i1 * sinFi + j1 * cosFi) + k1 * k1);
+            const Extended planeV =
+                scaleV * Sqrt((i2 * sinFi + j2 * cosFi) * (i2 * sinFi + j2 * cosFi) + k2 * k2);
+            auto circleOff = [&](const Vec3& centre, Extended radius) {
+                return imageOff(centre, radius * planeU + pointRounding * (flatU + tallU),
+                                radius * planeV + pointRounding * (flatV + tallV));
+            };
+            const bool arcOff = circleOff(TorusPointOf(sinFi, cosFi, 0, 1, R, 0), r);
             OutlineSampler arcSampler(
                 onArc,
                 [&](const OutlinePoint& a, const OutlinePoint& b) {
-                    if (arcOff) return true;
-                    const Extended reach = r * Abs(b.t - a.t) / 2 + pointRounding;
-                    return regionOff(onArc(a.t + (b.t - a.t) / 2).p, reach, reach);
+                    return arcOff || circleOff(onArc(a.t + (b.t - a.t) / 2).p, r * Abs(b.t - a.t) / 2);
                 },
                 evaluated);
             for (const auto& curve : arcSampler.Sample(0, kExtendedTwoPi / 2, kOutlinePieces / 4, nullptr))

@@ -367,6 +367,23 @@ TEST(Outline, FarBeyondThePixelRangeIsSampledOnlyNearTheCanvas) {
           {"k2", "2.8070219429758918e-17"}},
          0,
          false},
+        // Seen straight along y, 10^37 pixels across: the outline's meridian circles at its
+        // jumps lie far off the canvas along a screen axis their plane is nearly across.
+        {{{"i1", "1e35"},
+          {"i2", "-1e38"},
+          {"j1", "0"},
+          {"j2", "0"},
+          {"k1", "1"},
+          {"k2", "-5"},
+          {"x1", "5"},
+          {"x2", "-3"},
+          {"y1", "3"},
+          {"y2", "0"},
+          {"fi1", "6.28"},
+          {"fi2", "0"},
+          {"psi1", "6.28"}},
+         0,
+         false},
     };
     for (const Case& c : cases) {
         for (const HiddenLines hidden : {HiddenLines::Show, HiddenLines::Dashed, HiddenLines::Hide}) {
