@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <limits>
 
 namespace {
@@ -118,4 +119,13 @@ double ConvertEntry(std::string_view text, std::string_view fieldLabel) {
     const std::optional<Extended> value = ParseDecimal(text);
     if (!value) throw NumberFormatError(NotANumberMessage(text, fieldLabel));
     return ReduceToStored(*value);
+}
+
+std::optional<double> DialogNumber(std::string_view text) {
+    try {
+        const std::optional<Extended> value = ParseDecimal(text);
+        if (value && std::isfinite(static_cast<double>(*value))) return static_cast<double>(*value);
+    } catch (const std::exception&) { // beyond the extended range
+    }
+    return std::nullopt;
 }

@@ -22,6 +22,14 @@ class NumberFormatError : public std::runtime_error {
 // extended precision; one beyond the extended range is a MathError (overflow).
 std::optional<Extended> ParseDecimal(std::string_view text);
 
+// A dialog's typed number, read as the fields read theirs (ParseDecimal), as a double; nullopt
+// for a text that is not a number or beyond the range of doubles.
+std::optional<double> DialogNumber(std::string_view text);
+
+// What a refusal of typed numbers adds when a text has a decimal comma, which is the first
+// thing a user tries where the locale writes numbers so.
+inline constexpr const char* kUseAPoint = " Type the decimal separator as a point: 42.5, not 42,5.";
+
 // The largest magnitude a field can hold: (2 - 2^-39) x 2^126, 40 bits just below 2^127.
 inline constexpr double kLargestStored = 0x1.fffffffffep126;
 

@@ -97,7 +97,7 @@ void AnimatedGif::AddFrame(const Bitmap& frame, int delayMs) {
                              " pixels, the first " + std::to_string(width_) + " x " +
                              std::to_string(height_));
     }
-    auto indexed = std::make_shared<IndexedFrame>(Index(frame, delayMs));
+    auto indexed = std::make_shared<GifFrame>(IndexGifFrame(palette_, frame, delayMs, frames_ + 1));
     const int width = width_;
     const int height = height_;
     if (threads_ > 1) {
@@ -134,8 +134,8 @@ std::string AnimatedGif::Finish() {
     {
         GifWriter writer(out);
         writer.PutScreen(width_, height_, palette_.Depth(), &palette_);
-        // Loop forever: the application extension, then a sub-block 1 with the count 0.
-        static const GifByteType kLoop[] = {1, 0, 0};
+        // The application extension, then a sub-block 1 with the count of repeats.
+        static const GifByteType kLoop[] = {1, kGifLoops & 0xFF, kGifLoops >> 8};
         writer.Check(EGifPutExtensionLeader(writer.Gif(), APPLICATION_EXT_FUNC_CODE), "loop");
         writer.Check(EGifPutExtensionBlock(writer.Gif(), 11, "NETSCAPE2.0"), "loop");
         writer.Check(EGifPutExtensionBlock(writer.Gif(), 3, kLoop), "loop");
@@ -149,46 +149,17 @@ std::string AnimatedGif::Finish() {
     return out;
 }
 
-AnimatedGif::IndexedFrame AnimatedGif::Index(const Bitmap& frame, int delayMs) {
-    IndexedFrame indexed;
-    indexed.indices.resize(static_cast<std::size_t>(width_) * height_);
-    // Rounded to the nearest hundredth, but a delay asked for never becomes 0: viewers show 0
-    // at a pace of their own (often 100 ms), far from the few milliseconds meant.
-    indexed.delay = delayMs <= 0 ? 0 : std::clamp((delayMs + 5) / 10, 1, 0xFFFF);
-    std::uint8_t* out = indexed.indices.data();
-    const int before = palette_.Size();
-    // A local, because a store through a byte pointer could change any member as far as
-    // the compiler knows.
-    const int width = width_;
-    for (int y = 0; y < height_; ++y) {
-        const std::uint8_t* pixel = frame.ScanLine(y);
-        for (const std::uint8_t* end = out + width; out != end; ++out, pixel += 3) {
-            const int index = palette_.Add(Palette::Key(pixel));
-            if (index < 0) TooManyColours(before);
-            *out = static_cast<std::uint8_t>(index);
-        }
-    }
-    indexed.bits = palette_.Depth();
-    return indexed;
-}
-
-void AnimatedGif::TooManyColours(int before) {
-    palette_.Forget(before);
-    throw GifEncodeError("cannot encode the GIF picture: frame " + std::to_string(frames_ + 1) +
-                         " brings the colours to more than 256, the most a GIF holds");
-}
-
 // The frame as a file of its own through giflib, with an empty table of the size its indices
 // need; the part from its control block to before the trailer is the frame's part of the
 // whole file. Its own code size is that table's, which a reader takes from the image data,
 // not from the global table.
-std::string AnimatedGif::Compress(const IndexedFrame& frame, int width, int height) {
+std::string AnimatedGif::Compress(const GifFrame& frame, int width, int height) {
     std::string out;
     out.reserve(frame.indices.size() / 2);
     GifWriter writer(out);
     writer.PutScreen(width, height, frame.bits, nullptr);
     GraphicsControlBlock control{};
-    control.DisposalMode = DISPOSE_DO_NOT;
+    control.DisposalMode = kGifDisposal;
     control.UserInputFlag = false;
     control.DelayTime = frame.delay;
     control.TransparentColor = NO_TRANSPARENT_COLOR;

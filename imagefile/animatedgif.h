@@ -11,6 +11,7 @@
 // the caller draws the next; only a few frames are ever held.
 
 #include "bitmap.h"
+#include "gifframe.h"
 #include "palette.h"
 
 #include <cstdint>
@@ -20,13 +21,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-// The frames cannot become a GIF: more than 256 colours, a frame of another size, or
-// giflib failed. The message says which.
-class GifEncodeError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 class AnimatedGif {
   public:
@@ -53,20 +47,8 @@ class AnimatedGif {
     std::string Finish();
 
   private:
-    // A frame as palette indices, one byte a pixel, top row first.
-    struct IndexedFrame {
-        std::vector<std::uint8_t> indices;
-        int bits = 2;  // the colour table size when it was indexed: 2, 4 or 8
-        int delay = 0; // hundredths of a second
-    };
-
-    IndexedFrame Index(const Bitmap& frame, int delayMs);
-    static std::string Compress(const IndexedFrame& frame, int width, int height);
+    static std::string Compress(const GifFrame& frame, int width, int height);
     void TakeOldest();
-    // A colour beyond 256: drops the colours from index before on (those of the failing
-    // frame) and throws.
-    [[noreturn]] void TooManyColours(int before);
-
     int threads_ = 1;
     int width_ = 0;
     int height_ = 0;

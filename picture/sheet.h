@@ -26,6 +26,13 @@
 #include <string>
 #include <string_view>
 
+// The Save Sheet As dialog's words, as both faces show them, and the file's name before its
+// extension.
+inline constexpr const char* kSheetConventionLabel = "Views laid out by";
+inline constexpr const char* kSheetConventionChoices[2] = {"First-angle projection",
+                                                           "Third-angle projection"};
+inline constexpr const char* kSheetFileStem = "torus-sheet";
+
 // The sheet is two by two cells of this many pixels.
 inline constexpr int kSheetCell = 500;
 

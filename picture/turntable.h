@@ -32,6 +32,23 @@ inline constexpr int kLongestDelayMs = 655350; // a GIF holds hundredths of a se
 // The projection texts must be numbers (NumberFormatError otherwise, as TurnTexts).
 ParameterTexts FrameTexts(const ParameterTexts& texts, const TurntableSettings& settings, int k);
 
+// The Save Turntable dialog's words and ranges, as both faces show them: a label's "&" marks
+// its mnemonic. The delay is asked in steps of ten milliseconds, what a GIF keeps.
+inline constexpr const char* kTurntableDialogTitle = "Save Turntable";
+inline constexpr const char* kTurntableFileName = "turntable.gif";
+inline constexpr const char* kTurntableLabels[4] = {
+    "&Frames:", "&Turn a frame:", "T&ilt a frame:", "&Delay a frame:"};
+inline constexpr double kTurntableMostDegrees = 360; // a frame's turn and tilt, either way
+inline constexpr int kTurntableDialogDelayMs = 10;   // the least delay, and its step
+// "Saving turntable.gif: frame 17 of 72", frame counted from 1.
+std::string TurntableProgressText(const std::string& name, int frame, int frames);
+
+// The dialog's typed texts read as settings (the degrees with two decimals, as the dialog
+// shows them); nullopt with the reason in why for a text that is not a number or out of its range.
+std::optional<TurntableSettings> ReadTurntableSettings(const std::string& frames, const std::string& turn,
+                                                       const std::string& tilt, const std::string& delay,
+                                                       std::string& why);
+
 // Settings out of their ranges are a UsageError.
 void CheckTurntableSettings(const TurntableSettings& settings);
 

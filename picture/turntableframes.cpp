@@ -8,6 +8,8 @@
 #include "numbertext.h"
 #include "views.h"
 
+#include <cmath>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -56,4 +58,36 @@ ParameterTexts FrameTexts(const ParameterTexts& texts, const TurntableSettings& 
     ParameterTexts frame = texts;
     TurnTexts(frame, k * settings.turnDegrees, k * settings.tiltDegrees);
     return frame;
+}
+
+std::string TurntableProgressText(const std::string& name, int frame, int frames) {
+    return "Saving " + name + ": frame " + std::to_string(frame) + " of " + std::to_string(frames);
+}
+
+std::optional<TurntableSettings> ReadTurntableSettings(const std::string& frames, const std::string& turn,
+                                                       const std::string& tilt, const std::string& delay,
+                                                       std::string& why) {
+    const auto whole = [&](const std::string& text, int least, int most) -> std::optional<int> {
+        const std::optional<double> value = DialogNumber(text);
+        if (!value || *value != std::floor(*value) || *value < least || *value > most) return std::nullopt;
+        return static_cast<int>(*value);
+    };
+    const auto degrees = [&](const std::string& text) -> std::optional<double> {
+        const std::optional<double> value = DialogNumber(text);
+        if (!value || std::fabs(*value) > kTurntableMostDegrees) return std::nullopt;
+        return std::round(*value * 100) / 100; // the dialog's two decimals
+    };
+    const std::optional<int> count = whole(frames, 1, kMaxTurntableFrames);
+    const std::optional<double> turnBy = degrees(turn), tiltBy = degrees(tilt);
+    const std::optional<int> delayMs = whole(delay, kTurntableDialogDelayMs, kLongestDelayMs);
+    if (count && turnBy && tiltBy && delayMs) return TurntableSettings{*count, *turnBy, *tiltBy, *delayMs};
+    why = "Type the frames as a whole number from 1 to " + std::to_string(kMaxTurntableFrames) +
+          ", the turn and tilt as degrees from -360 to 360 and the delay as milliseconds from " +
+          std::to_string(kTurntableDialogDelayMs) + " to " + std::to_string(kLongestDelayMs) + ".";
+    for (const std::string* text : {&frames, &turn, &tilt, &delay})
+        if (text->find(',') != std::string::npos) {
+            why += kUseAPoint;
+            break;
+        }
+    return std::nullopt;
 }

@@ -106,7 +106,7 @@ std::unique_ptr<QFileDialog> newSavePictureDialog(QWidget* parent) {
 
 std::unique_ptr<QFileDialog> newSaveSheetDialog(QWidget* parent) {
     return newSaveDialog(parent, QFileDialog::tr("Save Sheet As"), sheetNameFilters(),
-                         QStringLiteral("torus-sheet.pdf"));
+                         QLatin1String(kSheetFileStem) + QStringLiteral(".pdf"));
 }
 
 std::optional<PictureTarget> askPictureFile(QWidget* parent) {

@@ -31,9 +31,9 @@ std::optional<SheetChoice> askSheet(QWidget* parent, const QString& title, const
     layout->addLayout(form);
     auto* convention = new QComboBox;
     convention->setObjectName(QStringLiteral("convention"));
-    convention->addItems({QObject::tr("First-angle projection"), QObject::tr("Third-angle projection")});
+    convention->addItems({QObject::tr(kSheetConventionChoices[0]), QObject::tr(kSheetConventionChoices[1])});
     convention->setCurrentIndex(start.convention == Convention::ThirdAngle ? 1 : 0);
-    form->addRow(QObject::tr("Views laid out by"), convention);
+    form->addRow(QObject::tr(kSheetConventionLabel), convention);
     auto* paper = new QComboBox;
     paper->setObjectName(QStringLiteral("paper"));
     for (const Paper p : {Paper::A4, Paper::A3})

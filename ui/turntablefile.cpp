@@ -42,7 +42,7 @@ const ImageFormatInfo* numberedFormat(const QString& nameFilter) {
 QDoubleSpinBox* degreesBox(const char* name, double value, QWidget* parent) {
     auto* box = new QDoubleSpinBox(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setRange(-360, 360);
+    box->setRange(-kTurntableMostDegrees, kTurntableMostDegrees);
     box->setDecimals(2);
     box->setSuffix(QStringLiteral("\u00b0"));
     box->setValue(value);
@@ -67,7 +67,7 @@ TurntableResult runWriter(const ParameterTexts& texts, const TurntableSettings& 
 std::optional<TurntableSettings> askTurntableSettings(QWidget* parent, const TurntableSettings& settings) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("TurntableDialog"));
-    dialog.setWindowTitle(QDialog::tr("Save Turntable"));
+    dialog.setWindowTitle(QDialog::tr(kTurntableDialogTitle));
     // Degrees with a decimal point, as the fields and the renderer write them, in any locale.
     dialog.setLocale(QLocale::c());
     auto* frames = new QSpinBox(&dialog);
@@ -78,8 +78,8 @@ std::optional<TurntableSettings> askTurntableSettings(QWidget* parent, const Tur
     QDoubleSpinBox* tilt = degreesBox("TiltDegrees", settings.tiltDegrees, &dialog);
     auto* delay = new QSpinBox(&dialog);
     delay->setObjectName(QStringLiteral("DelayMs"));
-    delay->setRange(10, kLongestDelayMs); // a GIF keeps hundredths of a second
-    delay->setSingleStep(10);
+    delay->setRange(kTurntableDialogDelayMs, kLongestDelayMs); // a GIF keeps hundredths of a second
+    delay->setSingleStep(kTurntableDialogDelayMs);
     delay->setSuffix(QStringLiteral(" ms"));
     delay->setValue(settings.delayMs);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
@@ -87,10 +87,10 @@ std::optional<TurntableSettings> askTurntableSettings(QWidget* parent, const Tur
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
 
     auto* form = new QFormLayout(&dialog);
-    form->addRow(QDialog::tr("&Frames:"), frames);
-    form->addRow(QDialog::tr("&Turn a frame:"), turn);
-    form->addRow(QDialog::tr("T&ilt a frame:"), tilt);
-    form->addRow(QDialog::tr("&Delay a frame:"), delay);
+    form->addRow(QDialog::tr(kTurntableLabels[0]), frames);
+    form->addRow(QDialog::tr(kTurntableLabels[1]), turn);
+    form->addRow(QDialog::tr(kTurntableLabels[2]), tilt);
+    form->addRow(QDialog::tr(kTurntableLabels[3]), delay);
     form->addRow(buttons);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
 
@@ -136,7 +136,7 @@ QString askTurntableFile(QWidget* parent, int frames) {
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
         dialog.setDefaultSuffix(numberedFormat(filter) ? QString() : QStringLiteral("gif"));
     });
-    dialog.selectFile(QStringLiteral("turntable.gif"));
+    dialog.selectFile(QLatin1String(kTurntableFileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
 
     const QString path = turntablePath(dialog.selectedFiles().constFirst(), dialog.selectedNameFilter());
@@ -242,7 +242,8 @@ void TurntableSave::showProgress(int done) {
     QString name = QFileInfo(path_).fileName();
     if (const std::optional<NumberedName> numbered = ParseNumberedName(QFile::encodeName(name).toStdString()))
         name = QFile::decodeName(QByteArray::fromStdString(numbered->Name(frame)));
-    progress_->setLabelText(tr("Saving %1: frame %2 of %3").arg(name).arg(frame + 1).arg(frames_));
+    progress_->setLabelText(
+        QString::fromStdString(TurntableProgressText(name.toStdString(), frame + 1, frames_)));
 }
 
 void TurntableSave::end(const QString& error) {

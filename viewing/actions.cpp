@@ -39,7 +39,7 @@ std::vector<ViewAction> MakeActions() {
                  false,
                  Check::None,
                  Enabled::Always,
-                 kProgram});
+                 kBothFaces});
     a.push_back({ActionId::SaveSheet,
                  -1,
                  "Save Sheet As\u2026",
@@ -48,7 +48,7 @@ std::vector<ViewAction> MakeActions() {
                  false,
                  Check::None,
                  Enabled::Always,
-                 kProgram});
+                 kBothFaces});
     a.push_back(
         {ActionId::Print, -1, "Print\u2026", {"Ctrl+P"}, "", false, Check::None, Enabled::Always, kProgram});
     a.push_back({ActionId::CopyPicture,

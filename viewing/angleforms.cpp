@@ -8,23 +8,11 @@
 
 namespace {
 
-// A number as the panel's fields read it; nullopt when it is none.
-std::optional<double> NumberIn(const std::string& text) {
-    try {
-        const std::optional<Extended> value = ParseDecimal(text);
-        if (value && std::isfinite(static_cast<double>(*value))) return static_cast<double>(*value);
-    } catch (const std::exception&) { // beyond the extended range
-    }
-    return std::nullopt;
-}
-
 // A decimal comma where the fields read a point: said in the message, since the locale's
 // way of writing numbers is the first thing a user tries.
 bool HasDecimalComma(const std::string& text) {
     return text.find(',') != std::string::npos;
 }
-
-const char* const kUseAPoint = " Type the decimal separator as a point: 42.5, not 42,5.";
 
 // Whether the axonometry draws the view: its six projection values as the fields write them.
 bool DrawsTheView(const Axonometry& axonometry, const Projection& view) {
@@ -49,7 +37,7 @@ std::optional<Axonometry> TrueReduction(double alpha, double beta) {
 } // namespace
 
 std::optional<TurnAngles> ReadTurnAngles(const std::string& turn, const std::string& tilt, std::string& why) {
-    const std::optional<double> t = NumberIn(turn), b = NumberIn(tilt);
+    const std::optional<double> t = DialogNumber(turn), b = DialogNumber(tilt);
     if (t && b) return TurnAngles{*t, *b};
     why = "Type the angles as numbers of degrees, for instance 30 or -7.5.";
     if (HasDecimalComma(turn) || HasDecimalComma(tilt)) why += kUseAPoint;
@@ -88,7 +76,7 @@ AxonometryFields AxonometryFieldTexts(const Axonometry& a) {
 }
 
 std::optional<Axonometry> ReadAxonometry(const AxonometryFields& typed, bool reduced, std::string& why) {
-    const std::optional<double> alpha = NumberIn(typed[0]), beta = NumberIn(typed[1]);
+    const std::optional<double> alpha = DialogNumber(typed[0]), beta = DialogNumber(typed[1]);
     if (!alpha || !beta || *alpha < 0 || *alpha > 90 || *beta < 0 || *beta > 90) {
         why = "The angles are numbers of degrees from 0 to 90.";
         if (HasDecimalComma(typed[0]) || HasDecimalComma(typed[1])) why += kUseAPoint;
@@ -110,7 +98,7 @@ std::optional<Axonometry> ReadAxonometry(const AxonometryFields& typed, bool red
     }
     double* targets[3] = {&axonometry.sx, &axonometry.sy, &axonometry.sz};
     for (int a = 0; a < 3; ++a) {
-        const std::optional<double> scale = NumberIn(typed[2 + a]);
+        const std::optional<double> scale = DialogNumber(typed[2 + a]);
         if (!scale || !(*scale > 0 && *scale <= 100)) {
             why = "The scales are numbers above 0, up to 100.";
             if (HasDecimalComma(typed[2 + a])) why += kUseAPoint;

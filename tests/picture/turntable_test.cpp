@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,47 @@ class Turntable : public TemporaryFolder {
 // Five frames turning and tilting: each decodes to the single picture of its texts, with
 // the delay asked for. Some frames of the tall projection fail midway: they keep their
 // partial picture, as a single picture does.
+// The Save Turntable dialog's texts as both faces read them: within the ranges the program's
+// spin boxes keep, the degrees at their two decimals; anything else refused with the reason.
+TEST(ReadTurntableSettings, ReadsTheDialogsRangesAndRefusesTheRest) {
+    struct Case {
+        std::vector<std::string> typed; // frames, turn, tilt, delay
+        std::optional<TurntableSettings> read;
+        const char* reason = ""; // a part of the refusal
+    };
+    const Case cases[] = {
+        {{"72", "5.00", "0.00", "40"}, TurntableSettings{72, 5, 0, 40}},
+        {{" 1 ", "-360", "360", "10"}, TurntableSettings{1, -360, 360, 10}},
+        {{"3600", "1.234", "-0.005", "655350"}, TurntableSettings{3600, 1.23, -0.01, 655350}},
+        {{"0", "5", "0", "40"}, std::nullopt, "from 1 to 3600"},
+        {{"3601", "5", "0", "40"}, std::nullopt, "from 1 to 3600"},
+        {{"2.5", "5", "0", "40"}, std::nullopt, "whole number"},
+        {{"72", "360.01", "0", "40"}, std::nullopt, "-360 to 360"},
+        {{"72", "5", "abc", "40"}, std::nullopt, "degrees"},
+        {{"72", "5", "0", "9"}, std::nullopt, "from 10 to 655350"},
+        {{"72", "5", "0", "655351"}, std::nullopt, "from 10 to 655350"},
+        {{"72", "4,5", "0", "40"}, std::nullopt, "42.5, not 42,5"},
+        {{"", "5", "0", "40"}, std::nullopt, "whole number"},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        const std::optional<TurntableSettings> read =
+            ReadTurntableSettings(c.typed[0], c.typed[1], c.typed[2], c.typed[3], why);
+        SCOPED_TRACE(c.typed[0] + " " + c.typed[1] + " " + c.typed[2] + " " + c.typed[3]);
+        ASSERT_EQ(read.has_value(), c.read.has_value()) << why;
+        if (read) {
+            EXPECT_EQ(read->frames, c.read->frames);
+            EXPECT_DOUBLE_EQ(read->turnDegrees, c.read->turnDegrees);
+            EXPECT_DOUBLE_EQ(read->tiltDegrees, c.read->tiltDegrees);
+            EXPECT_EQ(read->delayMs, c.read->delayMs);
+            // Every setting the dialog gives is one the save takes.
+            EXPECT_NO_THROW(CheckTurntableSettings(*read));
+        } else {
+            EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+        }
+    }
+}
+
 TEST_F(Turntable, EveryGifFrameIsTheSinglePictureOfItsTexts) {
     const struct {
         ParameterTexts texts;
