@@ -20,6 +20,8 @@ if [ "$set_name" = test ] || [ "$set_name" = bench ]; then
   # (emscripten, node, headless Chromium driven by Selenium).
   packages+=(g++-aarch64-linux-gnu qemu-user libpng-dev:arm64 libgif-dev:arm64 emscripten nodejs chromium
              chromium-driver python3-selenium)
+  # The page's saved sheets and turntables decoded beside the renderer's (tests/web/savefiles_test.py).
+  packages+=(python3-pil)
 fi
 if [ "$set_name" = bench ]; then
   packages+=(gnuplot-nox) # bench/many_bench.sh: its turntable GIF beside ours

@@ -1,12 +1,15 @@
-// The Turn By, Axonometry, Curves and Mark Point dialogs of the page: their words, where they
-// open, what they read and refuse are the engine's (viewing/angleforms.h and the options'
-// reading in picture/viewoptions.h, as the program's dialogs call them); this file only lays
-// out the controls and passes their texts on.
+// The dialogs of the page: Turn By, Axonometry, Curves and Mark Point, Save Sheet As and Save
+// Turntable. Their words, where they open, what they read and refuse and the files they save
+// are the engine's (viewing/angleforms.h, the options' reading in picture/viewoptions.h,
+// picture/sheet.h, picture/turntable.h, as the program's dialogs call them); this file only
+// lays out the controls, passes their texts on and hands the files over.
 "use strict";
 
 // api: the engine's calls (pageview.js); answer(result): a step's answer drawn as page.js
-// draws it. titleOf(name): the action's title as its menu item shows it.
-function TorusplotDialogs(api, answer, titleOf) {
+// draws it. titleOf(name): the action's title as its menu item shows it. files: what saving
+// needs of the page: engine (its memory), download(name, blob), report(message),
+// showStatus(text), firstAngle() (the view's convention).
+function TorusplotDialogs(api, answer, titleOf, files) {
   const make = (tag, props = {}, ...children) => {
     const element = Object.assign(document.createElement(tag), props);
     element.append(...children);
@@ -147,9 +150,138 @@ function TorusplotDialogs(api, answer, titleOf) {
   const curves = styleDialog("curves", "Curves", ["fi-curves", "psi-curves"]);
   const point = styleDialog("point", "MarkPoint", ["point-fi", "point-psi"]);
 
+
+  // ---- Save Sheet As: the convention (the view's at first) and the file's type.
+
+  const choice = (id, options) => {
+    const select = make("select", { id });
+    options.forEach(([text, value]) => select.add(new Option(text, value)));
+    return select;
+  };
+  const layout = choice("dialog-sheet-convention", [[api.saveWord("sheet-first"), "1"], [api.saveWord("sheet-third"), "0"]]);
+  // The program's file dialog offers PDF (paper) first; the page writes the sheet's pictures.
+  const sheetTypes = ["png", "svg"];
+  const sheetType = choice("dialog-sheet-type", sheetTypes.map((type, i) => [api.saveWord(`format-${type}`), String(i)]));
+
+  const sheet = dialog(
+    "save-sheet",
+    titleOf("SaveSheet"),
+    [[make("label", { htmlFor: layout.id, textContent: api.saveWord("sheet-label") }), layout],
+      [make("label", { htmlFor: sheetType.id, textContent: "File type:" }), sheetType]],
+    [],
+    () => {
+      const type = sheetTypes[Number(sheetType.value)];
+      const format = type === "svg" ? 1 : 0;
+      const name = `${api.saveWord("sheet-stem")}.${type}`;
+      if (!api.sheet(Number(layout.value), format)) {
+        files.report(api.result());
+        return true;
+      }
+      if (format === 1) {
+        const bytes = new Uint8Array(files.engine.HEAPU8.buffer, api.resultBytes(), api.resultSize()).slice();
+        files.download(name, new Blob([bytes], { type: "image/svg+xml" }));
+        return true;
+      }
+      // The pixels as the renderer's PNG holds them, encoded as Save PNG encodes the canvas's.
+      const side = api.sheetSide();
+      const pixels = new Uint8ClampedArray(files.engine.HEAPU8.buffer, api.sheetRgba(), side * side * 4);
+      const canvas = document.createElement("canvas");
+      canvas.width = canvas.height = side;
+      canvas.getContext("2d").putImageData(new ImageData(new Uint8ClampedArray(pixels), side, side), 0, 0);
+      canvas.toBlob((blob) => files.download(name, blob), "image/png");
+      return true;
+    }
+  );
+
+  // ---- Save Turntable: the frames, the turn and tilt a frame and the delay; then the frames
+  // drawn one by one, the page live meanwhile, and the GIF written at the end.
+
+  const turntableFields = ["frames", "turn", "tilt", "delay"].map((name, i) => {
+    const input = make("input", { type: "text", name: `turntable-${name}`, id: `dialog-turntable-${name}`,
+      spellcheck: false, value: api.turntableDefault(i) });
+    input.setAttribute("autocomplete", "off");
+    input.setAttribute("inputmode", "decimal");
+    const label = make("label", { htmlFor: input.id, textContent: api.saveWord(`turntable-${name}`).replace("&", "") });
+    return [label, input];
+  });
+  let saving = false;
+  const turntable = dialog("save-turntable", api.saveWord("turntable-title"), turntableFields, [], (note) => {
+    const typed = turntableFields.map(([, input]) => input.value);
+    const frames = api.turntableBegin(...typed);
+    if (frames === -2) {
+      note.textContent = api.result();
+      return false;
+    }
+    if (frames === -1) {
+      files.report(api.result());
+      return true;
+    }
+    saving = true;
+    let k = 0;
+    const step = () => {
+      // A few frames a turn of the page's loop: it stays live meanwhile.
+      const until = performance.now() + 30;
+      for (; k < frames && performance.now() < until; ++k) {
+        files.showStatus(api.turntableProgress(k + 1));
+        if (!api.turntableFrame(k)) {
+          saving = false;
+          files.report(api.result());
+          api.turntableEnd();
+          return;
+        }
+      }
+      if (k < frames) setTimeout(step, 0);
+      else writeGif(frames);
+    };
+    setTimeout(step, 0);
+    return true;
+  });
+
+  async function writeGif(frames) {
+    try {
+      const { GIFEncoder } = await import("./gifenc.esm.js");
+      const info = (what, k = 0) => api.turntableInfo(what, k);
+      const palette = [];
+      for (let c = 0; c < info("colours"); ++c) {
+        const colour = info("colour", c);
+        palette.push([(colour >> 16) & 255, (colour >> 8) & 255, colour & 255]);
+      }
+      const [width, height] = [info("width"), info("height")];
+      const gif = GIFEncoder();
+      for (let k = 0; k < frames; ++k) {
+        const indices = new Uint8Array(files.engine.HEAPU8.buffer, api.turntableIndices(k), width * height);
+        // The writer takes milliseconds and keeps their hundredths: the engine's, exactly.
+        gif.writeFrame(indices, width, height, { palette: k === 0 ? palette : null, delay: 10 * info("delay", k),
+          repeat: info("loops"), dispose: info("disposal"), colorDepth: info("bits") });
+      }
+      gif.finish();
+      files.download(api.saveWord("turntable-file"), new Blob([gif.bytes()], { type: "image/gif" }));
+      files.showStatus("");
+    } catch (error) {
+      files.report(String(error.message || error));
+    } finally {
+      api.turntableEnd();
+      saving = false;
+    }
+  }
+
   return {
     curves,
     point,
+    // Opens at the view's convention, as the program's.
+    sheet() {
+      layout.value = files.firstAngle() ? "1" : "0";
+      sheet.note.textContent = "";
+      sheet.box.showModal();
+      layout.focus();
+    },
+    // Opens with the settings of the last save, once at a time.
+    turntable() {
+      if (saving) return;
+      turntable.note.textContent = "";
+      turntable.box.showModal();
+      turntableFields[0][1].select();
+    },
     // Opens at 0 and 0, as the program's.
     turnBy() {
       turn.value = "0";

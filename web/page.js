@@ -174,8 +174,11 @@ TorusplotEngine().then((engine) => {
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 
-  // The dialogs of Turn By, Axonometry, Curves and Mark Point (dialogs.js).
-  const dialogs = TorusplotDialogs(api, answer, (name) => view.actionNamed(name).title.replace("\u2026", ""));
+  // The dialogs of Turn By, Axonometry, Curves, Mark Point, Save Sheet As and Save Turntable (dialogs.js).
+  const dialogs = TorusplotDialogs(api, answer, (name) => view.actionNamed(name).title.replace("\u2026", ""), {
+    engine, download, report, showStatus,
+    firstAngle: () => api.actionChecked(view.actionNamed("FirstAngle").index) === 1,
+  });
 
   // ------------------------------------------------------------ the axes tripod
 
@@ -274,6 +277,8 @@ TorusplotEngine().then((engine) => {
     TurnBy: () => dialogs.turnBy(),
     Curves: () => dialogs.curves(),
     MarkPoint: () => dialogs.point(),
+    SaveSheet: () => dialogs.sheet(),
+    SaveTurntable: () => dialogs.turntable(),
     Axonometry: () => dialogs.axonometry(),
     SavePng: () => {
       showWholeNow();

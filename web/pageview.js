@@ -55,6 +55,19 @@ function TorusplotView(engine) {
     axes: engine.cwrap("tp_axes", "string", ["string", "number", "number", "number", "number"]),
     svgAxes: engine.cwrap("tp_svg_axes", "number", ["string", "number", "number", "number", "number"]),
     command: engine.cwrap("tp_command", "string", []),
+    saveWord: engine.cwrap("tp_save_word", "string", ["string"]),
+    sheet: engine.cwrap("tp_sheet", "number", ["number", "number"]),
+    sheetRgba: engine.cwrap("tp_sheet_rgba", "number", []),
+    sheetSide: engine.cwrap("tp_sheet_side", "number", []),
+    turntableBegin: engine.cwrap("tp_turntable_begin", "number", ["string", "string", "string", "string"]),
+    turntableFrame: engine.cwrap("tp_turntable_frame", "number", ["number"]),
+    turntableInfo: engine.cwrap("tp_turntable_info", "number", ["string", "number"]),
+    turntableIndices: engine.cwrap("tp_turntable_indices", "number", ["number"]),
+    turntableEnd: engine.cwrap("tp_turntable_end", null, []),
+    turntableProgress: engine.cwrap("tp_turntable_progress", "string", ["number"]),
+    resultBytes: engine.cwrap("tp_result_bytes", "number", []),
+    resultSize: engine.cwrap("tp_result_size", "number", []),
+    turntableDefault: engine.cwrap("tp_turntable_default", "string", ["number"]),
   };
 
   const actions = [];

@@ -11,12 +11,18 @@
 #include "angleforms.h"
 #include "axestripod.h"
 #include "canvassvg.h"
+#include "drawnpicture.h"
 #include "drawobserver.h"
 #include "floatmath.h"
+#include "gifframe.h"
 #include "headlessplatform.h"
+#include "imagefile.h"
 #include "messages.h"
+#include "palette.h"
 #include "parameters.h"
 #include "rendercommand.h"
+#include "sheet.h"
+#include "turntable.h"
 #include "viewmodel.h"
 #include "viewoptions.h"
 #include "views.h"
@@ -148,7 +154,16 @@ struct WebState {
     std::string result;                // what the last call returned as a string
     AxonometryFields axonometryFields; // the Axonometry dialog's, as tp_axonometry_* left them
     bool axonometryReduced = false;
-    int badField = -1; // the field the last failure to read the texts names, or -1
+    int badField = -1;                   // the field the last failure to read the texts names, or -1
+    std::vector<std::uint8_t> sheetRgba; // the last sheet's pixels, for the page's PNG
+    int sheetSide = 0;
+    // The turntable being saved: its frames' texts and values, and those drawn so far as the
+    // GIF holds them, against one colour table.
+    std::vector<ConvertedTexts> turntableFrames;
+    TurntableSettings turntableSettings;
+    DrawStyle turntableStyle;
+    Palette turntablePalette;
+    std::vector<GifFrame> gifFrames;
 };
 
 WebState& State() {
@@ -701,6 +716,175 @@ EMSCRIPTEN_KEEPALIVE int tp_svg_axes(const char* family, double size, int lineHe
     WebState& s = State();
     s.result.insert(s.result.rfind("</svg>"), PageTripodSvg(family, size, lineHeight, ascent, descent));
     return 1;
+}
+
+// ---- Save Sheet As and Save Turntable (picture/sheet.h, picture/turntable.h): their dialogs'
+// words, and the files as the program writes them.
+
+// "sheet-label", "sheet-first", "sheet-third", "sheet-stem"; "turntable-title", "turntable-file",
+// "turntable-frames", "turntable-turn", "turntable-tilt", "turntable-delay" (a label's "&"
+// marks its mnemonic); the formats' dialog names, "format-png", "format-svg".
+EMSCRIPTEN_KEEPALIVE const char* tp_save_word(const char* which) {
+    const std::string_view w = which;
+    if (w == "sheet-label") return kSheetConventionLabel;
+    if (w == "sheet-first") return kSheetConventionChoices[0];
+    if (w == "sheet-third") return kSheetConventionChoices[1];
+    if (w == "sheet-stem") return kSheetFileStem;
+    if (w == "turntable-title") return kTurntableDialogTitle;
+    if (w == "turntable-file") return kTurntableFileName;
+    const char* const labels[] = {"turntable-frames", "turntable-turn", "turntable-tilt", "turntable-delay"};
+    for (int i = 0; i < 4; ++i)
+        if (w == labels[i]) return kTurntableLabels[i];
+    for (const ImageFormatInfo& info : kImageFormats)
+        if (w == "format-" + std::string(info.name)) return info.dialogFilter;
+    return "";
+}
+
+// The sheet of the texts last drawn (the initial ones before any drawing), as the program
+// saves it, its hidden lines left out where the view hides them, else dashed. first: first
+// angle, else third; format 0 pixels (tp_sheet_rgba, tp_sheet_side), 1 SVG (as tp_result(),
+// its bytes as they are at tp_result_bytes()). The paper's PDF is the program's alone: its
+// writer would make the page a twentieth larger. 1 when made; 0 with the message as tp_result()
+// for texts that cannot be drawn.
+EMSCRIPTEN_KEEPALIVE int tp_sheet(int first, int format) {
+    WebState& s = State();
+    try {
+        const ParameterValues values = ConvertParameters(s.drawnTexts.value_or(DefaultParameterTexts()));
+        const Convention convention = first ? Convention::FirstAngle : Convention::ThirdAngle;
+        SheetSettings settings;
+        settings.hideHidden = s.drawnStyle.hidden == HiddenLines::Hide;
+        CellSheet sheet = DrawCellSheet(values, convention, format == 1, nullptr, settings);
+        if (format == 1) {
+            s.result = std::move(sheet.svg);
+            return 1;
+        }
+        const Bitmap& pixels = sheet.pixels;
+        s.sheetSide = pixels.Width();
+        s.sheetRgba.assign(4 * static_cast<std::size_t>(pixels.Width()) * pixels.Height(), 255);
+        for (int y = 0; y < pixels.Height(); ++y) {
+            const std::uint8_t* p = pixels.ScanLine(y);
+            std::uint8_t* q = s.sheetRgba.data() + 4 * static_cast<std::size_t>(y) * pixels.Width();
+            for (int x = 0; x < pixels.Width(); ++x, p += 3, q += 4)
+                q[0] = p[2], q[1] = p[1], q[2] = p[0];
+        }
+        return 1;
+    } catch (const std::exception& e) {
+        s.result = TextsReport(s.drawnTexts.value_or(DefaultParameterTexts()), e);
+        return 0;
+    }
+}
+
+// The Save Turntable dialog's fields as it first opens, in its order, as the program's shows
+// them: "72", "5.00", "0.00", "40".
+EMSCRIPTEN_KEEPALIVE const char* tp_turntable_default(int i) {
+    const TurntableSettings settings;
+    // Two decimals, as the program's spin boxes show degrees.
+    const auto degrees = [](double value) {
+        const long long hundredths = std::llround(std::fabs(value) * 100);
+        const std::string cents = std::to_string(100 + hundredths % 100).substr(1);
+        return (value < 0 ? "-" : "") + std::to_string(hundredths / 100) + "." + cents;
+    };
+    if (i == 0) return Returned(std::to_string(settings.frames));
+    if (i == 1) return Returned(degrees(settings.turnDegrees));
+    if (i == 2) return Returned(degrees(settings.tiltDegrees));
+    if (i == 3) return Returned(std::to_string(settings.delayMs));
+    return "";
+}
+
+// tp_result()'s bytes as they are, and their number: a file's bytes, not a text to decode.
+EMSCRIPTEN_KEEPALIVE const char* tp_result_bytes() {
+    return State().result.data();
+}
+EMSCRIPTEN_KEEPALIVE int tp_result_size() {
+    return static_cast<int>(State().result.size());
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* tp_sheet_rgba() {
+    return State().sheetRgba.data();
+}
+EMSCRIPTEN_KEEPALIVE int tp_sheet_side() {
+    return State().sheetSide;
+}
+
+// A turntable of the texts and style as they stand, with the dialog's typed settings: its
+// frames' texts checked before any is drawn, as the program checks them. The number of
+// frames; -2 with the reason as tp_result() for settings refused; -1 with the message there
+// for texts that cannot be drawn.
+EMSCRIPTEN_KEEPALIVE int tp_turntable_begin(const char* frames, const char* turn, const char* tilt,
+                                            const char* delay) {
+    WebState& s = State();
+    s.gifFrames.clear();
+    s.turntableFrames.clear();
+    s.turntablePalette = Palette();
+    std::string why;
+    const std::optional<TurntableSettings> settings = ReadTurntableSettings(frames, turn, tilt, delay, why);
+    if (!settings) {
+        s.result = why;
+        return -2;
+    }
+    return Guarded([&] {
+        ConvertParameters(s.model.texts()); // reported as Start reports them
+        s.turntableSettings = *settings;
+        s.turntableStyle = s.model.style();
+        s.turntableFrames = TurntableFrames(s.model.texts(), *settings);
+        return static_cast<int>(s.turntableFrames.size());
+    });
+}
+
+// Draws frame k (in order, from 0) and keeps it as the GIF holds it: 1, or 0 with the message
+// as tp_result() when the frames cannot be a GIF. A drawing cut short by an arithmetic error
+// stays as drawn, as in the program's save.
+EMSCRIPTEN_KEEPALIVE int tp_turntable_frame(int k) {
+    WebState& s = State();
+    if (k != static_cast<int>(s.gifFrames.size()) || k >= static_cast<int>(s.turntableFrames.size()))
+        return 0;
+    try {
+        const DrawnPicture picture(s.turntableFrames[k].values, false, false, s.turntableStyle);
+        s.gifFrames.push_back(
+            IndexGifFrame(s.turntablePalette, picture.Canvas(), s.turntableSettings.delayMs, k + 1));
+        return 1;
+    } catch (const std::exception& e) {
+        s.result = ReportText(e.what());
+        return 0;
+    }
+}
+
+// The turntable's GIF as the page's writer takes it: "width", "height", "colours", "bits" (of
+// the colour table), "disposal", "loops"; "colour" k as 0xRRGGBB; frame k's "delay" in
+// hundredths of a second.
+EMSCRIPTEN_KEEPALIVE int tp_turntable_info(const char* what, int k) {
+    const WebState& s = State();
+    const std::string_view w = what;
+    if (w == "width") return kCanvasWidth;
+    if (w == "height") return kCanvasHeight;
+    if (w == "colours") return s.turntablePalette.Size();
+    if (w == "bits") return s.turntablePalette.Depth();
+    if (w == "colour")
+        return k >= 0 && k < s.turntablePalette.Size() ? static_cast<int>(s.turntablePalette.Colour(k)) : 0;
+    if (w == "delay") return k >= 0 && k < static_cast<int>(s.gifFrames.size()) ? s.gifFrames[k].delay : 0;
+    if (w == "disposal") return kGifDisposal;
+    if (w == "loops") return kGifLoops;
+    return 0;
+}
+
+// Frame k's indices into the colour table, one byte a pixel, top row first.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* tp_turntable_indices(int k) {
+    const WebState& s = State();
+    return k >= 0 && k < static_cast<int>(s.gifFrames.size()) ? s.gifFrames[k].indices.data() : nullptr;
+}
+
+// The turntable's memory given back once its file is made.
+EMSCRIPTEN_KEEPALIVE void tp_turntable_end() {
+    WebState& s = State();
+    s.gifFrames = {};
+    s.turntableFrames = {};
+}
+
+// "Saving turntable.gif: frame 17 of 72".
+EMSCRIPTEN_KEEPALIVE const char* tp_turntable_progress(int frame) {
+    const WebState& s = State();
+    return Returned(
+        TurntableProgressText(kTurntableFileName, frame, static_cast<int>(s.turntableFrames.size())));
 }
 
 // Copy View as Command: the renderer's command line for the texts and the style.

@@ -1,0 +1,178 @@
+#!/usr/bin/python3
+"""Save Sheet As and Save Turntable in the page, in headless Chromium from loopback: each file
+compared with the native renderer's of the same texts and style, the sheet's SVG byte for byte
+and its PNG pixel for pixel, the turntable's GIF frame for frame with its delays and loop count
+(both GIFs decoded by PIL); the dialogs' refusals.
+
+Usage: savefiles_test.py PAGE_FOLDER RENDERER
+Exit status 77 (skipped) when Chromium, its driver, Selenium, PIL or the renderer is missing,
+unless CI is set: then that is a failure. A renderer older than one of its sources fails.
+"""
+
+import base64
+import io
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.dont_write_bytecode = True  # no compiled copy of the shared module in the source tree
+from pagetesting import FIELDS, WAIT_SECONDS, PageCase, run_tests
+
+try:
+    from PIL import Image
+except ImportError:
+    Image = None
+try:
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
+    from selenium.webdriver.support.ui import WebDriverWait
+except ImportError:
+    pass  # run_tests says what is missing
+
+PAGE, RENDERER = sys.argv[1], sys.argv[2]
+
+# Every file the page hands to a download, by its name, as base64 once read.
+CATCH_DOWNLOADS = """
+    window.saved = {};
+    const blobs = new Map();
+    URL.createObjectURL = (blob) => { const url = 'blob:' + blobs.size; blobs.set(url, blob); return url; };
+    URL.revokeObjectURL = () => {};
+    HTMLAnchorElement.prototype.click = function () {
+      const name = this.download;
+      blobs.get(this.href).arrayBuffer().then((buffer) => {
+        let text = '';
+        for (const byte of new Uint8Array(buffer)) text += String.fromCharCode(byte);
+        window.saved[name] = btoa(text);
+      });
+    };"""
+
+
+def renderer_file(texts, options, extension):
+    """The renderer's file of the texts with the options (--sheet, --frames, a style)."""
+    with tempfile.TemporaryDirectory(dir=os.environ.get("TEST_WORK_DIR")) as folder:
+        output = os.path.join(folder, "file." + extension)
+        args = [RENDERER] + [f"--{key}={texts[key]}" for key in FIELDS] + list(options) + ["-o", output]
+        status = subprocess.run(args, capture_output=True, timeout=120).returncode
+        assert status in (0, 1), f"renderer status {status} for {args}"
+        with open(output, "rb") as f:
+            return f.read()
+
+
+def gif_frames(data):
+    """A GIF as PIL decodes it: each frame's RGB pixels and delay (ms), and the loop count."""
+    image = Image.open(io.BytesIO(data))
+    frames = []
+    for k in range(image.n_frames):
+        image.seek(k)
+        frames.append((image.convert("RGB").tobytes(), image.info.get("duration")))
+    return image.info.get("loop"), image.size, frames
+
+
+class SaveFiles(PageCase):
+    page, renderer, folder_prefix = PAGE, RENDERER, "save-test-"
+
+    def find(self, id_):
+        return self.driver.find_element(By.ID, id_)
+
+    def saved(self, name):
+        WebDriverWait(self.driver, WAIT_SECONDS).until(
+            lambda d: d.execute_script("return arguments[0] in window.saved", name))
+        return base64.b64decode(self.driver.execute_script("return window.saved[arguments[0]]", name))
+
+    def open_menu_item(self, title):
+        ActionChains(self.driver).context_click(self.canvas).perform()
+        item = next(b for b in self.driver.find_elements(By.CSS_SELECTOR, "#menu button") if b.text.startswith(title))
+        item.click()
+
+    def test_sheet_svg_and_png_are_the_renderers(self):
+        # The link's view, style and convention; the dialog's choice of convention (None: as
+        # it opens, which is the view's); the renderer's options for that sheet.
+        cases = [
+            ("#--view=isometric&--fit", None, ["--sheet=first-angle"]),
+            ("#--view=dimetric&--hidden=hide&--convention=third-angle", None,
+             ["--sheet=third-angle", "--hidden=hide"]),
+            ("#--i1=-0.7&--j2=0.3&--fi2=4.5&--hidden=dashed", "Third-angle projection", ["--sheet=third-angle"]),
+        ]
+        for link, choice, options in cases:
+            with self.subTest(link=link):
+                self.open(link)
+                self.wait_drawn()
+                self.driver.execute_script(CATCH_DOWNLOADS)
+                texts = self.texts()
+                for extension in ("svg", "png"):
+                    self.open_menu_item("Save Sheet As")
+                    self.assertIsNotNone(self.find("save-sheet").get_attribute("open"))
+                    if choice:
+                        self.find("dialog-sheet-convention").send_keys(choice)
+                    self.find("dialog-sheet-type").send_keys(f"{extension.upper()} ")
+                    self.find("save-sheet-ok").click()
+                    data = self.saved(f"torus-sheet.{extension}")
+                    reference = renderer_file(texts, options, extension)
+                    if extension == "svg":
+                        self.assertTrue(data == reference, f"the sheet's SVG differs from the renderer's: {options}")
+                    else:
+                        page_png, renderer_png = Image.open(io.BytesIO(data)), Image.open(io.BytesIO(reference))
+                        self.assertEqual(page_png.size, renderer_png.size)
+                        self.assertTrue(page_png.convert("RGB").tobytes() == renderer_png.convert("RGB").tobytes(),
+                                        f"the sheet's PNG pixels differ from the renderer's: {options}")
+
+    def test_turntable_gif_is_the_renderers_frame_for_frame(self):
+        # The dialog's texts and the renderer's options: 45 ms is kept as 5 hundredths, 14 as 1.
+        cases = [
+            ("#--view=isometric&--outline&--hidden=dashed", ["6", "15", "5", "45"],
+             ["--outline", "--hidden=dashed", "--frames=6", "--turn=15", "--tilt=5", "--delay=45"]),
+            ("#--view=front&--fi2=3", ["3", "-40.5", "0", "10"], ["--frames=3", "--turn=-40.5", "--delay=10"]),
+        ]
+        for link, typed, options in cases:
+            with self.subTest(link=link):
+                self.open(link)
+                self.wait_drawn()
+                self.driver.execute_script(CATCH_DOWNLOADS)
+                self.canvas.send_keys(Keys.CONTROL + Keys.SHIFT + "s")
+                self.assertIsNotNone(self.find("save-turntable").get_attribute("open"))
+                for name, text in zip(("frames", "turn", "tilt", "delay"), typed):
+                    field = self.find(f"dialog-turntable-{name}")
+                    field.clear()
+                    field.send_keys(text)
+                self.find("save-turntable-ok").click()
+                page = gif_frames(self.saved("turntable.gif"))
+                renderer = gif_frames(renderer_file(self.texts(), options, "gif"))
+                self.assertEqual(page[0], renderer[0], "the loop counts differ")
+                self.assertEqual(page[1], renderer[1])
+                self.assertEqual([delay for _, delay in page[2]], [delay for _, delay in renderer[2]])
+                self.assertEqual(len(page[2]), int(typed[0]))
+                for k, ((mine, _), (theirs, _)) in enumerate(zip(page[2], renderer[2])):
+                    self.assertTrue(mine == theirs, f"frame {k} differs from the renderer's for {options}")
+
+    def test_turntable_dialog_refuses_settings_and_keeps_what_it_opened_with(self):
+        self.open()
+        self.canvas.send_keys(Keys.CONTROL + Keys.SHIFT + "s")
+        value = lambda name: self.find(f"dialog-turntable-{name}").get_attribute("value")
+        # As the program's dialog first opens.
+        self.assertEqual([value(n) for n in ("frames", "turn", "tilt", "delay")], ["72", "5.00", "0.00", "40"])
+        refused = [("frames", "0", "from 1 to 3600"), ("frames", "2.5", "whole number"), ("turn", "361", "-360 to 360"),
+                   ("delay", "9", "from 10"), ("tilt", "4,5", "42.5, not 42,5")]
+        for name, text, reason in refused:
+            with self.subTest(name=name, text=text):
+                field = self.find(f"dialog-turntable-{name}")
+                before = field.get_attribute("value")
+                field.clear()
+                field.send_keys(text)
+                self.find("save-turntable-ok").click()
+                self.assertIsNotNone(self.find("save-turntable").get_attribute("open"))
+                self.assertIn(reason, self.find("save-turntable-note").text)
+                field.clear()
+                field.send_keys(before)
+        self.find("save-turntable-cancel").click()
+        self.assertIsNone(self.find("save-turntable").get_attribute("open"))
+
+
+if __name__ == "__main__":
+    if Image is None and not os.environ.get("CI"):
+        print("missing: python3-pil")
+        sys.exit(77)
+    if Image is None:
+        sys.exit("missing: python3-pil")
+    run_tests(RENDERER)
