@@ -159,8 +159,9 @@ function TorusplotDialogs(api, answer, titleOf, files) {
     return select;
   };
   const layout = choice("dialog-sheet-convention", [[api.saveWord("sheet-first"), "1"], [api.saveWord("sheet-third"), "0"]]);
-  // The program's file dialog offers PDF (paper) first; the page writes the sheet's pictures.
-  const sheetTypes = ["png", "svg"];
+  // In the order of the program's file dialog: the paper first.
+  const sheetTypes = ["pdf", "png", "svg"];
+  const sheetMime = { pdf: "application/pdf", svg: "image/svg+xml" };
   const sheetType = choice("dialog-sheet-type", sheetTypes.map((type, i) => [api.saveWord(`format-${type}`), String(i)]));
 
   const sheet = dialog(
@@ -171,15 +172,15 @@ function TorusplotDialogs(api, answer, titleOf, files) {
     [],
     () => {
       const type = sheetTypes[Number(sheetType.value)];
-      const format = type === "svg" ? 1 : 0;
+      const format = { png: 0, svg: 1, pdf: 2 }[type];
       const name = `${api.saveWord("sheet-stem")}.${type}`;
       if (!api.sheet(Number(layout.value), format)) {
         files.report(api.result());
         return true;
       }
-      if (format === 1) {
+      if (format !== 0) {
         const bytes = new Uint8Array(files.engine.HEAPU8.buffer, api.resultBytes(), api.resultSize()).slice();
-        files.download(name, new Blob([bytes], { type: "image/svg+xml" }));
+        files.download(name, new Blob([bytes], { type: sheetMime[type] }));
         return true;
       }
       // The pixels as the renderer's PNG holds them, encoded as Save PNG encodes the canvas's.

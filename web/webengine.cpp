@@ -20,6 +20,7 @@
 #include "messages.h"
 #include "palette.h"
 #include "parameters.h"
+#include "pdfdrawing.h"
 #include "rendercommand.h"
 #include "sheet.h"
 #include "turntable.h"
@@ -723,7 +724,7 @@ EMSCRIPTEN_KEEPALIVE int tp_svg_axes(const char* family, double size, int lineHe
 
 // "sheet-label", "sheet-first", "sheet-third", "sheet-stem"; "turntable-title", "turntable-file",
 // "turntable-frames", "turntable-turn", "turntable-tilt", "turntable-delay" (a label's "&"
-// marks its mnemonic); the formats' dialog names, "format-png", "format-svg".
+// marks its mnemonic); the formats' dialog names, "format-png", "format-svg", "format-pdf".
 EMSCRIPTEN_KEEPALIVE const char* tp_save_word(const char* which) {
     const std::string_view w = which;
     if (w == "sheet-label") return kSheetConventionLabel;
@@ -742,10 +743,9 @@ EMSCRIPTEN_KEEPALIVE const char* tp_save_word(const char* which) {
 
 // The sheet of the texts last drawn (the initial ones before any drawing), as the program
 // saves it, its hidden lines left out where the view hides them, else dashed. first: first
-// angle, else third; format 0 pixels (tp_sheet_rgba, tp_sheet_side), 1 SVG (as tp_result(),
-// its bytes as they are at tp_result_bytes()). The paper's PDF is the program's alone: its
-// writer would make the page a twentieth larger. 1 when made; 0 with the message as tp_result()
-// for texts that cannot be drawn.
+// angle, else third; format 0 pixels (tp_sheet_rgba, tp_sheet_side), 1 the paper as SVG and 2
+// as PDF (as tp_result(), its bytes as they are at tp_result_bytes()). 1 when made; 0 with the message as
+// tp_result() for texts that cannot be drawn.
 EMSCRIPTEN_KEEPALIVE int tp_sheet(int first, int format) {
     WebState& s = State();
     try {
@@ -753,11 +753,15 @@ EMSCRIPTEN_KEEPALIVE int tp_sheet(int first, int format) {
         const Convention convention = first ? Convention::FirstAngle : Convention::ThirdAngle;
         SheetSettings settings;
         settings.hideHidden = s.drawnStyle.hidden == HiddenLines::Hide;
-        CellSheet sheet = DrawCellSheet(values, convention, format == 1, nullptr, settings);
         if (format == 1) {
-            s.result = std::move(sheet.svg);
+            s.result = SheetSvg(values, convention, nullptr, settings);
             return 1;
         }
+        if (format == 2) {
+            s.result = SheetPage(values, convention, nullptr, settings).Document();
+            return 1;
+        }
+        const CellSheet sheet = DrawCellSheet(values, convention, false, nullptr, settings);
         const Bitmap& pixels = sheet.pixels;
         s.sheetSide = pixels.Width();
         s.sheetRgba.assign(4 * static_cast<std::size_t>(pixels.Width()) * pixels.Height(), 255);

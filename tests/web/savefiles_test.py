@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Save Sheet As and Save Turntable in the page, in headless Chromium from loopback: each file
-compared with the native renderer's of the same texts and style, the sheet's SVG byte for byte
-and its PNG pixel for pixel, the turntable's GIF frame for frame with its delays and loop count
+compared with the native renderer's of the same texts and style, the sheet's PDF and SVG byte
+for byte and its PNG pixel for pixel, the turntable's GIF frame for frame with its delays and loop count
 (both GIFs decoded by PIL); the dialogs' refusals.
 
 Usage: savefiles_test.py PAGE_FOLDER RENDERER
@@ -101,7 +101,7 @@ class SaveFiles(PageCase):
                 self.wait_drawn()
                 self.driver.execute_script(CATCH_DOWNLOADS)
                 texts = self.texts()
-                for extension in ("svg", "png"):
+                for extension in ("svg", "png", "pdf"):
                     self.open_menu_item("Save Sheet As")
                     self.assertIsNotNone(self.find("save-sheet").get_attribute("open"))
                     if choice:
@@ -110,8 +110,8 @@ class SaveFiles(PageCase):
                     self.find("save-sheet-ok").click()
                     data = self.saved(f"torus-sheet.{extension}")
                     reference = renderer_file(texts, options, extension)
-                    if extension == "svg":
-                        self.assertTrue(data == reference, f"the sheet's SVG differs from the renderer's: {options}")
+                    if extension != "png":
+                        self.assertTrue(data == reference, f"the sheet's {extension} differs from the renderer's: {options}")
                     else:
                         page_png, renderer_png = Image.open(io.BytesIO(data)), Image.open(io.BytesIO(reference))
                         self.assertEqual(page_png.size, renderer_png.size)
