@@ -114,8 +114,8 @@ class TDraw3D {
                       std::uint8_t green, std::uint8_t blue);
 
     // The sweep of both families of torus curves, with a progress step after each curve; then,
-    // with Style.outline, the outline and one more progress step; then Style.point's mark
-    // and one more.
+    // with Style.outline, the outline and one more progress step; then, with
+    // Style.centreLines, the centre lines and one more; then Style.point's mark and one more.
     void DrawSurface();
     // The outline of the torus in black, 2 px wide, its hidden parts by Style.hidden.
     void DrawOutline();
@@ -123,6 +123,10 @@ class TDraw3D {
     // for lines drawn beside the torus: solid where seen, else as Style.hidden draws a hidden
     // part (dashed or left out); the observer is told it as a visible or a hidden part.
     void DrawCanvasLine(ExtendedPoint2D from, ExtendedPoint2D to, bool seen);
+    // The torus's centre lines in black, 1 px wide, long-dashed dotted and never hidden: the
+    // axis (a centre cross where it is seen end-on) and the centre circle (a line where it is
+    // seen edge-on), each reaching kCentreLineOverhangWidths beyond the torus's extent.
+    void DrawCentreLines();
 
     // The platform controls it draws on.
     PanelControl* Panel;

@@ -87,7 +87,10 @@ class DrawTally : public DrawObserver {
     void LineHandled(TPixel, TPixel, bool drawn) override { ++(drawn ? linesDrawn : linesRefused); }
     void ProgressStep() override { ++progressSteps; }
     void PartDrawn(PartKind kind, const std::vector<TPixel>&, const DashedRun&) override {
-        ++(kind == PartKind::Visible || kind == PartKind::Outline ? partsVisible : partsHidden);
+        if (kind == PartKind::CentreLine)
+            ++centreLineRuns;
+        else
+            ++(kind == PartKind::Visible || kind == PartKind::Outline ? partsVisible : partsHidden);
     }
     void OutlineSampled(long points) override { outlinePoints += points; }
 
@@ -103,4 +106,5 @@ class DrawTally : public DrawObserver {
     long partsVisible = 0; // by a style other than the default: runs of curves and outline seen
     long partsHidden = 0;  // and hidden (those drawn: none with --hidden hide)
     long outlinePoints = 0;
+    long centreLineRuns = 0; // runs of the centre lines drawn
 };

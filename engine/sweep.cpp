@@ -137,6 +137,10 @@ void TDraw3D::DrawSurface() {
         DrawOutline();
         ProgressStep();
     }
+    if (Style.centreLines) {
+        DrawCentreLines();
+        ProgressStep();
+    }
     if (Style.point) {
         DrawPointMark(*this); // over every curve
         ProgressStep();

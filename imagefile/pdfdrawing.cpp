@@ -109,6 +109,16 @@ void StrokeDrawing(std::string& out, const SvgDrawing& drawing, std::int64_t nar
         Strokes outline(out); // after Q the colour is the saved state's: set it again
         outline.Draw(paths, [](const DrawnPath& p) { return GroupOf(p) == StrokeGroup::Outline; });
     }
+    if (drawing.CentreLines()) {
+        std::string pattern;
+        for (const int widths : kLongDashDotWidths)
+            pattern += (pattern.empty() ? "" : " ") + Length(widths * narrowNum, narrowDen);
+        out += "q\n0 J [" + pattern + "] " + Length(narrowNum, 2 * narrowDen) + " d " +
+               Length(narrowNum, narrowDen) + " w\n";
+        Strokes lines(out);
+        lines.Draw(paths, [](const DrawnPath& p) { return GroupOf(p) == StrokeGroup::CentreLines; });
+        out += "Q\n";
+    }
     if (const auto& mark = drawing.PointMark()) {
         out += Length(narrowNum, narrowDen) + " w 0 0 0 RG\n";
         for (const MarkSegment& s : MarkSegments(mark->image.pixel, mark->look))
@@ -202,6 +212,8 @@ StrokeGroup GroupOf(const DrawnPath& path) {
         return StrokeGroup::Hidden;
     case PartKind::HiddenOutline:
         return StrokeGroup::HiddenOutline;
+    case PartKind::CentreLine:
+        return StrokeGroup::CentreLines;
     default:
         return StrokeGroup::Outline;
     }
@@ -216,6 +228,8 @@ GroupPen PenOf(StrokeGroup group, bool hiddenDashed) {
         return {false, hiddenDashed, !hiddenDashed};
     case StrokeGroup::HiddenOutline:
         return {false, hiddenDashed, !hiddenDashed};
+    case StrokeGroup::CentreLines:
+        return {false, false, false, true};
     default:
         return {true, false, true};
     }

@@ -32,13 +32,14 @@ std::string DecimalText(std::int64_t num, std::int64_t den, int digits);
 
 // The groups a drawing's paths are stroked in, in this order, and each group's pen: the
 // PDF page and a printed page stroke alike.
-enum class StrokeGroup { Curves, Visible, Hidden, HiddenOutline, Outline };
-inline constexpr int kStrokeGroups = 5;
+enum class StrokeGroup { Curves, Visible, Hidden, HiddenOutline, Outline, CentreLines };
+inline constexpr int kStrokeGroups = 6;
 StrokeGroup GroupOf(const DrawnPath& path);
 struct GroupPen {
-    bool wide;       // the outline's width, else the narrow line's
-    bool dashed;     // ISO 128's dashes, each run's of dashes.h
-    bool squareCaps; // else butt caps (a dash's length is its own)
+    bool wide;                   // the outline's width, else the narrow line's
+    bool dashed;                 // ISO 128's dashes, each run's of dashes.h
+    bool squareCaps;             // else butt caps (a dash's length is its own)
+    bool longDashDotted = false; // the centre lines' kLongDashDotWidths, from half a width in
 };
 GroupPen PenOf(StrokeGroup group, bool hiddenDashed);
 

@@ -54,6 +54,15 @@ std::string PixelCentreText(std::int32_t n) {
     return "-" + std::to_string(-(static_cast<std::int64_t>(n) + 1)) + ".5";
 }
 
+std::string LongDashDotArray() {
+    std::string out;
+    for (const int widths : kLongDashDotWidths) {
+        if (!out.empty()) out += ' ';
+        out += std::to_string(widths * kWireWidth);
+    }
+    return out;
+}
+
 std::string SvgStart(int width, int height, std::string_view printedWidth, std::string_view printedHeight) {
     const std::string w = std::to_string(width), h = std::to_string(height);
     const std::string pw = printedWidth.empty() ? w : std::string(printedWidth);
@@ -113,8 +122,10 @@ void SvgDrawing::LineHandled(TPixel P1, TPixel P2, bool drawn) {
 }
 
 void SvgDrawing::PartDrawn(PartKind kind, const std::vector<TPixel>& pixels, const DashedRun& dashes) {
-    styled_ = true;
-    const bool outline = kind == PartKind::Outline || kind == PartKind::HiddenOutline;
+    // The centre lines go beside a plain drawing as beside a styled one.
+    if (kind != PartKind::CentreLine) styled_ = true;
+    const bool outline =
+        kind == PartKind::Outline || kind == PartKind::HiddenOutline || kind == PartKind::CentreLine;
     DrawnPath path{true, kind, red_, green_, blue_, pixels, dashes};
     if (outline) path.red = path.green = path.blue = 0;
     paths_.push_back(std::move(path));
@@ -152,6 +163,14 @@ std::string SvgDrawing::Body(std::string_view idPrefix) const {
         out += SvgGroup(" id=\"" + prefix + "outline\" stroke=\"rgb(0,0,0)\" stroke-width=\"" +
                             std::to_string(kOutlineWidth) + '"',
                         group([](PartKind k) { return k == PartKind::Outline; }));
+    }
+    if (draw3d_.Style.centreLines) {
+        std::string lines;
+        for (const DrawnPath& path : paths_)
+            if (path.part && path.kind == PartKind::CentreLine) lines += SvgPolyline(path.points);
+        out += SvgGroup(" id=\"" + prefix + "centre-lines\" stroke=\"rgb(0,0,0)\" stroke-linecap=\"butt\"" +
+                            " stroke-dasharray=\"" + LongDashDotArray() + "\" stroke-dashoffset=\"0.5\"",
+                        lines);
     }
     if (mark_) {
         std::string mark;

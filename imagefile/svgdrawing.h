@@ -15,7 +15,8 @@
 #include <vector>
 
 // One polyline of the drawing, in canvas pixels. A plain drawing has runs of its curves;
-// a drawing by a style has parts, each of a kind (outline, visible, hidden).
+// a drawing by a style has parts, each of a kind (outline, visible, hidden); the centre lines
+// are parts beside either.
 struct DrawnPath {
     bool part = false; // a part of a styled drawing, of kind; else a run of a plain curve
     PartKind kind = PartKind::Visible;
@@ -33,6 +34,9 @@ std::string PixelCentreText(std::int32_t n);
 std::string SvgStart(int width, int height, std::string_view printedWidth = {},
                      std::string_view printedHeight = {});
 inline constexpr std::string_view kSvgEnd = "</svg>\n";
+// The centre lines' dash array in canvas pixels, "24 3 1 3", stroked with butt caps from an
+// offset of half a width: the raster's pattern (kLongDashDotWidths).
+std::string LongDashDotArray();
 // A group of elements: <g attributes>, the content, </g>.
 std::string SvgGroup(std::string_view attributes, std::string_view content);
 // A marked point's label (pointmark.h), its baseline from origin; text is XML already.
@@ -57,6 +61,9 @@ class SvgDrawing : public DrawObserver {
     // instead: id "outline" (the visible outline, a stroke of 2), "visible" (the visible parts
     // of the curves) and "hidden" (every hidden part, narrow, each dashed by its own
     // stroke-dasharray when drawn so, the pattern of dashes.h).
+    // With centre lines, a group id "centre-lines" follows (beside a plain drawing's
+    // polylines too): black, butt-capped and dashed by LongDashDotArray() from each polyline's
+    // start, as the raster patterns each run.
     // A marked point is a last group, id "point": its mark's lines and its label as text.
     std::string Document() const;
     // The document's drawing without its start and end: one group, the groups' ids prefixed.
@@ -73,6 +80,7 @@ class SvgDrawing : public DrawObserver {
     };
     const std::optional<Mark>& PointMark() const { return mark_; }
     bool HiddenDashed() const { return draw3d_.Style.hidden == HiddenLines::Dashed; }
+    bool CentreLines() const { return draw3d_.Style.centreLines; }
     int Width() const { return draw3d_.Image->Width(); }
     int Height() const { return draw3d_.Image->Height(); }
 

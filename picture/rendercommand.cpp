@@ -25,5 +25,6 @@ std::string RenderCommand(const ParameterTexts& texts, const DrawStyle& style) {
         command += " --curves " + std::to_string(style.fiCurves) + ',' + std::to_string(style.psiCurves);
     if (style.point)
         command += " --point " + ShellWord(ExactText(style.point->fi) + ',' + ExactText(style.point->psi));
+    if (style.centreLines) command += " --centre-lines";
     return command + " -o " + kRenderCommandOutput;
 }

@@ -171,9 +171,11 @@ void DrawSymbol(TDraw3D& draw3d, Convention convention, int x, int y, int unit) 
 }
 
 // The views' style; the axonometric view marks the point itself, the others by the construction.
+// Every view has its centre lines, as a drawing of a solid of revolution does.
 DrawStyle ViewStyle(const SheetSettings& settings, bool axonometric) {
     DrawStyle style{true, settings.hideHidden ? HiddenLines::Hide : HiddenLines::Dashed, false};
     if (axonometric) style.point = settings.point;
+    style.centreLines = true;
     return style;
 }
 

@@ -5,10 +5,10 @@
 // the view of the fields as the axonometric view beside them and the convention's symbol.
 // The side view is the program's Side under the convention, placed where the convention
 // places it (PlaceBesideFront, views.h): first angle's from the left, third angle's from the
-// right, both right of the front. Every view has its outline; its hidden lines dashed, or
-// left out. A marked point is marked in every view, labelled P'' in the front, P' in the view
-// from above and P''' in the side view, with the folding lines between the front and its
-// neighbours and the recall lines across them.
+// right, both right of the front. Every view has its outline and its centre lines; its hidden
+// lines dashed, or left out. A marked point is marked in every view, labelled P'' in the front, P' in the
+// view from above and P''' in the side view, with the folding lines between the front and its neighbours and
+// the recall lines across them.
 //
 // As a PDF or SVG the sheet is paper: ISO 216 A4 or A3, landscape, with a border (ISO 5457:
 // a 20 mm filing margin on the left, 10 mm elsewhere), a title block at the bottom right

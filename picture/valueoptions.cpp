@@ -60,6 +60,9 @@ std::string ValueOptionsHelp() {
                       with a cross and the label P, drawn as the torus shows it:
                       solid where seen, broken or left out where hidden as
                       --hidden draws hidden lines
+  --centre-lines      draw the centre lines, narrow and long-dashed dotted: the
+                      axis (a centre cross where it is seen end-on) and the
+                      centre circle, a little beyond the outline
 These apply in the order given: "--view isometric --x1=-6" moves the fitted
 window's left edge, "--i1 -1 --fit" fits the changed projection. A word value
 (a view, a convention, a style) is read in any letter case. The views:

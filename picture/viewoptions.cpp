@@ -179,6 +179,7 @@ void AddViewOptions(OptionTable& table, int firstCode) {
             {"clip", no_argument, firstCode + kClipOptionIndex, OptionStep::Style},
             {"curves", required_argument, firstCode + kCurvesOptionIndex, OptionStep::Drawing},
             {"point", required_argument, firstCode + kPointOptionIndex, OptionStep::Point},
+            {"centre-lines", no_argument, firstCode + kCentreLinesOptionIndex, OptionStep::CentreLines},
         });
 }
 
@@ -233,6 +234,9 @@ void ApplyViewOption(ViewOptions& options, int index, const char* value) {
     }
     case kPointOptionIndex:
         options.style.point = PointOf(value);
+        break;
+    case kCentreLinesOptionIndex:
+        options.style.centreLines = true;
         break;
     default: {
         const StandardView* view = FindStandardView(value);

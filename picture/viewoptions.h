@@ -4,7 +4,7 @@
 // field texts (--i1 ... --psi2 TEXT), --view NAME (the six projection texts of a standard
 // view, then Fit), --fit, --axonometry (angles and scales, then Fit), --convention (which
 // Side --view means), and the style: --outline, --hidden STYLE, --clip, --curves N,M,
-// --point FI,PSI. They apply in the
+// --point FI,PSI, --centre-lines. They apply in the
 // order given, so that "--view isometric --fit" and "--view dimetric --x1=-6" do what they
 // say. Each program adds its own options to a table of the same kind, and every command
 // line and link names its options by the same rule. A word value is read in any letter case.
@@ -37,6 +37,7 @@ enum class OptionStep {
     Paper,            // --paper, --title, --drawn-by, --date
     Drawing,          // --curves
     Point,            // --point
+    CentreLines,      // --centre-lines
 };
 
 // An option of a command line: as getopt_long takes it, with the step that brought it.
@@ -67,14 +68,15 @@ inline constexpr int kHiddenOptionIndex = kParameterCount + 5;
 inline constexpr int kClipOptionIndex = kParameterCount + 6;
 inline constexpr int kCurvesOptionIndex = kParameterCount + 7;
 inline constexpr int kPointOptionIndex = kParameterCount + 8;
-inline constexpr int kViewOptionCount = kParameterCount + 9;
+inline constexpr int kCentreLinesOptionIndex = kParameterCount + 9;
+inline constexpr int kViewOptionCount = kParameterCount + 10;
 
 // Appends the shared options to table, codes firstCode .. firstCode + kViewOptionCount - 1
 // in the order of the indices above.
 void AddViewOptions(OptionTable& table, int firstCode);
 
 // Applies option number index (code - firstCode) with its value (nullptr for --fit,
-// --outline, --clip), fitting on the kCanvasWidth x kCanvasHeight canvas. An unknown word
+// --outline, --clip, --centre-lines), fitting on the kCanvasWidth x kCanvasHeight canvas. An unknown word
 // (view, convention, style of hidden lines) or an axonometry that cannot be read is a
 // UsageError ("unknown view "x" (isometric, dimetric, ...)"); a field that --fit, --view or
 // --axonometry cannot read, or a torus that cannot be fitted, is a ValueError worded as for

@@ -159,9 +159,10 @@ std::string programHelp() {
   Alt+Left, Alt+Right           back and forward, a step per drag, burst of keys,
                                 menu action or Start (also Ctrl+Z, Ctrl+Shift+Z
                                 outside the fields)
-  O, H                          outline on or off; hidden lines: show, dashed,
-                                hide in turn (the View menu also has clip at
-                                the edge: lines with an end off the picture)
+  O, H, L                       outline on or off; hidden lines: show, dashed,
+                                hide in turn; centre lines on or off (the View
+                                menu also has clip at the edge: lines with an
+                                end off the picture)
   right button on the picture   Save Picture As (Ctrl+S),
                                 Save Turntable As (Ctrl+Shift+S),
                                 Save Sheet As (first- or third-angle views, the
@@ -182,7 +183,7 @@ std::string programHelp() {
 
 Options, as torusplot-render takes them: given any but --convention, the fields
 start with the texts they give and the view is drawn at once, in the style given
-(the View menu's Outline, Hidden Lines and Clip at the Edge).
+(the View menu's Outline, Hidden Lines, Clip at the Edge and Centre Lines).
 )";
     text += ValueOptionsHelp();
     text += R"(

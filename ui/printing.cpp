@@ -38,7 +38,8 @@ void paintPage(QPainter& painter, const PdfPage& page) {
             // The groups in the writer's order, each with the writer's pen.
             for (int g = 0; g < kStrokeGroups; ++g) {
                 const auto group = static_cast<StrokeGroup>(g);
-                if (g > 0 && !item.styled) break;
+                // A plain drawing has no parts but its centre lines.
+                if (g > 0 && !item.styled && group != StrokeGroup::CentreLines) continue;
                 const GroupPen kind = PenOf(group, item.hiddenDashed);
                 for (const DrawnPath& path : item.paths) {
                     if (GroupOf(path) != group) continue;
@@ -52,6 +53,13 @@ void paintPage(QPainter& painter, const PdfPage& page) {
                         const RunPattern dashes = PatternOfRun(path.dashes, static_cast<Extended>(narrow));
                         pen.setDashPattern({dashes.pattern.dash / 8.0, dashes.pattern.gap / 8.0});
                         pen.setDashOffset(DashPhaseThousandths(dashes.phase) / 1000.0 / narrow);
+                    }
+                    if (kind.longDashDotted) {
+                        QList<qreal> pattern;
+                        for (const int widths : kLongDashDotWidths)
+                            pattern << widths;
+                        pen.setDashPattern(pattern);
+                        pen.setDashOffset(0.5);
                     }
                     painter.setPen(pen);
                     QPainterPath line;

@@ -256,6 +256,13 @@ void ViewWindow::addStyleActions() {
         style.clip = on;
         chooseStyle(style);
     });
+    centreLinesAction_ = addTableAction(ActionId::CentreLines);
+    centreLinesAction_->setCheckable(true);
+    connect(centreLinesAction_, &QAction::triggered, this, [this](bool on) {
+        DrawStyle style = draw3d_->Style;
+        style.centreLines = on;
+        chooseStyle(style);
+    });
     curvesAction_ = addTableAction(ActionId::Curves);
     connect(curvesAction_, &QAction::triggered, this, [this] {
         if (const std::optional<DrawStyle> style = askCurves(dialogParent(), draw3d_->Style))
@@ -280,6 +287,7 @@ void ViewWindow::setDrawStyle(const DrawStyle& style) {
     outlineAction_->setChecked(style.outline);
     hiddenActions_[static_cast<int>(style.hidden)]->setChecked(true);
     clipAction_->setChecked(style.clip);
+    centreLinesAction_->setChecked(style.centreLines);
     clearPointAction_->setEnabled(style.point.has_value());
 }
 

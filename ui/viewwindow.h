@@ -104,12 +104,14 @@ class ViewWindow : public QWidget {
     // few seconds or with the next drawing. Empty hides it.
     void showStatus(const QString& text);
     QString statusText() const;
-    // The View menu's Outline (O), Hidden Lines (Show, Dashed, Hide; H cycles) and Clip at
-    // the Edge: they set the engine's style and ask for the view to be drawn again.
+    // The View menu's Outline (O), Hidden Lines (Show, Dashed, Hide; H cycles), Clip at the
+    // Edge and Centre Lines (L): they set the engine's style and ask for the view to be drawn
+    // again.
     QAction* outlineAction() const { return outlineAction_; }
     QAction* hiddenLinesAction(HiddenLines hidden) const { return hiddenActions_[static_cast<int>(hidden)]; }
     QAction* cycleHiddenAction() const { return cycleHiddenAction_; }
     QAction* clipAction() const { return clipAction_; }
+    QAction* centreLinesAction() const { return centreLinesAction_; }
     // Curves..., Mark Point... (their dialogs) and Clear Point, enabled while a point is marked.
     QAction* curvesAction() const { return curvesAction_; }
     QAction* markPointAction() const { return markPointAction_; }
@@ -211,6 +213,7 @@ class ViewWindow : public QWidget {
     QList<QAction*> hiddenActions_; // Show, Dashed, Hide, in HiddenLines' order
     QAction* cycleHiddenAction_;
     QAction* clipAction_;
+    QAction* centreLinesAction_;
     QAction* curvesAction_;
     QAction* markPointAction_;
     QAction* clearPointAction_;

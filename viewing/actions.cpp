@@ -83,6 +83,7 @@ std::vector<ViewAction> MakeActions() {
     a.push_back({ActionId::HiddenDashed, -1, "Dashed", {}, "View/Hidden Lines", false, Check::Choice});
     a.push_back({ActionId::HiddenHide, -1, "Hide", {}, "View/Hidden Lines", false, Check::Choice});
     a.push_back({ActionId::Clip, -1, "Clip at the Edge", {}, "View", false, Check::Toggle});
+    a.push_back({ActionId::CentreLines, -1, "Centre Lines", {"L"}, "View", false, Check::Toggle});
     // What is drawn: the curves' counts and a marked point, each asked for by its dialog.
     a.push_back({ActionId::Curves, -1, "Curves\u2026", {}, "View", true});
     a.push_back({ActionId::MarkPoint, -1, "Mark Point\u2026", {}, "View"});
@@ -148,46 +149,20 @@ DrawStyle WithHidden(DrawStyle style, HiddenLines hidden) {
 } // namespace
 
 std::string_view ActionName(ActionId id) {
-    static constexpr std::string_view kNames[] = {"SavePicture",
-                                                  "SavePng",
-                                                  "SaveSvg",
-                                                  "SaveTurntable",
-                                                  "SaveSheet",
-                                                  "Print",
-                                                  "CopyPicture",
-                                                  "CopyViewCommand",
-                                                  "CopyFieldsCommand",
-                                                  "View",
-                                                  "FirstAngle",
-                                                  "ThirdAngle",
-                                                  "Outline",
-                                                  "HiddenShow",
-                                                  "HiddenDashed",
-                                                  "HiddenHide",
-                                                  "NextHidden",
-                                                  "Clip",
-                                                  "Curves",
-                                                  "MarkPoint",
-                                                  "ClearPoint",
-                                                  "TurnBy",
-                                                  "Axonometry",
-                                                  "Fit",
-                                                  "Reset",
-                                                  "Back",
-                                                  "Forward",
-                                                  "ShowAxes",
-                                                  "AxesInPictures",
-                                                  "ShowPanel",
-                                                  "TurnLeft",
-                                                  "TurnRight",
-                                                  "TiltUp",
-                                                  "TiltDown",
-                                                  "FineTurnLeft",
-                                                  "FineTurnRight",
-                                                  "FineTiltUp",
-                                                  "FineTiltDown",
-                                                  "ZoomIn",
-                                                  "ZoomOut"};
+    static constexpr std::string_view kNames[] = {"SavePicture",   "SavePng",         "SaveSvg",
+                                                  "SaveTurntable", "SaveSheet",       "Print",
+                                                  "CopyPicture",   "CopyViewCommand", "CopyFieldsCommand",
+                                                  "View",          "FirstAngle",      "ThirdAngle",
+                                                  "Outline",       "HiddenShow",      "HiddenDashed",
+                                                  "HiddenHide",    "NextHidden",      "Clip",
+                                                  "CentreLines",   "Curves",          "MarkPoint",
+                                                  "ClearPoint",    "TurnBy",          "Axonometry",
+                                                  "Fit",           "Reset",           "Back",
+                                                  "Forward",       "ShowAxes",        "AxesInPictures",
+                                                  "ShowPanel",     "TurnLeft",        "TurnRight",
+                                                  "TiltUp",        "TiltDown",        "FineTurnLeft",
+                                                  "FineTurnRight", "FineTiltUp",      "FineTiltDown",
+                                                  "ZoomIn",        "ZoomOut"};
     static_assert(std::size(kNames) == static_cast<std::size_t>(ActionId::ZoomOut) + 1);
     return kNames[static_cast<std::size_t>(id)];
 }
@@ -265,6 +240,8 @@ std::optional<ViewStep> RunAction(ViewModel& model, const ViewAction& action, st
             WithHidden(style, static_cast<HiddenLines>((static_cast<int>(style.hidden) + 1) % 3)));
     case ActionId::Clip:
         return model.setClip(!style.clip);
+    case ActionId::CentreLines:
+        return model.setCentreLines(!style.centreLines);
     case ActionId::ClearPoint:
         style.point.reset();
         return model.setStyle(style);
@@ -289,6 +266,7 @@ bool ChoosesStyle(ActionId id) {
     case ActionId::HiddenHide:
     case ActionId::NextHidden:
     case ActionId::Clip:
+    case ActionId::CentreLines:
     case ActionId::ClearPoint:
         return true;
     default:
@@ -328,6 +306,8 @@ std::optional<bool> ActionChecked(const ViewModel& model, const ViewAction& acti
         return style.hidden == HiddenLines::Hide;
     case ActionId::Clip:
         return style.clip;
+    case ActionId::CentreLines:
+        return style.centreLines;
     default:
         return std::nullopt;
     }

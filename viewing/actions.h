@@ -33,6 +33,7 @@ enum class ActionId {
     HiddenHide,
     NextHidden,
     Clip,
+    CentreLines,
     Curves,     // the counts of the curves drawn (--curves): a dialog
     MarkPoint,  // a point marked (--point): a dialog
     ClearPoint, // the marked point taken away
@@ -111,7 +112,7 @@ std::optional<KeyGesture> KeyGestureOf(ActionId id);
 // Runs an action that changes the view; nullopt for the face's own (files, clipboard, dialogs,
 // the panel, the axes). Keys take the time, as bursts do.
 std::optional<ViewStep> RunAction(ViewModel& model, const ViewAction& action, std::int64_t nowMs);
-// Outline, Hidden Lines, Clip: the face records the view once drawn in the style chosen.
+// Outline, Hidden Lines, Clip, Centre Lines: the face records the view once drawn in the style chosen.
 bool ChoosesStyle(ActionId id);
 // Whether the action can be chosen now. fieldsChanged: the face's own knowledge of its fields.
 bool ActionEnabled(const ViewModel& model, const ViewAction& action, bool fieldsChanged = false);

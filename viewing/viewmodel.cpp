@@ -429,6 +429,12 @@ ViewStep ViewModel::setClip(bool clip) {
     return setStyle(style);
 }
 
+ViewStep ViewModel::setCentreLines(bool centreLines) {
+    DrawStyle style = style_;
+    style.centreLines = centreLines;
+    return setStyle(style);
+}
+
 ViewStep ViewModel::back() {
     commit();
     // Texts typed since the view drawn stay one Forward away.

@@ -190,6 +190,7 @@ class ViewModel {
     ViewStep setOutline(bool outline);
     ViewStep setHidden(HiddenLines hidden);
     ViewStep setClip(bool clip);
+    ViewStep setCentreLines(bool centreLines);
 
     // ---- history
     // Texts typed since the view drawn are first returned from: the first Back shows the view

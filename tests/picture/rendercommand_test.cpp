@@ -27,6 +27,8 @@ TEST(RenderCommand, WritesTheStyleAfterTheTexts) {
               "torusplot-render --curves 24,100 -o torus.png");
     EXPECT_EQ(RenderCommand(DefaultParameterTexts(), {true, HiddenLines::Show, false, 100, 0}),
               "torusplot-render --outline --curves 100,0 -o torus.png");
+    EXPECT_EQ(RenderCommand(DefaultParameterTexts(), DrawStyle{.outline = true, .centreLines = true}),
+              "torusplot-render --outline --centre-lines -o torus.png");
 }
 
 // The marked point's angles, as the option read them, as decimals that read back as the very values.
@@ -43,6 +45,26 @@ TEST(RenderCommand, WritesThePointSoThatItReadsBack) {
         ViewOptions read;
         ApplyOptionWords(read, words);
         EXPECT_EQ(read.style, given.style) << command;
+    }
+}
+
+// Copy View as Command and a link carry the style whole: the command read back as a link's
+// words gives the style it was written from.
+TEST(RenderCommand, StyleReadsBackAsALinksWords) {
+    const DrawStyle styles[] = {
+        DrawStyle{.centreLines = true},
+        DrawStyle{.outline = true, .hidden = HiddenLines::Hide, .clip = true, .centreLines = true},
+        DrawStyle{.fiCurves = 0, .psiCurves = 0, .point = TorusAngles{1, 2}, .centreLines = true},
+        DrawStyle{.outline = true, .hidden = HiddenLines::Dashed},
+    };
+    for (const DrawStyle& style : styles) {
+        const std::string command = RenderCommand(DefaultParameterTexts(), style);
+        std::vector<std::string> words = SplitWords(command);
+        words.erase(words.begin());
+        words.resize(words.size() - 2);
+        ViewOptions read;
+        ApplyOptionWords(read, words);
+        EXPECT_EQ(read.style, style) << command;
     }
 }
 

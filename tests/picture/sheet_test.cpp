@@ -30,10 +30,10 @@ TEST(Sheet, SvgGivesEveryViewItsOwnIds) {
         const std::string svg =
             SheetBytes(ConvertParameters(DefaultParameterTexts()), convention, ImageFormat::Svg);
         EXPECT_EQ(Count(svg, "<svg "), 1);
-        EXPECT_EQ(Count(svg, "id=\""), 4 * 4 + 1); // four views of three groups each, their own, the symbol
+        EXPECT_EQ(Count(svg, "id=\""), 4 * 5 + 1); // four views of four groups each, their own, the symbol
         for (const std::string view : {"front", "above", "side", "axonometric"}) {
             EXPECT_EQ(Count(svg, "id=\"" + view + "\""), 1) << view;
-            for (const std::string group : {"visible", "hidden", "outline"})
+            for (const std::string group : {"visible", "hidden", "outline", "centre-lines"})
                 EXPECT_EQ(Count(svg, "id=\"" + view + '-' + group + "\""), 1) << view << ' ' << group;
         }
         EXPECT_EQ(Count(svg, "id=\"symbol\""), 1);
@@ -218,10 +218,14 @@ TEST(Sheet, MarkedPointInThePdfAndThePixels) {
         const auto black = [&](int x, int y) {
             return ppm[header.size() + 3 * (static_cast<std::size_t>(y) * 2 * kSheetCell + x)] == 0;
         };
-        int folds = 0;
-        for (int t = 0; t < kSheetCell; t += 10)
+        // Off the middles of the cells, where the views' centre lines reach across the folds.
+        int folds = 0, samples = 0;
+        for (int t = 0; t < kSheetCell; t += 10) {
+            if (t == kSheetCell / 2) continue;
             folds += black(t, kSheetCell) + black(kSheetCell, t);
-        EXPECT_EQ(folds, marked ? 2 * kSheetCell / 10 : 0) << marked;
+            samples += 2;
+        }
+        EXPECT_EQ(folds, marked ? samples : 0) << marked;
     }
 }
 

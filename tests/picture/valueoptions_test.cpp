@@ -26,14 +26,15 @@ TEST(ValueOptions, TableNamesEveryFieldThenViewFitAxonometryConventionAndStyle) 
     AddViewOptions(table, kFirstCode);
     ASSERT_EQ(table.size(), 1u + kViewOptionCount);
     const char* const named[] = {"view",   "fit",  "axonometry", "convention", "outline",
-                                 "hidden", "clip", "curves",     "point"};
+                                 "hidden", "clip", "curves",     "point",      "centre-lines"};
     for (int i = 0; i < kViewOptionCount; ++i) {
         const LongOption& o = table[1 + i];
         const std::string expected =
             i < kParameterCount ? kParameterFields[i].key : named[i - kParameterCount];
         EXPECT_EQ(o.name, expected);
         EXPECT_EQ(o.code, kFirstCode + i) << expected;
-        const bool alone = i == kFitOptionIndex || i == kOutlineOptionIndex || i == kClipOptionIndex;
+        const bool alone = i == kFitOptionIndex || i == kOutlineOptionIndex || i == kClipOptionIndex ||
+                           i == kCentreLinesOptionIndex;
         EXPECT_EQ(o.hasArg, alone ? no_argument : required_argument) << expected;
     }
 }
@@ -394,7 +395,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--point", "1,2", "--po= -7.5e3 , 0.5"},
                   nullptr,
                   {},
-                  DrawStyle{.point = TorusAngles{-7500, 0.5}}}),
+                  DrawStyle{.point = TorusAngles{-7500, 0.5}}},
+        // "--ce" is centre lines alone; "--c" stays ambiguous between the older options.
+        WordsCase{"CentreLines",
+                  {"--ce", "--hidden=dashed", "--centre-lines"},
+                  nullptr,
+                  {},
+                  DrawStyle{.hidden = HiddenLines::Dashed, .centreLines = true}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every word value in any letter case: the same options as in small letters.

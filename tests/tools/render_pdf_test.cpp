@@ -72,6 +72,32 @@ bool InkNear(const RgbImage& image, int x, int y, int darkest) {
     return false;
 }
 
+// How a rendering of a vector file agrees with the raster picture: every drawn pixel has
+// ink beside it in the rendering, and the rendering's clear ink lies beside a drawn pixel:
+// the same lines, give or take the renderer's smoothing of their edges.
+struct InkAgreement {
+    int drawn = 0, missing = 0, stray = 0;
+};
+
+// border: stray ink on the canvas's outermost rows and columns is left out, where a smoothing
+// renderer inks half a pixel of a line whose pixels lie just beyond the edge.
+InkAgreement CompareInk(const RgbImage& raster, const RgbImage& rendered, bool border = true) {
+    InkAgreement a;
+    for (int y = 0; y < raster.height; ++y)
+        for (int x = 0; x < raster.width; ++x) {
+            const bool ink = InkNear(raster, x, y, 255);
+            const std::uint8_t* r = &raster.rgb[3 * (static_cast<std::size_t>(y) * raster.width + x)];
+            if (r[0] != 255 || r[1] != 255 || r[2] != 255) {
+                ++a.drawn;
+                a.missing += !InkNear(rendered, x, y, 255);
+            }
+            const std::uint8_t* p = &rendered.rgb[3 * (static_cast<std::size_t>(y) * rendered.width + x)];
+            const bool edge = x == 0 || y == 0 || x == raster.width - 1 || y == raster.height - 1;
+            if ((p[0] < 160 || p[1] < 160 || p[2] < 160) && !ink && (border || !edge)) ++a.stray;
+        }
+    return a;
+}
+
 TEST_P(RenderToolPdf, IsReadByPdfToolsAndRendersAsTheRaster) {
     std::vector<std::string> pdfArgs = GetParam().options, pngArgs = GetParam().options;
     pdfArgs.insert(pdfArgs.end(), {"-o", (out_ / "a.pdf").string()});
@@ -99,23 +125,24 @@ TEST_P(RenderToolPdf, IsReadByPdfToolsAndRendersAsTheRaster) {
     ASSERT_TRUE(page && raster);
     ASSERT_EQ(page->width, 600);
     ASSERT_EQ(page->height, 500 + kPdfNoteStripPixels);
-    // Every drawn pixel has ink beside it on the page, and the page's clear ink lies beside
-    // a drawn pixel: the same lines, give or take the renderer's smoothing of their edges.
-    int drawn = 0, missing = 0, stray = 0;
-    for (int y = 0; y < 500; ++y)
-        for (int x = 0; x < 600; ++x) {
-            const bool ink = InkNear(*raster, x, y, 255);
-            const std::uint8_t* r = &raster->rgb[3 * (static_cast<std::size_t>(y) * 600 + x)];
-            if (r[0] != 255 || r[1] != 255 || r[2] != 255) {
-                ++drawn;
-                missing += !InkNear(*page, x, y, 255);
-            }
-            const std::uint8_t* p = &page->rgb[3 * (static_cast<std::size_t>(y) * 600 + x)];
-            if ((p[0] < 160 || p[1] < 160 || p[2] < 160) && !ink) ++stray;
-        }
-    EXPECT_GT(drawn, 300);
-    EXPECT_EQ(missing, 0);
-    EXPECT_EQ(stray, 0);
+    const InkAgreement onPage = CompareInk(*raster, *page);
+    EXPECT_GT(onPage.drawn, 300);
+    EXPECT_EQ(onPage.missing, 0);
+    EXPECT_EQ(onPage.stray, 0);
+
+    // The SVG of the same options, rendered at its own size, agrees as well.
+    std::vector<std::string> svgArgs = GetParam().options;
+    svgArgs.insert(svgArgs.end(), {"-o", (out_ / "a.svg").string()});
+    ASSERT_EQ(Run(svgArgs).status, GetParam().status);
+    RUN_INSTALLED_TOOL(converted, "librsvg2-bin", "rsvg-convert", (out_ / "a.svg").string(), "-o",
+                       (root_ / "svg.png").string());
+    ASSERT_EQ(*converted, 0);
+    const std::optional<RgbImage> svg = ReadImage(root_ / "svg.png");
+    ASSERT_TRUE(svg);
+    ASSERT_EQ(svg->width, 600);
+    const InkAgreement inSvg = CompareInk(*raster, *svg, false);
+    EXPECT_EQ(inSvg.missing, 0);
+    EXPECT_EQ(inSvg.stray, 0);
 }
 
 const PdfCase kPdfCases[] = {
@@ -137,6 +164,16 @@ const PdfCase kPdfCases[] = {
      {"--x1", "-0.3", "--x2", "0.7", "--y1", "-1.5", "--y2", "-0.7", "--clip", "--outline", "--hidden",
       "hide"}},
     {"MarkedPoint", {"--view", "front", "--point", "1.5707963267948966,0"}},
+    // The centre lines alone, so that every dash and dot is seen: the axis and the circle's
+    // trace across each other, the cross seen end-on with the circle, an oblique view's
+    // ellipse, and a zoomed view whose lines run off the canvas, left out and clipped.
+    {"CentreLinesFront", {"--view", "front", "--curves", "0,0", "--centre-lines"}},
+    {"CentreLinesTop", {"--view", "top", "--curves", "0,0", "--centre-lines"}},
+    {"CentreLinesCavalierWithOutline", {"--view", "cavalier", "--fit", "--outline", "--centre-lines"}},
+    {"CentreLinesZoomedIn",
+     {"--view", "isometric", "--x1", "-2", "--x2", "1", "--curves", "0,0", "--centre-lines"}},
+    {"CentreLinesZoomedInClipped",
+     {"--view", "isometric", "--x1", "-2", "--x2", "1", "--curves", "0,0", "--centre-lines", "--clip"}},
     {"ErrorMidway", {"--i1", "1e30"}, 1},
 };
 

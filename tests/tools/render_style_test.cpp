@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 
@@ -180,17 +181,18 @@ bool Inked(const RgbImage& image, int x, int y) {
     return p[0] != 255 || p[1] != 255 || p[2] != 255;
 }
 
-// What a cell shows at its centre and on the ring of radius 3 about it (at the sheet's scale):
-// the view from above is a ring around an empty hole; the front and side views are the tube
-// seen across, drawn through the centre.
+// What a cell shows near its centre, off the centre lines that cross there (20 pixels down
+// and right), and on the ring of radius 3 about it (at the sheet's scale): the view from
+// above is a ring around an empty hole; the front and side views are the tube seen across,
+// drawn through the centre.
 struct CellLook {
     bool centre, ring;
 };
 
 CellLook LookAt(const RgbImage& sheet, int column, int row) {
-    const int cx = column * kSheetCell + kSheetCell / 2, cy = row * kSheetCell + kSheetCell / 2;
+    const int cx = column * kSheetCell + kSheetCell / 2 + 20, cy = row * kSheetCell + kSheetCell / 2 + 20;
     const int ring = static_cast<int>(kSheetCell * 3 / (2 * 1.15 * 4)); // radius 3 in pixels
-    return {Inked(sheet, cx, cy) || Inked(sheet, cx, cy + 1), Inked(sheet, cx, cy - ring)};
+    return {Inked(sheet, cx, cy) || Inked(sheet, cx, cy + 1), Inked(sheet, cx - 20, cy - 20 - ring)};
 }
 
 TEST_F(RenderTool, SheetLaysOutTheViewsByTheConvention) {
@@ -239,6 +241,13 @@ TEST_F(RenderTool, SheetAsSvgGroupsEachView) {
                            "axonometric-visible"})
         EXPECT_NE(svg.find(std::string("id=\"") + id + '"'), std::string::npos) << id;
     EXPECT_NE(svg.find("stroke-dasharray"), std::string::npos);
+    // Every view has its centre lines: the axis or the cross, and the circle or its trace.
+    for (const std::string view : {"front", "above", "side", "axonometric"}) {
+        const std::size_t start = svg.find("<g id=\"" + view + "-centre-lines\"");
+        ASSERT_NE(start, std::string::npos) << view;
+        const std::string group = svg.substr(start, svg.find("</g>", start) - start);
+        EXPECT_GE(std::count(group.begin(), group.end(), '\n'), view == "above" ? 3 + 1 : 2 + 1) << view;
+    }
 }
 
 TEST(RenderOptionsSheet, RefusesWhatASheetCannotBe) {
@@ -314,6 +323,46 @@ TEST_F(RenderTool, SvgAndPdfMarkThePointAsTheRasterDoes) {
                 const std::uint8_t* p = &png->rgb[3 * (static_cast<std::size_t>(y) * png->width + x)];
                 EXPECT_TRUE(p[0] == 0 && p[1] == 0 && p[2] == 0) << x << ',' << y;
             }
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+// The centre lines in SVG: a group of their own after the drawing's, plain or styled, a
+// polyline for each run the engine drew (the axis or the cross's two lines, and the circle),
+// dashed as the raster's pattern; without the option no such group.
+TEST_F(RenderTool, SvgHasTheCentreLinesInAGroupOfTheirOwn) {
+    const struct {
+        std::vector<std::string> options;
+        long lines;
+        bool styled;
+    } cases[] = {
+        {{"--view", "front", "--centre-lines"}, 2, false},
+        {{"--view", "top", "--centre-lines", "--outline"}, 3, true},
+        {{"--view", "isometric", "--fit", "--centre-lines", "--hidden", "hide"}, 2, true},
+        {{"--view", "front"}, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.options));
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"-o", (out_ / "a.svg").string()});
+        ASSERT_EQ(Run(args).status, 0);
+        const std::string svg = ReadFile(out_ / "a.svg");
+        EXPECT_EQ(svg.find("<g id=\"visible\"") != std::string::npos, c.styled);
+        const std::size_t start = svg.find("<g id=\"centre-lines\"");
+        if (c.lines == 0) {
+            EXPECT_EQ(start, std::string::npos);
+            continue;
+        }
+        ASSERT_NE(start, std::string::npos);
+        EXPECT_EQ(svg.find("<g id=", start + 1), std::string::npos); // the last group
+        const std::string group = svg.substr(start, svg.find("</g>", start) - start);
+        EXPECT_EQ(group.rfind("<g id=\"centre-lines\" stroke=\"rgb(0,0,0)\" stroke-linecap=\"butt\" "
+                              "stroke-dasharray=\"24 3 1 3\" stroke-dashoffset=\"0.5\">",
+                              0),
+                  0u);
+        long lines = 0;
+        for (std::size_t at = 0; (at = group.find("<polyline", at)) != std::string::npos; ++at)
+            ++lines;
         EXPECT_EQ(lines, c.lines);
     }
 }

@@ -42,21 +42,27 @@ TEST(DrawStyleMenu, KeysSetTheStyleAndDrawTheViewInIt) {
         QKeyCombination key;
         DrawStyle style;
     } steps[] = {
-        {Qt::Key_O, {true, HiddenLines::Show, false}},  {Qt::Key_H, {true, HiddenLines::Dashed, false}},
-        {Qt::Key_H, {true, HiddenLines::Hide, false}},  {Qt::Key_O, {false, HiddenLines::Hide, false}},
+        {Qt::Key_O, {true, HiddenLines::Show, false}},
+        {Qt::Key_H, {true, HiddenLines::Dashed, false}},
+        {Qt::Key_H, {true, HiddenLines::Hide, false}},
+        {Qt::Key_O, {false, HiddenLines::Hide, false}},
         {Qt::Key_H, {false, HiddenLines::Show, false}},
+        {Qt::Key_L, DrawStyle{.centreLines = true}},
+        {Qt::Key_O, DrawStyle{.outline = true, .centreLines = true}},
+        {Qt::Key_L, {true, HiddenLines::Show, false}},
     };
     for (const auto& step : steps) {
         key(program, step.key);
         EXPECT_EQ(program.draw3d().Style, step.style);
         EXPECT_EQ(program.view()->outlineAction()->isChecked(), step.style.outline);
         EXPECT_TRUE(program.view()->hiddenLinesAction(step.style.hidden)->isChecked());
+        EXPECT_EQ(program.view()->centreLinesAction()->isChecked(), step.style.centreLines);
         EXPECT_EQ(program.canvasCopy(), pictureIn(step.style));
     }
     program.view()->clipAction()->trigger();
     EXPECT_TRUE(program.draw3d().Style.clip);
     program.view()->hiddenLinesAction(HiddenLines::Dashed)->trigger();
-    EXPECT_EQ(program.canvasCopy(), pictureIn({false, HiddenLines::Dashed, true}));
+    EXPECT_EQ(program.canvasCopy(), pictureIn({true, HiddenLines::Dashed, true}));
 }
 
 TEST(DrawStyleMenu, BackAndForwardDrawEachViewInItsStyle) {

@@ -364,12 +364,26 @@ TEST(PictureMenu, OffersThePictureViewAndAxesItemsInOrderWithTheirKeys) {
                                   "Show Axes\tA",
                                   "Axes in Saved Pictures\t",
                                   "Show Control Panel\tCtrl+Shift+P"}));
-    EXPECT_EQ(views,
-              (QStringList{"Isometric\t1", "Dimetric\t2", "Cavalier\t3", "Cabinet\t4", "Planometric\t5",
-                           "Front\t6", "Top\t7", "Side (from the left)\t8", "\t", "First-Angle Projection\t",
-                           "Third-Angle Projection\t", "\t", "Outline\tO", "Hidden Lines\t",
-                           "Clip at the Edge\t", "\t", QString::fromUtf8("Curves\u2026\t"),
-                           QString::fromUtf8("Mark Point\u2026\t"), "Clear Point\t"}));
+    EXPECT_EQ(views, (QStringList{"Isometric\t1",
+                                  "Dimetric\t2",
+                                  "Cavalier\t3",
+                                  "Cabinet\t4",
+                                  "Planometric\t5",
+                                  "Front\t6",
+                                  "Top\t7",
+                                  "Side (from the left)\t8",
+                                  "\t",
+                                  "First-Angle Projection\t",
+                                  "Third-Angle Projection\t",
+                                  "\t",
+                                  "Outline\tO",
+                                  "Hidden Lines\t",
+                                  "Clip at the Edge\t",
+                                  "Centre Lines\tL",
+                                  "\t",
+                                  QString::fromUtf8("Curves\u2026\t"),
+                                  QString::fromUtf8("Mark Point\u2026\t"),
+                                  "Clear Point\t"}));
 }
 
 // The help's menu list is written beside the menu: every item, in the menu's order, each key

@@ -101,4 +101,41 @@ TEST(ViewActions, CurvesAndPointAreKeptWithTheViewAndClearPointClearsOnlyThePoin
     EXPECT_EQ(model.style(), marked);
 }
 
+// Centre Lines by its key in either face: a toggle of the style, checked as it stands, kept
+// with each view drawn so that Back and Forward bring it back with the view.
+TEST(ViewActions, CentreLinesToggleAndAreKeptWithEachView) {
+    const ViewAction* lines = ActionForKey("L", kProgram);
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines, ActionForKey("L", kPage));
+    EXPECT_EQ(lines->id, ActionId::CentreLines);
+    EXPECT_EQ(lines->menu, "View");
+    EXPECT_TRUE(ChoosesStyle(lines->id));
+    ViewModel model;
+    model.setStartView(DefaultParameterTexts());
+    EXPECT_EQ(ActionChecked(model, *lines), false);
+    const auto run = [&](const ViewAction& action) {
+        const std::optional<ViewStep> step = RunAction(model, action, 0);
+        ASSERT_TRUE(step && step->draw);
+        model.recordDrawn(model.texts()); // as a face does once it drew
+    };
+    run(*lines);
+    EXPECT_TRUE(model.style().centreLines);
+    EXPECT_EQ(ActionChecked(model, *lines), true);
+    run(*ActionForKey("6", kPage)); // Front, in the style as it is
+    EXPECT_TRUE(model.style().centreLines);
+    run(*lines);
+    EXPECT_FALSE(model.style().centreLines);
+    // Back through Front without, Front with, the start view with and without them.
+    for (const bool expected : {true, true, false}) {
+        EXPECT_TRUE(model.back().draw);
+        EXPECT_EQ(model.style().centreLines, expected);
+    }
+    for (const bool expected : {true, true, false}) {
+        EXPECT_TRUE(model.forward().draw);
+        EXPECT_EQ(model.style().centreLines, expected);
+    }
+    // The other parts of the style stay as they were.
+    EXPECT_EQ(model.style(), DrawStyle{});
+}
+
 } // namespace

@@ -346,8 +346,9 @@ class Page(PageCase):
         items = self.menu_items()
         titles = [title for title, _, _ in items]
         at = titles.index("Clip at the Edge")
-        self.assertEqual(items[at + 1:at + 4],
-                         [["Curves\u2026", "", True], ["Mark Point\u2026", "", True], ["Clear Point", "", False]])
+        self.assertEqual(items[at + 1:at + 5],
+                         [["Centre Lines", "L", True], ["Curves\u2026", "", True], ["Mark Point\u2026", "", True],
+                          ["Clear Point", "", False]])
         find = lambda id_: self.driver.find_element(By.ID, id_)
         value = lambda id_: find(id_).get_attribute("value")
         steps = (  # the dialog, what it opens with, refuses with the option's message, takes
@@ -377,11 +378,11 @@ class Page(PageCase):
         self.canvas.send_keys(Keys.CONTROL + Keys.SHIFT + "c")
         self.assertTrue(find("status").text.endswith(" --curves 24,12 --point 1,-2.5 -o torus.png"), find("status").text)
         # Cleared, then back: the point and its picture again.
-        self.assertEqual(self.menu_items()[at + 3], ["Clear Point", "", True])
+        self.assertEqual(self.menu_items()[at + 4], ["Clear Point", "", True])
         self.choose("Clear Point")
         self.wait_drawn()
         self.assertPictureIsRenderersIn(marked[:2])
-        self.assertEqual(self.menu_items()[at + 3], ["Clear Point", "", False])
+        self.assertEqual(self.menu_items()[at + 4], ["Clear Point", "", False])
         self.canvas.send_keys(Keys.ALT + Keys.ARROW_LEFT)
         self.wait_drawn()
         self.assertPictureIsRenderersIn(marked)
@@ -389,6 +390,29 @@ class Page(PageCase):
         self.open("#--view=dimetric&--curves=24,12&--point=1,-2.5")
         self.wait_drawn()
         self.assertPictureIsRenderersIn(marked)
+
+    def test_centre_lines_by_link_key_and_menu_kept_with_the_view(self):
+        # The link's option draws them as the renderer does, Copy View as Command writes them,
+        # and L takes them away and back, one step of the history each.
+        self.open("#--view=top&--centre-lines")
+        self.wait_drawn()
+        self.assertPictureIsRenderersIn(["--centre-lines"])
+        self.canvas.send_keys(Keys.CONTROL + Keys.SHIFT + "c")
+        self.assertTrue(self.driver.find_element(By.ID, "status").text.endswith(" --centre-lines -o torus.png"))
+        at = [title for title, _, _ in self.menu_items()].index("Centre Lines")
+        self.canvas.send_keys("l")
+        self.wait_drawn()
+        self.assertPictureIsRenderersIn([])
+        self.canvas.send_keys(Keys.ALT + Keys.ARROW_LEFT)
+        self.wait_drawn()
+        self.assertPictureIsRenderersIn(["--centre-lines"])
+        # The menu's item is checked as the view stands.
+        self.canvas.send_keys(Keys.SHIFT + Keys.F10)
+        item = self.driver.find_elements(By.CSS_SELECTOR, "#menu button")[at]
+        self.assertEqual(item.get_attribute("aria-checked"), "true")
+        item.click()
+        self.wait_drawn()
+        self.assertPictureIsRenderersIn([])
 
     def test_a_drag_is_one_step_zoom_stops_and_a_changed_link_is_drawn(self):
         self.open("#--view=dimetric&--fit")

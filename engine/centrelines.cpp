@@ -1,0 +1,288 @@
+// The centre lines of the torus, narrow and long-dashed dotted: its axis and its centre circle,
+// or a centre cross where the axis is seen end-on, drawn over everything the torus shows.
+
+#include "draw3d.h"
+
+#include "drawobserver.h"
+#include "floatmath.h"
+
+#include <cstdint>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct Screen {
+    Extended x, y;
+};
+
+Extended Length(Screen v) {
+    return Sqrt(v.x * v.x + v.y * v.y);
+}
+
+bool Finite(Extended x) {
+    return x - x == 0;
+}
+
+// The pattern in canvas pixels: the lines are kWireWidth wide.
+Extended PatternLength(int widths) {
+    return static_cast<Extended>(widths * kWireWidth);
+}
+
+// The circle gets a point about every kCirclePixels of its widest extent, within these bounds:
+// its chords then stay within a fiftieth of a pixel of it at any size the canvas shows whole.
+constexpr int kLeastCirclePieces = 64;
+constexpr int kMostCirclePieces = 4096;
+constexpr int kCirclePixels = 4;
+
+// A line longer than this many pixels is not drawn: its pattern's places are lost to rounding.
+const Extended kLongestLine = 0x1p40;
+
+// The integers next below and above x, for 0 <= x < 2^62.
+std::int64_t FloorOf(Extended x) {
+    return static_cast<std::int64_t>(x);
+}
+std::int64_t CeilingOf(Extended x) {
+    const std::int64_t t = static_cast<std::int64_t>(x);
+    return static_cast<Extended>(t) < x ? t + 1 : t;
+}
+
+// x rounded to an integer, ties to even, for |x| < 2^62: adding 1.5 * 2^63 leaves no
+// fraction bits, as RoundToPixel does it.
+Extended Rounded(Extended x) {
+    const Extended kRounder = 0x1.8p63;
+    return (x + kRounder) - kRounder;
+}
+
+// x modulo p for 0 <= x < 2^62 p.
+Extended Remainder(Extended x, Extended p) {
+    const Extended q = x / p;
+    if (!(q >= 0 && q < 0x1p62)) return 0;
+    Extended r = x - static_cast<Extended>(static_cast<std::int64_t>(q)) * p;
+    if (r < 0) r = r + p;
+    if (r >= p) r = r - p;
+    return r;
+}
+
+// Draws polylines of canvas points as centre lines: each point rounded to its pixel, the runs
+// of segments that the style draws (every segment with clipping; else those with both ends on
+// the canvas) reported to the observer and patterned from their starts.
+class PatternPainter {
+  public:
+    explicit PatternPainter(TDraw3D& v) : v_(v) {}
+
+    // A point farther than margin off the canvas ends the run there: no segment of one so far
+    // off reaches the canvas when the segments are at most margin long.
+    void Draw(const std::vector<Screen>& points, Extended margin) {
+        const Extended right = static_cast<Extended>(v_.Image->Width()) + margin;
+        const Extended bottom = static_cast<Extended>(v_.Image->Height()) + margin;
+        std::vector<TPixel> run;
+        bool havePrevious = false;
+        TPixel previous{0, 0};
+        for (const Screen& s : points) {
+            if (!(s.x >= -margin && s.x <= right && s.y >= -margin && s.y <= bottom)) {
+                Flush(run);
+                havePrevious = false;
+                continue;
+            }
+            const TPixel p{RoundToPixel(s.x), RoundToPixel(s.y)};
+            if (havePrevious) {
+                if (v_.Style.clip || (v_.OnCanvas(previous) && v_.OnCanvas(p))) {
+                    if (run.empty()) run.push_back(previous);
+                    run.push_back(p);
+                } else {
+                    Flush(run);
+                }
+            }
+            previous = p;
+            havePrevious = true;
+        }
+        Flush(run);
+    }
+
+  private:
+    void Flush(std::vector<TPixel>& run) {
+        if (run.size() >= 2) {
+            if (v_.Observer) v_.Observer->PartDrawn(PartKind::CentreLine, run, DashedRun{});
+            DrawPattern(run);
+        }
+        run.clear();
+    }
+
+    // The pattern's dashes along the run from its start, measured along its segments between
+    // pixel centres. Only the stretch of a segment near the canvas is walked, the phase there
+    // in closed form, so that the work is bounded by the canvas.
+    void DrawPattern(const std::vector<TPixel>& run) {
+        const Extended period = PatternLength(kLongDashDotPeriodWidths);
+        // Where the dashes' first and last pixels lie within a period: a dash of n widths
+        // covers n pixels, its ends' centres n - 1 apart.
+        std::vector<std::pair<Extended, Extended>> dashes;
+        int at = 0;
+        for (std::size_t i = 0; i < std::size(kLongDashDotWidths); at += kLongDashDotWidths[i], ++i)
+            if (i % 2 == 0)
+                dashes.push_back({PatternLength(at), PatternLength(at + kLongDashDotWidths[i] - 1)});
+        const int most = (v_.Image->Width() + v_.Image->Height() + 16) / kLongDashDotPeriodWidths + 4;
+        Extended offset = 0; // the run's length up to this segment, modulo the period
+        for (std::size_t i = 0; i + 1 < run.size(); ++i) {
+            const TPixel a = run[i], b = run[i + 1];
+            const Extended dx = static_cast<Extended>(b.X) - a.X, dy = static_cast<Extended>(b.Y) - a.Y;
+            const Extended length = Sqrt(dx * dx + dy * dy);
+            const Extended start = offset;
+            offset = Remainder(offset + length, period);
+            Extended from = 0, to = 0;
+            if (!(length > 0) || !NearCanvas(a, dx, dy, from, to)) continue;
+            auto pixelAt = [&](Extended s) {
+                if (s <= 0) return a;
+                if (s >= length) return b;
+                const Extended f = s / length;
+                return TPixel{RoundToPixel(a.X + f * dx), RoundToPixel(a.Y + f * dy)};
+            };
+            from = from * length, to = to * length;
+            const Extended first = from - Remainder(start + from, period); // a period's start
+            for (int n = 0; n < most; ++n) {
+                const Extended s = first + static_cast<Extended>(n) * period;
+                // A dash starting at a run's very end is drawn there, its first pixel: the dash
+                // arrays' half width before it inks the last half pixel of the path.
+                if (!(s < to || (i + 2 == run.size() && s == length && to == length))) break;
+                for (const auto& [on, off] : dashes) {
+                    const Extended lo = s + on > 0 ? s + on : Extended(0);
+                    const Extended hi = s + off < length ? s + off : length;
+                    if (lo <= hi) v_.PlotLine(pixelAt(lo), pixelAt(hi), 0, 0, 0, kWireWidth);
+                }
+            }
+        }
+    }
+
+    // The fractions [from, to] of the segment from a by (dx, dy) within a few pixels of the
+    // canvas, where a dash with its ends rounded can reach it; false if none is.
+    bool NearCanvas(TPixel a, Extended dx, Extended dy, Extended& from, Extended& to) const {
+        const Extended margin = 4;
+        const Extended lows[2] = {-margin, -margin};
+        const Extended highs[2] = {static_cast<Extended>(v_.Image->Width() - 1) + margin,
+                                   static_cast<Extended>(v_.Image->Height() - 1) + margin};
+        const Extended starts[2] = {static_cast<Extended>(a.X), static_cast<Extended>(a.Y)};
+        const Extended deltas[2] = {dx, dy};
+        from = 0, to = 1;
+        for (int k = 0; k < 2; ++k) {
+            if (deltas[k] == 0) {
+                if (starts[k] < lows[k] || starts[k] > highs[k]) return false;
+                continue;
+            }
+            Extended t0 = (lows[k] - starts[k]) / deltas[k], t1 = (highs[k] - starts[k]) / deltas[k];
+            if (t0 > t1) std::swap(t0, t1);
+            if (t0 > from) from = t0;
+            if (t1 < to) to = t1;
+        }
+        return from <= to;
+    }
+
+    TDraw3D& v_;
+};
+
+} // namespace
+
+void TDraw3D::DrawCentreLines() {
+    const ExtendedPoint2D centre = CanvasOf(PlaneOf(0, 0, 0));
+    const Screen o{centre.u, centre.v};
+    // The canvas steps of a unit along each axis: the map is linear about the centre's image.
+    auto step = [&](Extended x, Extended y, Extended z) {
+        const ExtendedPoint2D c = CanvasOf(PlaneOf(x, y, z));
+        return Screen{c.u - o.x, c.v - o.y};
+    };
+    const Screen ex = step(1, 0, 0), ey = step(0, 1, 0), ez = step(0, 0, 1);
+    for (const Extended value : {o.x, o.y, ex.x, ex.y, ey.x, ey.y, ez.x, ez.y})
+        if (!Finite(value)) return; // a window beyond the range: nothing to place them by
+    const Extended R = kTorusMajorRadius, r = kTorusMinorRadius;
+    const Extended period = PatternLength(kLongDashDotPeriodWidths);
+    // A long dash from its first pixel's centre to its last's.
+    const Extended dash = PatternLength(kLongDashDotWidths[0] - 1);
+    const Extended overhang = PatternLength(kCentreLineOverhangWidths);
+    PatternPainter painter(*this);
+
+    // The line through the centre along the canvas direction v, reaching overhang beyond the
+    // torus's extent along it (its support in the direction w that v's unit vector u carries
+    // back to space: R |w_xy| + r |w|). Its length is an even number of periods and a long
+    // dash, so that a long dash is centred on the centre and the line ends in long dashes;
+    // its points are a period apart, and only those near the canvas are made.
+    auto line = [&](Screen v) {
+        const Extended length = Length(v);
+        if (!(length > 0) || !Finite(length)) return;
+        const Screen u{v.x / length, v.y / length};
+        const Extended wx = u.x * ex.x + u.y * ex.y, wy = u.x * ey.x + u.y * ey.y,
+                       wz = u.x * ez.x + u.y * ez.y;
+        const Extended across = Sqrt(wx * wx + wy * wy);
+        const Extended reach = R * across + r * Sqrt(across * across + wz * wz) + overhang;
+        if (!(2 * reach < kLongestLine)) return;
+        const std::int64_t halfPeriods = CeilingOf((2 * reach - dash) / (2 * period));
+        const Extended total = static_cast<Extended>(2 * halfPeriods) * period + dash;
+        // From a whole pixel, so that a line along a row or a column has every point a whole
+        // number of pixels from it: a centre on a pixel would put them all halfway between two,
+        // where rounding to even would space them unevenly.
+        const Screen start{Rounded(o.x - total / 2 * u.x), Rounded(o.y - total / 2 * u.y)};
+        // The part of the line within the canvas widened by two periods.
+        const Extended margin = 2 * period;
+        Extended from = 0, to = total;
+        const Extended lows[2] = {-margin, -margin};
+        const Extended highs[2] = {static_cast<Extended>(Image->Width()) + margin,
+                                   static_cast<Extended>(Image->Height()) + margin};
+        const Extended starts[2] = {start.x, start.y}, dirs[2] = {u.x, u.y};
+        for (int k = 0; k < 2; ++k) {
+            if (dirs[k] == 0) {
+                if (starts[k] < lows[k] || starts[k] > highs[k]) return;
+                continue;
+            }
+            Extended s0 = (lows[k] - starts[k]) / dirs[k], s1 = (highs[k] - starts[k]) / dirs[k];
+            if (s0 > s1) std::swap(s0, s1);
+            if (s0 > from) from = s0;
+            if (s1 < to) to = s1;
+        }
+        if (!(from <= to)) return;
+        // Point k is k periods along; the last, 2 halfPeriods + 1, is the end.
+        const std::int64_t firstK = FloorOf(from / period);
+        const std::int64_t toK = CeilingOf(to / period);
+        const std::int64_t lastK = toK < 2 * halfPeriods + 1 ? toK : 2 * halfPeriods + 1;
+        std::vector<Screen> points;
+        for (std::int64_t k = firstK; k <= lastK; ++k) {
+            Extended s = static_cast<Extended>(k) * period;
+            if (s > total) s = total;
+            points.push_back({start.x + s * u.x, start.y + s * u.y});
+        }
+        painter.Draw(points, margin);
+    };
+
+    // Seen end-on (the tube's height along it under a pixel), the axis is a centre cross
+    // along the images of the x and y axes.
+    if (Length(ez) * (2 * r) < 1) {
+        line(ex);
+        line(ey);
+    } else {
+        line(ez);
+    }
+
+    // The centre circle, or its trace where it is seen edge-on (its narrower half-axis under
+    // half a pixel): from fi = 0 (on the y axis) towards the x axis, as on the torus.
+    const Extended s = ex.x * ex.x + ex.y * ex.y + ey.x * ey.x + ey.y * ey.y;
+    const Extended det = ex.x * ey.y - ex.y * ey.x;
+    const Extended narrowest = Sqrt((s - Sqrt(s * s - 4 * det * det)) / 2); // the smaller singular value
+    if (!(R * narrowest >= Extended(1) / 2)) {
+        line(Length(ex) >= Length(ey) ? ex : ey);
+        return;
+    }
+    const Extended widest = R * Sqrt(s);
+    Extended wanted = kExtendedTwoPi * widest / kCirclePixels;
+    if (!(wanted >= kLeastCirclePieces)) wanted = kLeastCirclePieces;
+    if (!(wanted <= kMostCirclePieces)) wanted = kMostCirclePieces;
+    const int pieces = static_cast<int>(static_cast<std::int64_t>(wanted));
+    std::vector<Screen> points;
+    points.reserve(static_cast<std::size_t>(pieces) + 1);
+    for (int k = 0; k <= pieces; ++k) {
+        // The last point is the first, exactly.
+        const Extended fi = kExtendedTwoPi * k / pieces;
+        const Extended sinFi = k == pieces ? Extended(0) : Sine(fi);
+        const Extended cosFi = k == pieces ? Extended(1) : Cosine(fi);
+        points.push_back({o.x + R * (sinFi * ex.x + cosFi * ey.x), o.y + R * (sinFi * ex.y + cosFi * ey.y)});
+    }
+    // A chord is at most the circle's widest circumference over the pieces.
+    painter.Draw(points, kExtendedTwoPi * widest / pieces + 8);
+}
