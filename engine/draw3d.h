@@ -37,6 +37,9 @@ inline constexpr int CurveCapacity = 801;
 inline constexpr double kTorusMajorRadius = 3;
 inline constexpr double kTorusMinorRadius = 1;
 
+// The step between the points of a curve: a hundredth of the range the curve runs over.
+Extended SampleStep(Extended range);
+
 // A point of the torus with major radius R and minor radius r; fi is measured
 // from the y axis towards the x axis, psi around the tube.
 TPoint3D TorusPoint(double R, double r, double fi, double psi);

@@ -35,7 +35,7 @@ PointImage PointImageOf(const TDraw3D& draw3d, TorusAngles angles) {
     image.at = draw3d.CanvasOf(draw3d.PlaneOf(P.x, P.y, P.z));
     image.placed = Abs(image.at.u) <= kFarthestPixel && Abs(image.at.v) <= kFarthestPixel;
     if (image.placed) image.pixel = {RoundToPixel(image.at.u), RoundToPixel(image.at.v)};
-    image.seen = SeenAlong(P, ViewDirection(draw3d));
+    image.seen = SeenAlong(P, ViewDirection(draw3d), OnTorus::Anywhere, PatchOf(draw3d));
     return image;
 }
 

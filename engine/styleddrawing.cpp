@@ -63,19 +63,26 @@ bool ClipToBox(Screen a, Screen b, Screen low, Screen high, Extended& from, Exte
     return from <= to;
 }
 
-// A point of a curve: its parameter, where it lands, its pixel and whether it is seen.
+// How a point of a curve looks: seen, hidden, or off the patch drawn (not drawn at all).
+enum class Look { Seen, Hidden, Undrawn };
+
+Look LookOf(bool seen) {
+    return seen ? Look::Seen : Look::Hidden;
+}
+
+// A point of a curve: its parameter, where it lands, its pixel and how it looks.
 struct Vertex {
     Extended t;
     Screen at;
     TPixel pixel;
-    bool seen;
+    Look look;
 };
 
-// A run of one curve with one visibility.
+// A run of one curve with one look.
 struct Part {
     std::vector<Screen> at;
     std::vector<TPixel> pixels;
-    bool seen = true;
+    Look look = Look::Seen;
 };
 
 struct Pen {
@@ -84,15 +91,15 @@ struct Pen {
     bool outline;
 };
 
-// The parts of a curve: a new part at each change of visibility between neighbours, found
-// by halving the parameter interval; place(i, t) is where the curve is at t in (t_i, t_i+1).
-template <class SeenAt, class Place>
-std::vector<Part> SplitByVisibility(const std::vector<Vertex>& vs, SeenAt seenAt, Place place) {
+// The parts of a curve: a new part at each change of look between neighbours, found by
+// halving the parameter interval; place(i, t) is where the curve is at t in (t_i, t_i+1).
+template <class LookAt, class Place>
+std::vector<Part> SplitByLook(const std::vector<Vertex>& vs, LookAt lookAt, Place place) {
     std::vector<Part> parts;
     if (vs.empty()) return parts;
-    parts.push_back({{vs[0].at}, {vs[0].pixel}, vs[0].seen});
+    parts.push_back({{vs[0].at}, {vs[0].pixel}, vs[0].look});
     for (std::size_t i = 1; i < vs.size(); ++i) {
-        if (vs[i].seen != parts.back().seen) {
+        if (vs[i].look != parts.back().look) {
             Extended lo = vs[i - 1].t, hi = vs[i].t;
             const Extended span = Distance(vs[i - 1].at, vs[i].at);
             const Extended whole = hi - lo;
@@ -101,13 +108,13 @@ std::vector<Part> SplitByVisibility(const std::vector<Vertex>& vs, SeenAt seenAt
                 if (Abs(gap) * span <= kSplitPrecision * Abs(whole)) break;
                 const Extended mid = lo + gap / 2;
                 if (mid == lo || mid == hi) break;
-                (seenAt(mid) == vs[i - 1].seen ? lo : hi) = mid;
+                (lookAt(mid) == vs[i - 1].look ? lo : hi) = mid;
             }
             const Screen split = place(i - 1, lo + (hi - lo) / 2);
             const TPixel pixel = PixelOf(split);
             parts.back().at.push_back(split);
             parts.back().pixels.push_back(pixel);
-            parts.push_back({{split}, {pixel}, vs[i].seen});
+            parts.push_back({{split}, {pixel}, vs[i].look});
         }
         parts.back().at.push_back(vs[i].at);
         parts.back().pixels.push_back(vs[i].pixel);
@@ -120,12 +127,14 @@ class PartPainter {
     explicit PartPainter(TDraw3D& v) : v_(v) {}
 
     void Draw(const Part& part, const Pen& pen) {
-        const PartKind kind = pen.outline ? (part.seen ? PartKind::Outline : PartKind::HiddenOutline)
-                                          : (part.seen ? PartKind::Visible : PartKind::Hidden);
-        const bool dashed = !part.seen && v_.Style.hidden == HiddenLines::Dashed;
-        if (!part.seen && v_.Style.hidden == HiddenLines::Hide) return;
+        if (part.look == Look::Undrawn) return;
+        const bool seen = part.look == Look::Seen;
+        const PartKind kind = pen.outline ? (seen ? PartKind::Outline : PartKind::HiddenOutline)
+                                          : (seen ? PartKind::Visible : PartKind::Hidden);
+        const bool dashed = !seen && v_.Style.hidden == HiddenLines::Dashed;
+        if (!seen && v_.Style.hidden == HiddenLines::Hide) return;
         // Hidden lines are narrow, the outline's hidden parts too (ISO 128's narrow line).
-        const Pen drawn{pen.red, pen.green, pen.blue, part.seen ? pen.width : kHiddenWidth, pen.outline};
+        const Pen drawn{pen.red, pen.green, pen.blue, seen ? pen.width : kHiddenWidth, pen.outline};
         if (dashed) return DrawDashed(part, kind, drawn);
         std::vector<TPixel> run;
         for (std::size_t i = 0; i + 1 < part.pixels.size(); ++i) {
@@ -313,7 +322,7 @@ void TDraw3D::DrawStyledWire(int family, std::uint16_t count) {
     std::vector<Vertex> vs(count);
     for (int i = 0; i < count; ++i) {
         const TPoint3D& P = Points[i];
-        vs[i] = {params_[i], ScreenOf(*this, {P.X, P.Y, P.Z}), MapToPixel(Project(P)), true};
+        vs[i] = {params_[i], ScreenOf(*this, {P.X, P.Y, P.Z}), MapToPixel(Project(P)), Look::Seen};
     }
     const Pen pen{PenRed, PenGreen, PenBlue, kWireWidth, false};
     PartPainter painter(*this);
@@ -327,12 +336,13 @@ void TDraw3D::DrawStyledWire(int family, std::uint16_t count) {
     }
     // The curve's own angle is fixed; the other runs with the parameter.
     const TrigSlot& fixed = family == 1 ? fiSlot_ : psiSlot_;
+    const TorusPatch patch = PatchOf(*this);
     auto seenFrom = [&](Extended s, Extended c) {
-        return SeenAlong(family == 1 ? TorusPointOf(fixed.sin, fixed.cos, s, c)
-                                     : TorusPointOf(s, c, fixed.sin, fixed.cos),
-                         d);
+        return LookOf(SeenAlong(family == 1 ? TorusPointOf(fixed.sin, fixed.cos, s, c)
+                                            : TorusPointOf(s, c, fixed.sin, fixed.cos),
+                                d, OnTorus::Anywhere, patch));
     };
-    auto seenAt = [&](Extended t) {
+    auto lookAt = [&](Extended t) {
         Extended s, c;
         SineCosine(t, s, c); // one reduction for both
         return seenFrom(s, c);
@@ -341,14 +351,14 @@ void TDraw3D::DrawStyledWire(int family, std::uint16_t count) {
     // of CPU for the default view with --outline --hidden dashed to PNG (perf stat -r 20).
     const TrigSlot* running = family == 1 ? psiSlots_ : fiSlots_;
     for (int i = 0; i < count; ++i)
-        vs[i].seen = seenFrom(running[i].sin, running[i].cos);
+        vs[i].look = seenFrom(running[i].sin, running[i].cos);
     // The drawn curve is the chord between samples: a split goes on the chord, in proportion.
     auto place = [&](std::size_t i, Extended t) {
         const Vertex &a = vs[i], &b = vs[i + 1];
         const Extended f = b.t != a.t ? (t - a.t) / (b.t - a.t) : 0;
         return Screen{a.at.x + f * (b.at.x - a.at.x), a.at.y + f * (b.at.y - a.at.y)};
     };
-    for (const Part& part : SplitByVisibility(vs, seenAt, place))
+    for (const Part& part : SplitByLook(vs, lookAt, place))
         painter.Draw(part, pen);
 }
 
@@ -357,7 +367,7 @@ void TDraw3D::DrawCanvasLine(ExtendedPoint2D from, ExtendedPoint2D to, bool seen
     const Extended far = 0x1p30; // beyond it a place has no pixel
     for (const Screen& s : {a, b})
         if (!(Abs(s.x) <= far && Abs(s.y) <= far)) return;
-    const Part part{{a, b}, {PixelOf(a), PixelOf(b)}, seen};
+    const Part part{{a, b}, {PixelOf(a), PixelOf(b)}, LookOf(seen)};
     PartPainter(*this).Draw(part, {0, 0, 0, kWireWidth, false});
 }
 
@@ -367,15 +377,21 @@ void TDraw3D::DrawOutline() {
     const Pen pen{0, 0, 0, kOutlineWidth, true};
     PartPainter painter(*this);
     const bool split = Style.hidden != HiddenLines::Show;
+    const TorusPatch patch = PatchOf(*this);
 
-    auto draw = [&](const std::vector<OutlinePoint>& curve, auto eval) {
+    // A curve of the contour (where), cut where it leaves the patch, or an edge of the patch.
+    auto draw = [&](const std::vector<OutlinePoint>& curve, auto eval, OnTorus where) {
         if (curve.size() < 2) return; // a point between pieces off the canvas
-        auto seenAt = [&](Extended t) { return SeenAlong(eval(t).p, d, OnTorus::OnContour); };
+        auto lookOf = [&](const Vec3& p) {
+            if (where == OnTorus::OnContour && !patch.Holds(p)) return Look::Undrawn;
+            return LookOf(!split || SeenAlong(p, d, where, patch));
+        };
+        auto lookAt = [&](Extended t) { return lookOf(eval(t).p); };
         auto place = [&](std::size_t, Extended t) { return eval(t).at; };
         std::vector<Vertex> vs;
         auto flush = [&] {
             if (vs.size() >= 2)
-                for (const Part& part : SplitByVisibility(vs, seenAt, place))
+                for (const Part& part : SplitByLook(vs, lookAt, place))
                     painter.Draw(part, pen);
             vs.clear();
         };
@@ -387,12 +403,12 @@ void TDraw3D::DrawOutline() {
         auto cut = [&](const OutlinePoint& a, const OutlinePoint& b, Extended f) {
             const Extended t = a.t + f * (b.t - a.t);
             const Screen at{a.at.x + f * (b.at.x - a.at.x), a.at.y + f * (b.at.y - a.at.y)};
-            return Vertex{t, at, PixelOf(at), !split || seenAt(t)};
+            return Vertex{t, at, PixelOf(at), lookAt(t)};
         };
         for (std::size_t k = 0; k < curve.size(); ++k) {
             const OutlinePoint& q = curve[k];
             if (inside(q.at) && (k == 0 || inside(curve[k - 1].at))) {
-                vs.push_back({q.t, q.at, PixelOf(q.at), !split || SeenAlong(q.p, d, OnTorus::OnContour)});
+                vs.push_back({q.t, q.at, PixelOf(q.at), lookOf(q.p)});
                 continue;
             }
             if (k == 0) continue;
@@ -400,9 +416,7 @@ void TDraw3D::DrawOutline() {
             Extended from = 0, to = 0;
             if (ClipToBox(p.at, q.at, low, high, from, to)) {
                 if (vs.empty()) vs.push_back(cut(p, q, from));
-                vs.push_back(inside(q.at) ? Vertex{q.t, q.at, PixelOf(q.at),
-                                                   !split || SeenAlong(q.p, d, OnTorus::OnContour)}
-                                          : cut(p, q, to));
+                vs.push_back(inside(q.at) ? Vertex{q.t, q.at, PixelOf(q.at), lookOf(q.p)} : cut(p, q, to));
             }
             if (!inside(q.at)) flush();
         }
@@ -481,7 +495,13 @@ void TDraw3D::DrawOutline() {
                          (zHigh - zLow) / 2 + pointRounding);
     };
 
-    long evaluated = 0; // points of the contour, for the observer
+    // The bounds of the patch, each range from its lower bound; a whole turn of fi from off
+    // the angles where a standard view puts a jump.
+    const Extended fiLow = Fi1 < Fi2 ? Fi1 : Fi2, fiHigh = Fi1 < Fi2 ? Fi2 : Fi1;
+    const Extended psiLow = Psi1 < Psi2 ? Psi1 : Psi2, psiHigh = Psi1 < Psi2 ? Psi2 : Psi1;
+    const Extended fiStart = patch.fi.whole ? kOutlineStart : fiLow;
+    const Extended fiEnd = patch.fi.whole ? kOutlineStart + kExtendedTwoPi : fiHigh;
+    long evaluated = 0; // points of the contour and the edges, for the observer
     for (const int branch : {1, -1}) {
         auto onBranch = [&](Extended fi) {
             Extended s, c, cosPsi = 0, sinPsi = 0;
@@ -497,9 +517,8 @@ void TDraw3D::DrawOutline() {
         OutlineSampler sampler(
             onBranch, [&](const OutlinePoint& a, const OutlinePoint& b) { return sectorOff(branch, a, b); },
             evaluated);
-        for (const auto& curve :
-             sampler.Sample(kOutlineStart, kOutlineStart + kExtendedTwoPi, kOutlinePieces, &jumps))
-            draw(curve, onBranch);
+        for (const auto& curve : sampler.Sample(fiStart, fiEnd, kOutlinePieces, &jumps))
+            draw(curve, onBranch, OnTorus::OnContour);
         // At a jump the branch passes from the top of the tube to its bottom along half the
         // meridian circle there: the inner half on one branch, the outer on the other.
         for (const auto& [before, after] : jumps) {
@@ -531,7 +550,65 @@ void TDraw3D::DrawOutline() {
                 },
                 evaluated);
             for (const auto& curve : arcSampler.Sample(0, kExtendedTwoPi / 2, kOutlinePieces / 4, nullptr))
-                draw(curve, onArc);
+                draw(curve, onArc, OnTorus::OnContour);
+        }
+    }
+
+    // The edges of a patch: its bounds' curves where the range is less than a whole turn,
+    // each over the other range, drawn as the outline is.
+    if (!patch.fi.whole) {
+        const Extended start = patch.psi.whole ? 0 : psiLow;
+        const Extended end = patch.psi.whole ? kExtendedTwoPi : psiHigh;
+        for (int k = 0; k < (fiLow == fiHigh ? 1 : 2); ++k) {
+            const Extended fi = k == 0 ? fiLow : fiHigh;
+            Extended sinFi = 0, cosFi = 0;
+            SineCosine(fi, sinFi, cosFi);
+            auto onEdge = [&](Extended psi) {
+                Extended sinPsi = 0, cosPsi = 0;
+                SineCosine(psi, sinPsi, cosPsi);
+                const Vec3 p = TorusPointOf(sinFi, cosFi, sinPsi, cosPsi);
+                return OutlinePoint{psi, ScreenOf(*this, p), p};
+            };
+            // As the jumps' arcs: the meridian circle, and its arc between two angles.
+            const bool circleOff =
+                regionOff(TorusPointOf(sinFi, cosFi, 0, 1, R, 0), r + pointRounding, r + pointRounding);
+            OutlineSampler edgeSampler(
+                onEdge,
+                [&](const OutlinePoint& a, const OutlinePoint& b) {
+                    if (circleOff) return true;
+                    const Extended reach = r * Abs(b.t - a.t) / 2 + pointRounding;
+                    return regionOff(onEdge(a.t + (b.t - a.t) / 2).p, reach, reach);
+                },
+                evaluated);
+            for (const auto& curve : edgeSampler.Sample(start, end, kOutlinePieces / 4, nullptr))
+                draw(curve, onEdge, OnTorus::Anywhere);
+        }
+    }
+    if (!patch.psi.whole) {
+        const Extended start = patch.fi.whole ? 0 : fiLow;
+        const Extended end = patch.fi.whole ? kExtendedTwoPi : fiHigh;
+        for (int k = 0; k < (psiLow == psiHigh ? 1 : 2); ++k) {
+            const Extended psi = k == 0 ? psiLow : psiHigh;
+            Extended sinPsi = 0, cosPsi = 0;
+            SineCosine(psi, sinPsi, cosPsi);
+            const Extended rho = R + r * cosPsi;
+            auto onEdge = [&](Extended fi) {
+                Extended sinFi = 0, cosFi = 0;
+                SineCosine(fi, sinFi, cosFi);
+                const Vec3 p = TorusPointOf(sinFi, cosFi, sinPsi, cosPsi);
+                return OutlinePoint{fi, ScreenOf(*this, p), p};
+            };
+            // A circle of constant psi between two angles fi lies within its radius times half
+            // their difference of its middle, at one height.
+            OutlineSampler edgeSampler(
+                onEdge,
+                [&](const OutlinePoint& a, const OutlinePoint& b) {
+                    const Extended reach = rho * Abs(b.t - a.t) / 2 + pointRounding;
+                    return regionOff(onEdge(a.t + (b.t - a.t) / 2).p, reach, pointRounding);
+                },
+                evaluated);
+            for (const auto& curve : edgeSampler.Sample(start, end, kOutlinePieces, nullptr))
+                draw(curve, onEdge, OnTorus::Anywhere);
         }
     }
     if (Observer) Observer->OutlineSampled(evaluated);

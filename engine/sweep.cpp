@@ -34,6 +34,10 @@ TPoint3D TorusFromTrig(Ext R, Ext r, Ext sinFi, Ext cosFi, Ext sinPsi, Ext cosPs
 
 } // namespace
 
+Extended SampleStep(Extended range) {
+    return range * kHundredth;
+}
+
 TPoint3D TorusPoint(double R, double r, double fi, double psi) {
     return TorusFromTrig(R, r, Sine(fi), Cosine(fi), Sine(psi), Cosine(psi));
 }
@@ -74,8 +78,8 @@ void TDraw3D::DrawSurface() {
     PenRed = 200;
     PenGreen = 0;
     PenBlue = 0;
-    DFi = StoreDouble((static_cast<Ext>(Fi2) - Fi1) * kHundredth);
-    DPsi = StoreDouble((static_cast<Ext>(Psi2) - Psi1) * kHundredth);
+    DFi = StoreDouble(SampleStep(static_cast<Ext>(Fi2) - Fi1));
+    DPsi = StoreDouble(SampleStep(static_cast<Ext>(Psi2) - Psi1));
     const double curveDFi = Style.fiCurves > 0 ? CurveStep(static_cast<Ext>(Fi2) - Fi1, Style.fiCurves) : 0;
     const double curveDPsi =
         Style.psiCurves > 0 ? CurveStep(static_cast<Ext>(Psi2) - Psi1, Style.psiCurves) : 0;

@@ -22,7 +22,93 @@ const char* HiddenLinesWord(HiddenLines hidden) {
     }
 }
 
-bool SeenAlong(const Vec3& p, const Vec3& d, OnTorus where) {
+namespace {
+
+Extended ValueAt(const Extended* c, int n, Extended t) {
+    Extended value = c[n];
+    for (int k = n - 1; k >= 0; --k)
+        value = value * t + c[k];
+    return value;
+}
+
+// The roots t > 0 of c[0] + c[1] t + ... + c[n] t^n (n = 2 or 3, c[n] > 0), ascending: each
+// stretch where it is monotone is halved down to a few units of the last place, so that the
+// same coefficients give the same roots on every platform.
+int PositiveRoots(const Extended* c, int n, Extended (&roots)[3]) {
+    Extended most = 0; // Cauchy's bound: no root lies beyond 1 + max |c_k / c_n|
+    for (int k = 0; k < n; ++k)
+        if (Abs(c[k] / c[n]) > most) most = Abs(c[k] / c[n]);
+    const Extended end = 1 + most;
+    Extended cuts[4] = {0};
+    int m = 1;
+    if (n == 3) {
+        const Extended disc = c[2] * c[2] - 3 * c[3] * c[1];
+        if (disc > 0) {
+            const Extended root = Sqrt(disc);
+            for (const Extended t : {(-c[2] - root) / (3 * c[3]), (-c[2] + root) / (3 * c[3])})
+                if (t > cuts[m - 1] && t < end) cuts[m++] = t;
+        }
+    } else {
+        const Extended t = -c[1] / (2 * c[2]);
+        if (t > 0 && t < end) cuts[m++] = t;
+    }
+    cuts[m++] = end;
+    int count = 0;
+    for (int k = 0; k + 1 < m; ++k) {
+        Extended a = cuts[k], b = cuts[k + 1];
+        const Extended fa = ValueAt(c, n, a), fb = ValueAt(c, n, b);
+        if (fb == 0) {
+            roots[count++] = b;
+            continue;
+        }
+        if (!((fa < 0 && fb > 0) || (fa > 0 && fb < 0))) continue;
+        const bool rising = fb > 0;
+        for (int step = 0; step < 64; ++step) {
+            const Extended mid = a + (b - a) / 2;
+            if (!(mid > a && mid < b)) break;
+            const Extended value = ValueAt(c, n, mid);
+            if (value == 0) {
+                a = b = mid;
+                break;
+            }
+            ((value > 0) == rising ? b : a) = mid;
+        }
+        roots[count++] = a + (b - a) / 2;
+    }
+    return count;
+}
+
+} // namespace
+
+bool AngleArc::Holds(Extended s, Extended c) const {
+    // Within half the width of the middle: the cosine of the angle from it is at least cosHalf.
+    return whole || c * cosMid + s * sinMid >= cosHalf * Sqrt(s * s + c * c);
+}
+
+bool TorusPatch::Holds(const Vec3& p) const {
+    if (!fi.Holds(p.x, p.y)) return false;
+    if (psi.whole) return true;
+    const Extended rho = Sqrt(p.x * p.x + p.y * p.y);
+    return psi.Holds(p.z, rho - kTorusMajorRadius);
+}
+
+AngleArc ArcBetween(Extended bound1, Extended bound2) {
+    const Extended low = bound1 < bound2 ? bound1 : bound2;
+    const Extended width = Abs(bound2 - bound1);
+    AngleArc arc;
+    if (!(width + SampleStep(width) < kExtendedTwoPi)) return arc; // NaN and infinite bounds too
+    arc.whole = false;
+    const Extended half = width / 2;
+    SineCosine(low + half, arc.sinMid, arc.cosMid);
+    arc.cosHalf = Cosine(half);
+    return arc;
+}
+
+TorusPatch PatchOf(const TDraw3D& draw3d) {
+    return {ArcBetween(draw3d.Fi1, draw3d.Fi2), ArcBetween(draw3d.Psi1, draw3d.Psi2)};
+}
+
+bool SeenAlong(const Vec3& p, const Vec3& d, OnTorus where, const TorusPatch& patch) {
     const Extended R = kTorusMajorRadius, r = kTorusMinorRadius;
     // The torus is f(X) = (|X|^2 + R^2 - r^2)^2 - 4 R^2 (x^2 + y^2) = 0, f < 0 inside. Along
     // X = p + t d, f = c0 + c1 t + c2 t^2 + c3 t^3 + c4 t^4 with c0 = 0 since p is on it.
@@ -47,19 +133,29 @@ bool SeenAlong(const Vec3& p, const Vec3& d, OnTorus where) {
     const Extended across = Abs(s - 2 * R * R) * (Abs(p.x) + Abs(p.y)) + Abs(s) * Abs(p.z);
     const Extended size = 4 * across * (Abs(d.x) + Abs(d.y) + Abs(d.z));
     const bool grazing = !(Abs(c1) > kGrazing * size);
-    if (where == OnTorus::OnContour || grazing) {
-        c1 = 0;
-    } else if (!(c1 > 0)) {
-        return false; // facing away: the ray goes into the solid at once
-    }
-    // Hidden when h(t) = f / t = c1 + c2 t + c3 t^2 + c4 t^3 goes below zero for some t > 0
-    // (it starts at c1 >= 0 and grows without bound): at its local minimum, if that is ahead.
-    const Extended disc = c3 * c3 - 3 * c4 * c2;
-    if (!(disc > 0)) return true; // h never turns: it only grows
-    const Extended tm = (Sqrt(disc) - c3) / (3 * c4);
-    if (!(tm > 0)) return true;
-    const Extended h = ((c4 * tm + c3) * tm + c2) * tm + c1;
-    return !(h < 0);
+    const bool touches = where == OnTorus::OnContour || grazing;
+    if (touches) c1 = 0;
+    // On the whole torus: hidden when h(t) = f / t = c1 + c2 t + c3 t^2 + c4 t^3 goes below
+    // zero for some t > 0 (it starts at c1 >= 0 and grows without bound): at its local
+    // minimum, if that is ahead.
+    const auto seenPastTheWhole = [&] {
+        if (!touches && !(c1 > 0)) return false; // facing away: the ray goes into the solid at once
+        const Extended disc = c3 * c3 - 3 * c4 * c2;
+        if (!(disc > 0)) return true; // h never turns: it only grows
+        const Extended tm = (Sqrt(disc) - c3) / (3 * c4);
+        if (!(tm > 0)) return true;
+        const Extended h = ((c4 * tm + c3) * tm + c2) * tm + c1;
+        return !(h < 0);
+    };
+    const bool seen = seenPastTheWhole();
+    if (seen || patch.Whole()) return seen;
+    // On a patch: hidden where the ray meets it, at a root of f / t (f / t^2 where it touches).
+    const Extended cubic[4] = {c1, c2, c3, c4};
+    Extended roots[3];
+    const int count = touches ? PositiveRoots(cubic + 1, 2, roots) : PositiveRoots(cubic, 3, roots);
+    for (int k = 0; k < count; ++k)
+        if (patch.Holds(Sum(p, Scaled(d, roots[k])))) return false;
+    return true;
 }
 
 bool ContourPsi(Extended sinFi, Extended cosFi, const Vec3& d, int branch, Extended& cosPsi,

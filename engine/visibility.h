@@ -11,10 +11,32 @@
 // ray toward the viewer touches the surface, so the test must not read that touch as a hit).
 enum class OnTorus { Anywhere, OnContour };
 
+// The angles between two bounds, or the whole turn.
+struct AngleArc {
+    bool whole = true;
+    Extended sinMid = 0, cosMid = 1, cosHalf = -1; // the arc's middle and half its width
+    // Whether the angle of the vector (s, c), s its sine's and c its cosine's multiple, is on it.
+    bool Holds(Extended s, Extended c) const;
+};
+
+// The part of the torus drawn: fi and psi each on an arc. A range within one sample step of
+// the full turn is the whole turn, since the curves across it reach one step beyond it.
+struct TorusPatch {
+    AngleArc fi, psi;
+    bool Whole() const { return fi.whole && psi.whole; }
+    // Whether p, a point of the torus, lies on the patch.
+    bool Holds(const Vec3& p) const;
+};
+AngleArc ArcBetween(Extended bound1, Extended bound2);
+// The patch of the plot state's bounds Fi1..Fi2, Psi1..Psi2.
+TorusPatch PatchOf(const TDraw3D& draw3d);
+
 // Whether the ray from p toward the viewer along d leaves the torus without meeting it
-// again (a quartic in the ray's parameter, less its root at p). A point facing away is hidden;
-// one where the ray grazes the surface, as on the contour, is judged by what it meets further on.
-bool SeenAlong(const Vec3& p, const Vec3& d, OnTorus where = OnTorus::Anywhere);
+// again (a quartic in the ray's parameter, less its root at p). On the whole torus a point
+// facing away is hidden; one where the ray grazes the surface, as on the contour, is judged
+// by what it meets further on. On a patch only the patch's points hide anything, so that a
+// point may be seen from inside the tube.
+bool SeenAlong(const Vec3& p, const Vec3& d, OnTorus where = OnTorus::Anywhere, const TorusPatch& patch = {});
 
 // The contour point over fi on one branch (+1 or -1): cos psi, sin psi solving
 // cos psi (sin fi dx + cos fi dy) + sin psi dz = 0. False where every psi solves it (the

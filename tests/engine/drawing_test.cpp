@@ -356,9 +356,9 @@ TEST(Outline, FarBeyondThePixelRangeIsSampledOnlyNearTheCanvas) {
         bool vertical;
     };
     const Case cases[] = {
-        {{{"k2", "1e18"}, {"psi2", "0"}}, 4, true},
-        {{{"k2", "-1e18"}, {"psi2", "0"}}, 4, true},
-        {{{"k1", "1e18"}, {"psi2", "0"}}, 4, false},
+        {{{"k2", "1e18"}}, 4, true},
+        {{{"k2", "-1e18"}}, 4, true},
+        {{{"k1", "1e18"}}, 4, false},
         {{{"i1", "-7.0382032052470446e-26"},
           {"i2", "43467.635155975819"},
           {"j1", "2.4687642036547897e-22"},
@@ -394,6 +394,8 @@ TEST(Outline, FarBeyondThePixelRangeIsSampledOnlyNearTheCanvas) {
             view->Style.outline = true;
             view->Style.clip = true;
             view->Style.hidden = hidden;
+            // The outline alone: no wire curve, and the whole torus, whose outline it is.
+            view->Style.fiCurves = view->Style.psiCurves = 0;
             tally.Reset();
             view->Observer = &tally;
             ASSERT_NO_THROW(view->DrawSurface());

@@ -174,6 +174,8 @@ const PdfCase kPdfCases[] = {
      {"--view", "isometric", "--x1", "-2", "--x2", "1", "--curves", "0,0", "--centre-lines"}},
     {"CentreLinesZoomedInClipped",
      {"--view", "isometric", "--x1", "-2", "--x2", "1", "--curves", "0,0", "--centre-lines", "--clip"}},
+    {"PartWithItsEdgesAndDashedHiddenLines",
+     {"--fi2", "4.71", "--psi1", "-1.57", "--psi2", "1.57", "--outline", "--hidden", "dashed"}},
     {"ErrorMidway", {"--i1", "1e30"}, 1},
 };
 
