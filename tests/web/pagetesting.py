@@ -111,19 +111,22 @@ class Server:
 
 
 def chromium(home):
-    """Headless Chromium whose profile, crash reports and caches stay in the folder home."""
+    """Headless Chromium whose profile, crash reports and caches stay in the folder home.
+    Its temporary folder is home named relatively, from home as the working folder: Chromium
+    makes a Unix socket there (its one instance per profile), and a socket's path has at most
+    107 bytes, which a build tree deep enough would pass if it were absolute."""
     options = Options()
     options.binary_location = CHROMIUM
     for argument in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--window-size=1280,1000",
                      "--lang=en-US", "--user-data-dir=" + os.path.join(home, "profile"),
                      "--disable-crash-reporter", "--disable-breakpad"):
         options.add_argument(argument)
-    environment = dict(os.environ, HOME=home, TMPDIR=home,
+    environment = dict(os.environ, HOME=home, TMPDIR=".",
                        XDG_CONFIG_HOME=os.path.join(home, "config"),
                        XDG_CACHE_HOME=os.path.join(home, "cache"),
                        XDG_RUNTIME_DIR=os.path.join(home, "runtime"))
     os.makedirs(environment["XDG_RUNTIME_DIR"], 0o700, exist_ok=True)
-    driver = webdriver.Chrome(service=Service(DRIVER, env=environment), options=options)
+    driver = webdriver.Chrome(service=Service(DRIVER, env=environment, popen_kw={"cwd": home}), options=options)
     driver.set_page_load_timeout(WAIT_SECONDS)
     driver.set_script_timeout(WAIT_SECONDS)
     return driver
