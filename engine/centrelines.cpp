@@ -3,6 +3,8 @@
 
 #include "draw3d.h"
 
+#include "canvasline.h"
+#include "dashes.h"
 #include "drawobserver.h"
 #include "floatmath.h"
 
@@ -12,10 +14,6 @@
 #include <vector>
 
 namespace {
-
-struct Screen {
-    Extended x, y;
-};
 
 Extended Length(Screen v) {
     return Sqrt(v.x * v.x + v.y * v.y);
@@ -53,16 +51,6 @@ std::int64_t CeilingOf(Extended x) {
 Extended Rounded(Extended x) {
     const Extended kRounder = 0x1.8p63;
     return (x + kRounder) - kRounder;
-}
-
-// x modulo p for 0 <= x < 2^62 p.
-Extended Remainder(Extended x, Extended p) {
-    const Extended q = x / p;
-    if (!(q >= 0 && q < 0x1p62)) return 0;
-    Extended r = x - static_cast<Extended>(static_cast<std::int64_t>(q)) * p;
-    if (r < 0) r = r + p;
-    if (r >= p) r = r - p;
-    return r;
 }
 
 // Draws polylines of canvas points as centre lines: each point rounded to its pixel, the runs
@@ -129,7 +117,7 @@ class PatternPainter {
             const Extended dx = static_cast<Extended>(b.X) - a.X, dy = static_cast<Extended>(b.Y) - a.Y;
             const Extended length = Sqrt(dx * dx + dy * dy);
             const Extended start = offset;
-            offset = Remainder(offset + length, period);
+            offset = DashRemainder(offset + length, period);
             Extended from = 0, to = 0;
             if (!(length > 0) || !NearCanvas(a, dx, dy, from, to)) continue;
             auto pixelAt = [&](Extended s) {
@@ -139,7 +127,7 @@ class PatternPainter {
                 return TPixel{RoundToPixel(a.X + f * dx), RoundToPixel(a.Y + f * dy)};
             };
             from = from * length, to = to * length;
-            const Extended first = from - Remainder(start + from, period); // a period's start
+            const Extended first = from - DashRemainder(start + from, period); // a period's start
             for (int n = 0; n < most; ++n) {
                 const Extended s = first + static_cast<Extended>(n) * period;
                 // A dash starting at a run's very end is drawn there, its first pixel: the dash
@@ -157,24 +145,9 @@ class PatternPainter {
     // The fractions [from, to] of the segment from a by (dx, dy) within a few pixels of the
     // canvas, where a dash with its ends rounded can reach it; false if none is.
     bool NearCanvas(TPixel a, Extended dx, Extended dy, Extended& from, Extended& to) const {
-        const Extended margin = 4;
-        const Extended lows[2] = {-margin, -margin};
-        const Extended highs[2] = {static_cast<Extended>(v_.Image->Width() - 1) + margin,
-                                   static_cast<Extended>(v_.Image->Height() - 1) + margin};
-        const Extended starts[2] = {static_cast<Extended>(a.X), static_cast<Extended>(a.Y)};
-        const Extended deltas[2] = {dx, dy};
-        from = 0, to = 1;
-        for (int k = 0; k < 2; ++k) {
-            if (deltas[k] == 0) {
-                if (starts[k] < lows[k] || starts[k] > highs[k]) return false;
-                continue;
-            }
-            Extended t0 = (lows[k] - starts[k]) / deltas[k], t1 = (highs[k] - starts[k]) / deltas[k];
-            if (t0 > t1) std::swap(t0, t1);
-            if (t0 > from) from = t0;
-            if (t1 < to) to = t1;
-        }
-        return from <= to;
+        const Screen start{static_cast<Extended>(a.X), static_cast<Extended>(a.Y)};
+        const Screen end{start.x + dx, start.y + dy};
+        return ClipNearCanvas(start, end, v_.Image->Width(), v_.Image->Height(), 4, from, to);
     }
 
     TDraw3D& v_;

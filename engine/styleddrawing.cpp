@@ -3,6 +3,7 @@
 
 #include "draw3d.h"
 
+#include "canvasline.h"
 #include "dashes.h"
 #include "drawobserver.h"
 #include "floatmath.h"
@@ -26,10 +27,6 @@ constexpr std::size_t kMostOutlineSamples = std::size_t{1} << 20; // refinement 
 // A visibility change is found to this many pixels along the curve.
 const Extended kSplitPrecision = 0x1p-10;
 
-struct Screen {
-    Extended x, y;
-};
-
 Screen ScreenOf(const TDraw3D& v, const Vec3& p) {
     const ExtendedPoint2D at = v.CanvasOf(v.PlaneOf(p.x, p.y, p.z));
     return {at.u, at.v};
@@ -42,25 +39,6 @@ TPixel PixelOf(Screen s) {
 Extended Distance(Screen a, Screen b) {
     const Extended dx = b.x - a.x, dy = b.y - a.y;
     return Sqrt(dx * dx + dy * dy);
-}
-
-// The fractions [from, to] of the segment ab inside the box from low to high; false if no
-// part of it is.
-bool ClipToBox(Screen a, Screen b, Screen low, Screen high, Extended& from, Extended& to) {
-    const Extended lows[2] = {low.x, low.y}, highs[2] = {high.x, high.y};
-    const Extended starts[2] = {a.x, a.y}, deltas[2] = {b.x - a.x, b.y - a.y};
-    from = 0, to = 1;
-    for (int k = 0; k < 2; ++k) {
-        if (deltas[k] == 0) {
-            if (starts[k] < lows[k] || starts[k] > highs[k]) return false;
-            continue;
-        }
-        Extended t0 = (lows[k] - starts[k]) / deltas[k], t1 = (highs[k] - starts[k]) / deltas[k];
-        if (t0 > t1) std::swap(t0, t1);
-        if (t0 > from) from = t0;
-        if (t1 < to) to = t1;
-    }
-    return from <= to;
 }
 
 // How a point of a curve looks: seen, hidden, or off the patch drawn (not drawn at all).
@@ -214,11 +192,7 @@ class PartPainter {
     // The fractions [from, to] of the segment ab within a few pixels of the canvas, where a
     // dash (up to two pixels wide, its ends rounded) can reach it; false if none is.
     bool NearCanvas(Screen a, Screen b, Extended& from, Extended& to) const {
-        const Extended margin = 4;
-        return ClipToBox(a, b, {-margin, -margin},
-                         {static_cast<Extended>(v_.Image->Width() - 1) + margin,
-                          static_cast<Extended>(v_.Image->Height() - 1) + margin},
-                         from, to);
+        return ClipNearCanvas(a, b, v_.Image->Width(), v_.Image->Height(), 4, from, to);
     }
 
     TDraw3D& v_;

@@ -294,7 +294,8 @@ void PdfPage::Polyline(const std::vector<PdfPoint>& points, int width, bool clos
     for (std::size_t i = 0; i < points.size(); ++i)
         content_ += At(points[i]) + (i == 0 ? " m " : " l ");
     content_ += closed ? "h S\n" : "S\n";
-    PdfPageItem item{PdfPageItem::Kind::Lines};
+    PdfPageItem item;
+    item.kind = PdfPageItem::Kind::Lines;
     item.points = points;
     item.width = width;
     item.closed = closed;
@@ -308,7 +309,8 @@ void PdfPage::Drawing(const SvgDrawing& drawing, PdfPoint corner, int pixelsPerM
     // narrow hundredths of a millimetre in pixels.
     StrokeDrawing(content_, drawing, static_cast<std::int64_t>(narrow) * pixelsPerMm, 100);
     content_ += "Q\n";
-    PdfPageItem item{PdfPageItem::Kind::Drawing};
+    PdfPageItem item;
+    item.kind = PdfPageItem::Kind::Drawing;
     item.points = {corner};
     item.width = narrow;
     item.paths = drawing.Paths();
@@ -321,7 +323,8 @@ void PdfPage::Drawing(const SvgDrawing& drawing, PdfPoint corner, int pixelsPerM
 void PdfPage::Text(PdfPoint at, int size, std::string_view utf8) {
     content_ +=
         "BT /F1 " + std::to_string(size) + " Tf 0 g " + At(at) + " Td (" + PdfText(utf8) + ") Tj ET\n";
-    PdfPageItem item{PdfPageItem::Kind::Text};
+    PdfPageItem item;
+    item.kind = PdfPageItem::Kind::Text;
     item.points = {at};
     item.size = size;
     item.text = utf8;

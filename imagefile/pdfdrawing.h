@@ -52,7 +52,7 @@ struct PdfPoint {
 // standard font, not embedded); every length from integers, as above.
 // What a page holds, in the order drawn, for a printer to paint as the file draws it.
 struct PdfPageItem {
-    enum class Kind { Lines, Drawing, Text } kind;
+    enum class Kind { Lines, Drawing, Text } kind = Kind::Lines;
     std::vector<PdfPoint> points; // Lines: the points; Text: its baseline's start; Drawing: the corner
     int width = 0;                // Lines: hundredths of a millimetre; Drawing: its narrow lines'
     bool closed = false;          // Lines

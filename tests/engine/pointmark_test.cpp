@@ -106,7 +106,9 @@ TEST(PointMark, DrawsTheMarkAsTheHiddenStyleSaysAndLeavesTheRest) {
                         ASSERT_TRUE(dx >= 0 && dx < 13 && dy >= 0 && dy < 15 && expected[dy][dx] == '#')
                             << "changed at " << x << ',' << y;
                     }
-            if (expected == kNoMark) EXPECT_EQ(changed, 0);
+            if (expected == kNoMark) {
+                EXPECT_EQ(changed, 0);
+            }
         }
     }
 }

@@ -269,16 +269,22 @@ TEST_P(SweepCurves, CountsPointsAndPlaces) {
     if (c.curves1 > 0) {
         EXPECT_EQ(f1.minPoints, c.points1);
         EXPECT_EQ(f1.maxPoints, c.points1);
-        if (c.curves1 > 1) EXPECT_EQ(values.atCurve[1][1], c.secondFi);
+        if (c.curves1 > 1) {
+            EXPECT_EQ(values.atCurve[1][1], c.secondFi);
+        }
     }
     if (c.curves2 > 0) {
         EXPECT_EQ(f2.minPoints, c.points2);
         EXPECT_EQ(f2.maxPoints, c.points2);
-        if (c.curves2 > 1) EXPECT_EQ(values.atCurve[2][1], c.secondPsi);
+        if (c.curves2 > 1) {
+            EXPECT_EQ(values.atCurve[2][1], c.secondPsi);
+        }
     }
     EXPECT_EQ(checker.progressSteps, c.curves1 + c.curves2);
     EXPECT_EQ(checker.mismatches, 0); // every point the torus point at its running values
-    if (c.curves1 + c.curves2 == 0) EXPECT_EQ(view.CountPixels(kWhite), 600 * 500);
+    if (c.curves1 + c.curves2 == 0) {
+        EXPECT_EQ(view.CountPixels(kWhite), 600 * 500);
+    }
 }
 
 // 100 is the sample step itself (the Defaults row is the full drawing's); 0 leaves a family

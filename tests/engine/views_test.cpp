@@ -13,6 +13,11 @@
 #include <ostream>
 #include <string>
 
+// Found by argument-dependent lookup in the preset's own (global) namespace, so it names the case.
+void PrintTo(const AxonometryPreset& p, std::ostream* os) {
+    *os << p.key;
+}
+
 namespace {
 
 ProjectionTexts Texts(const ParameterTexts& texts) {
@@ -21,10 +26,6 @@ ProjectionTexts Texts(const ParameterTexts& texts) {
     for (std::size_t i = 0; i < fields.size(); ++i)
         out[i] = texts[fields[i]].c_str();
     return out;
-}
-
-void PrintTo(const AxonometryPreset& p, std::ostream* os) {
-    *os << p.key;
 }
 
 class AxonometryPresets : public testing::TestWithParam<AxonometryPreset> {};
