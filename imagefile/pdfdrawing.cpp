@@ -66,11 +66,8 @@ class Strokes {
   private:
     // The part's dashes where the run lies on it, as the canvas draws them.
     std::string DashOperator(const DrawnPath& path) const {
-        const RunPattern dashes = PatternOfRun(path.dashes, static_cast<Extended>(widthNum_) / widthDen_);
-        const std::int64_t den = 8 * widthDen_;
-        return '[' + DecimalText(dashes.pattern.dash * widthNum_, den, 5) + ' ' +
-               DecimalText(dashes.pattern.gap * widthNum_, den, 5) + "] " +
-               DecimalText(DashPhaseThousandths(dashes.phase), 1000, 3) + " d\n";
+        const DashTexts dashes = DashTextsOf(path.dashes, widthNum_, widthDen_);
+        return '[' + dashes.dash + ' ' + dashes.gap + "] " + dashes.phase + " d\n";
     }
 
     std::string& out_;

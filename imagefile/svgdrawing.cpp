@@ -26,22 +26,15 @@ void AppendPoints(std::string& out, const std::vector<TPixel>& points) {
     out += "\"/>\n";
 }
 
-// A length in eighths of a pixel, exactly: "12", "7.625".
-std::string Eighths(std::int64_t eighths) {
-    static const char* const kFractions[8] = {"", ".125", ".25", ".375", ".5", ".625", ".75", ".875"};
-    return std::to_string(eighths / 8) + kFractions[eighths % 8];
-}
-
-void AppendPart(std::string& out, const DrawnPath& path, bool dashed) {
+void AppendPart(std::string& out, const DrawnPath& path, bool dashed, std::int64_t widthNum,
+                std::int64_t widthDen) {
     out += "<polyline";
     if (path.kind != PartKind::Outline) out += " stroke=\"" + Rgb(path) + '"';
     if (dashed && (path.kind == PartKind::Hidden || path.kind == PartKind::HiddenOutline)) {
         // The part's dashes where the run lies on it, as the canvas draws them.
-        const RunPattern dashes = PatternOfRun(path.dashes, kHiddenWidth);
-        out += " stroke-dasharray=\"" + Eighths(dashes.pattern.dash * kHiddenWidth) + ' ' +
-               Eighths(dashes.pattern.gap * kHiddenWidth) + '"';
-        const std::int64_t phase = DashPhaseThousandths(dashes.phase);
-        if (phase != 0) out += " stroke-dashoffset=\"" + DecimalText(phase, 1000, 3) + '"';
+        const DashTexts dashes = DashTextsOf(path.dashes, widthNum * kHiddenWidth, widthDen);
+        out += " stroke-dasharray=\"" + dashes.dash + ' ' + dashes.gap + '"';
+        if (dashes.phase != "0") out += " stroke-dashoffset=\"" + dashes.phase + '"';
     }
     AppendPoints(out, path.points);
 }
@@ -54,13 +47,22 @@ std::string PixelCentreText(std::int32_t n) {
     return "-" + std::to_string(-(static_cast<std::int64_t>(n) + 1)) + ".5";
 }
 
-std::string LongDashDotArray() {
+std::string LongDashDotArray(std::int64_t widthNum, std::int64_t widthDen) {
     std::string out;
     for (const int widths : kLongDashDotWidths) {
         if (!out.empty()) out += ' ';
-        out += std::to_string(widths * kWireWidth);
+        out += DecimalText(widths * kWireWidth * widthNum, widthDen, 4);
     }
     return out;
+}
+
+DashTexts DashTextsOf(const DashedRun& run, std::int64_t widthNum, std::int64_t widthDen) {
+    const RunPattern dashes = PatternOfRun(run, static_cast<Extended>(widthNum) / widthDen);
+    // The pattern is in eighths of a line width.
+    const std::int64_t den = 8 * widthDen;
+    return {DecimalText(dashes.pattern.dash * widthNum, den, 5),
+            DecimalText(dashes.pattern.gap * widthNum, den, 5),
+            DecimalText(DashPhaseThousandths(dashes.phase), 1000, 3)};
 }
 
 std::string SvgStart(int width, int height, std::string_view printedWidth, std::string_view printedHeight) {
@@ -139,7 +141,7 @@ std::string SvgDrawing::Document() const {
     return SvgStart(Width(), Height()) + Body() + std::string(kSvgEnd);
 }
 
-std::string SvgDrawing::Body(std::string_view idPrefix) const {
+std::string SvgDrawing::Body(std::string_view idPrefix, std::int64_t widthNum, std::int64_t widthDen) const {
     const std::string prefix(idPrefix);
     std::string out;
     for (const DrawnPath& path : paths_) {
@@ -151,7 +153,8 @@ std::string SvgDrawing::Body(std::string_view idPrefix) const {
         const auto group = [&](bool (*member)(PartKind)) {
             std::string parts;
             for (const DrawnPath& path : paths_)
-                if (path.part && member(path.kind)) AppendPart(parts, path, HiddenDashed());
+                if (path.part && member(path.kind))
+                    AppendPart(parts, path, HiddenDashed(), widthNum, widthDen);
             return parts;
         };
         out += SvgGroup(" id=\"" + prefix + "visible\"",
@@ -161,7 +164,7 @@ std::string SvgDrawing::Body(std::string_view idPrefix) const {
         out += SvgGroup(
             hidden, group([](PartKind k) { return k == PartKind::Hidden || k == PartKind::HiddenOutline; }));
         out += SvgGroup(" id=\"" + prefix + "outline\" stroke=\"rgb(0,0,0)\" stroke-width=\"" +
-                            std::to_string(kOutlineWidth) + '"',
+                            DecimalText(widthNum * kOutlineWidth, widthDen * kWireWidth, 4) + '"',
                         group([](PartKind k) { return k == PartKind::Outline; }));
     }
     if (draw3d_.Style.centreLines) {
@@ -169,7 +172,8 @@ std::string SvgDrawing::Body(std::string_view idPrefix) const {
         for (const DrawnPath& path : paths_)
             if (path.part && path.kind == PartKind::CentreLine) lines += SvgPolyline(path.points);
         out += SvgGroup(" id=\"" + prefix + "centre-lines\" stroke=\"rgb(0,0,0)\" stroke-linecap=\"butt\"" +
-                            " stroke-dasharray=\"" + LongDashDotArray() + "\" stroke-dashoffset=\"0.5\"",
+                            " stroke-dasharray=\"" + LongDashDotArray(widthNum, widthDen) +
+                            "\" stroke-dashoffset=\"" + DecimalText(widthNum, 2 * widthDen, 4) + '"',
                         lines);
     }
     if (mark_) {
@@ -180,5 +184,7 @@ std::string SvgDrawing::Body(std::string_view idPrefix) const {
         out += SvgGroup(" id=\"" + prefix + "point\" stroke=\"rgb(0,0,0)\"", mark);
     }
     // Square caps cover the end pixels whole, as the raster does, and show a one-pixel segment.
-    return SvgGroup(" fill=\"none\" stroke-width=\"1\" stroke-linecap=\"square\"", out);
+    return SvgGroup(" fill=\"none\" stroke-width=\"" + DecimalText(widthNum * kWireWidth, widthDen, 4) +
+                        "\" stroke-linecap=\"square\"",
+                    out);
 }

@@ -36,7 +36,14 @@ std::string SvgStart(int width, int height, std::string_view printedWidth = {},
 inline constexpr std::string_view kSvgEnd = "</svg>\n";
 // The centre lines' dash array in canvas pixels, "24 3 1 3", stroked with butt caps from an
 // offset of half a width: the raster's pattern (kLongDashDotWidths).
-std::string LongDashDotArray();
+std::string LongDashDotArray(std::int64_t widthNum = 1, std::int64_t widthDen = 1);
+
+// A hidden run's dashes as every vector format writes them, in lines widthNum / widthDen
+// pixels wide: the dash's and the gap's lengths and the phase where the run starts, in pixels.
+struct DashTexts {
+    std::string dash, gap, phase;
+};
+DashTexts DashTextsOf(const DashedRun& run, std::int64_t widthNum, std::int64_t widthDen);
 // A group of elements: <g attributes>, the content, </g>.
 std::string SvgGroup(std::string_view attributes, std::string_view content);
 // A marked point's label (pointmark.h), its baseline from origin; text is XML already.
@@ -67,7 +74,9 @@ class SvgDrawing : public DrawObserver {
     // A marked point is a last group, id "point": its mark's lines and its label as text.
     std::string Document() const;
     // The document's drawing without its start and end: one group, the groups' ids prefixed.
-    std::string Body(std::string_view idPrefix = {}) const;
+    // Its narrow lines widthNum / widthDen pixels wide, the outline twice as wide.
+    std::string Body(std::string_view idPrefix = {}, std::int64_t widthNum = 1,
+                     std::int64_t widthDen = 1) const;
 
     // The paths in the order drawn, the last run included.
     const std::vector<DrawnPath>& Paths() const { return paths_; }

@@ -340,7 +340,7 @@ class PaperSheet {
         page_.Drawing(drawing, corner, kPixelsPerMm, kNarrowLine);
         svg_ += SvgGroup(" id=\"" + id + "\" transform=\"translate(" + SvgNumber(corner.x) + ' ' +
                              SvgNumber(corner.y) + ") scale(" + DecimalText(10, kPixelsPerMm, 4) + ")\"",
-                         drawing.Body(id + '-'));
+                         drawing.Body(id + '-', static_cast<std::int64_t>(kNarrowLine) * kPixelsPerMm, 100));
     }
     void Text(PdfPoint at, int size, std::string_view utf8) {
         page_.Text(at, size, utf8);

@@ -278,4 +278,28 @@ TEST(Sheet, SvgIsOnPaperAtItsSize) {
     }
 }
 
+// Each view's lines are as wide on paper as the PDF draws them: narrow 0.25 mm, the outline
+// 0.5 mm, in tenths of a millimetre once the view's scale is applied.
+TEST(Sheet, SvgViewsDrawTheLineWidthsOfThePdf) {
+    const std::string svg = SheetBytes(ConvertParameters(DefaultParameterTexts()), Convention::ThirdAngle,
+                                       ImageFormat::Svg, nullptr, SheetSettings{});
+    for (const std::string id : {"front", "side", "above"}) {
+        const std::size_t at = svg.find("id=\"" + id + "\" transform=");
+        ASSERT_NE(at, std::string::npos) << id;
+        double x = 0, y = 0, scale = 0, narrow = 0, wide = 0;
+        ASSERT_EQ(std::sscanf(svg.c_str() + at,
+                              ("id=\"" + id + "\" transform=\"translate(%lf %lf) scale(%lf)").c_str(), &x, &y,
+                              &scale),
+                  3)
+            << id;
+        const std::size_t group = svg.find("stroke-width=\"", at);
+        const std::size_t outline = svg.find("id=\"" + id + "-outline\"", at);
+        ASSERT_NE(outline, std::string::npos) << id;
+        std::sscanf(svg.c_str() + group, "stroke-width=\"%lf", &narrow);
+        std::sscanf(svg.c_str() + svg.find("stroke-width=\"", outline), "stroke-width=\"%lf", &wide);
+        EXPECT_DOUBLE_EQ(narrow * scale, 2.5) << id;
+        EXPECT_DOUBLE_EQ(wide * scale, 5) << id;
+    }
+}
+
 } // namespace
