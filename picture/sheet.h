@@ -32,6 +32,9 @@ inline constexpr const char* kSheetConventionLabel = "Views laid out by";
 inline constexpr const char* kSheetConventionChoices[2] = {"First-angle projection",
                                                            "Third-angle projection"};
 inline constexpr const char* kSheetFileStem = "torus-sheet";
+// The paper's field, and the texts' fields in their order: title, drawn by, date.
+inline constexpr const char* kSheetPaperLabel = "Paper";
+inline constexpr const char* kSheetTextLabels[3] = {"Title", "Drawn by", "Date"};
 
 // The sheet is two by two cells of this many pixels.
 inline constexpr int kSheetCell = 500;

@@ -39,10 +39,10 @@ std::optional<SheetChoice> askSheet(QWidget* parent, const QString& title, const
     for (const Paper p : {Paper::A4, Paper::A3})
         paper->addItem(QString::fromLatin1(PaperSizeOf(p).name));
     paper->setCurrentIndex(start.settings.paper == Paper::A3 ? 1 : 0);
-    form->addRow(QObject::tr("Paper"), paper);
-    QLineEdit* titleField = addText(form, QObject::tr("Title"), "title", start.settings.title);
-    QLineEdit* drawnBy = addText(form, QObject::tr("Drawn by"), "drawnBy", start.settings.drawnBy);
-    QLineEdit* date = addText(form, QObject::tr("Date"), "date", start.settings.date);
+    form->addRow(QObject::tr(kSheetPaperLabel), paper);
+    QLineEdit* titleField = addText(form, QObject::tr(kSheetTextLabels[0]), "title", start.settings.title);
+    QLineEdit* drawnBy = addText(form, QObject::tr(kSheetTextLabels[1]), "drawnBy", start.settings.drawnBy);
+    QLineEdit* date = addText(form, QObject::tr(kSheetTextLabels[2]), "date", start.settings.date);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     layout->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);

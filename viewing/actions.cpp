@@ -59,7 +59,7 @@ std::vector<ViewAction> MakeActions() {
                  false,
                  Check::None,
                  Enabled::Always,
-                 kProgram});
+                 kBothFaces});
     a.push_back({ActionId::CopyViewCommand, -1, "Copy View as Command", {"Ctrl+Shift+C"}, ""});
     a.push_back({ActionId::CopyFieldsCommand,
                  -1,
@@ -69,7 +69,7 @@ std::vector<ViewAction> MakeActions() {
                  false,
                  Check::None,
                  Enabled::FieldsChanged,
-                 kProgram});
+                 kBothFaces});
     // The digit keys choose the views in the table's order: a tenth would need a key.
     static_assert(kStandardViews.size() <= 9);
     static const std::string digits[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};

@@ -151,7 +151,8 @@ function TorusplotDialogs(api, answer, titleOf, files) {
   const point = styleDialog("point", "MarkPoint", ["point-fi", "point-psi"]);
 
 
-  // ---- Save Sheet As: the convention (the view's at first) and the file's type.
+  // ---- Save Sheet As: the convention (the view's at first), the paper, the title block's
+  // texts (kept for the next sheet; the date only as typed) and the file's type.
 
   const choice = (id, options) => {
     const select = make("select", { id });
@@ -163,18 +164,28 @@ function TorusplotDialogs(api, answer, titleOf, files) {
   const sheetTypes = ["pdf", "png", "svg"];
   const sheetMime = { pdf: "application/pdf", svg: "image/svg+xml" };
   const sheetType = choice("dialog-sheet-type", sheetTypes.map((type, i) => [api.saveWord(`format-${type}`), String(i)]));
+  const paper = choice("dialog-sheet-paper", [[api.saveWord("paper-0"), "0"], [api.saveWord("paper-1"), "1"]]);
+  const sheetTexts = ["title", "drawn-by", "date"].map((name, i) =>
+    [make("label", { htmlFor: `dialog-sheet-${name}`, textContent: api.saveWord(`sheet-text-${i}`) }),
+      make("input", { id: `dialog-sheet-${name}`, type: "text", value: api.saveWord(`sheet-start-${i}`) })]);
 
+  // What the last OK chose, shown again as the dialog opens; a cancel keeps nothing.
+  let sheetKept = [paper.value, ...sheetTexts.map(([, input]) => input.value)];
   const sheet = dialog(
     "save-sheet",
     titleOf("SaveSheet"),
     [[make("label", { htmlFor: layout.id, textContent: api.saveWord("sheet-label") }), layout],
+      [make("label", { htmlFor: paper.id, textContent: api.saveWord("sheet-paper") }), paper],
+      ...sheetTexts,
       [make("label", { htmlFor: sheetType.id, textContent: "File type:" }), sheetType]],
     [],
     () => {
       const type = sheetTypes[Number(sheetType.value)];
       const format = { png: 0, svg: 1, pdf: 2 }[type];
       const name = `${api.saveWord("sheet-stem")}.${type}`;
-      if (!api.sheet(Number(layout.value), format)) {
+      const [title, drawnBy, date] = sheetTexts.map(([, input]) => input.value);
+      sheetKept = [paper.value, title, drawnBy, date];
+      if (!api.sheet(Number(layout.value), format, Number(paper.value), title, drawnBy, date)) {
         files.report(api.result());
         return true;
       }
@@ -272,6 +283,8 @@ function TorusplotDialogs(api, answer, titleOf, files) {
     // Opens at the view's convention, as the program's.
     sheet() {
       layout.value = files.firstAngle() ? "1" : "0";
+      paper.value = sheetKept[0];
+      sheetTexts.forEach(([, input], i) => (input.value = sheetKept[i + 1]));
       sheet.note.textContent = "";
       sheet.box.showModal();
       layout.focus();

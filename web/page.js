@@ -268,6 +268,31 @@ TorusplotEngine().then((engine) => {
   }
   window.addEventListener("resize", placeHint);
 
+  // The picture as shown, with the tripod where it is shown, as a PNG blob for fn.
+  function pictureBlob(fn) {
+    showWholeNow();
+    let picture = canvas;
+    if (axes.shown) {
+      picture = document.createElement("canvas");
+      picture.width = kWidth;
+      picture.height = kHeight;
+      const g = picture.getContext("2d");
+      g.drawImage(canvas, 0, 0);
+      g.drawImage(axes.overlay, 0, 0);
+    }
+    picture.toBlob(fn, "image/png");
+  }
+
+  // Copy View as Command (fields 0) and Copy Fields as Command (1): shown and copied.
+  function copyCommand(fields) {
+    readFields();
+    const command = api.command(fields);
+    showStatus(command);
+    if (navigator.clipboard) navigator.clipboard.writeText(command).catch(() => {});
+  }
+
+  const titleOf = (name) => view.actionNamed(name).title.replace("\u2026", "");
+
   // The page's own actions: files, the clipboard and the dialogs.
   const own = {
     ShowAxes: () => {
@@ -280,19 +305,19 @@ TorusplotEngine().then((engine) => {
     SaveSheet: () => dialogs.sheet(),
     SaveTurntable: () => dialogs.turntable(),
     Axonometry: () => dialogs.axonometry(),
-    SavePng: () => {
-      showWholeNow();
-      let picture = canvas;
-      if (axes.shown) {
-        // The canvas with the tripod as it is shown over it.
-        picture = document.createElement("canvas");
-        picture.width = kWidth;
-        picture.height = kHeight;
-        const g = picture.getContext("2d");
-        g.drawImage(canvas, 0, 0);
-        g.drawImage(axes.overlay, 0, 0);
+    SavePng: () => pictureBlob((blob) => download("torus.png", blob)),
+    // The very PNG Save PNG writes; where the browser refuses, the status line says why.
+    CopyPicture: () => {
+      const refused = (why) => showStatus(`${titleOf("CopyPicture")}: the browser refused the clipboard (${why})`);
+      if (!navigator.clipboard?.write || typeof ClipboardItem === "undefined") {
+        refused(window.isSecureContext ? "no clipboard for pictures" : "not a secure context");
+        return;
       }
-      picture.toBlob((blob) => download("torus.png", blob), "image/png");
+      pictureBlob((blob) => {
+        navigator.clipboard.write([new ClipboardItem({ "image/png": blob })]).then(
+          () => showStatus(`${titleOf("CopyPicture")}: done`),
+          (error) => refused(error?.message || String(error)));
+      });
     },
     SaveSvg: () => {
       const made = axes.shown ? api.svgAxes(...axesFont()) : api.svg();
@@ -302,12 +327,8 @@ TorusplotEngine().then((engine) => {
       }
       download("torus.svg", new Blob([api.result()], { type: "image/svg+xml" }));
     },
-    CopyViewCommand: () => {
-      readFields();
-      const command = api.command();
-      showStatus(command);
-      if (navigator.clipboard) navigator.clipboard.writeText(command).catch(() => {});
-    },
+    CopyViewCommand: () => copyCommand(0),
+    CopyFieldsCommand: () => copyCommand(1),
   };
 
   function run(action) {

@@ -663,9 +663,11 @@ EMSCRIPTEN_KEEPALIVE int tp_run_action(int index, double now) {
     });
 }
 
+// The fields changed: the texts set since the last drawing are not the drawing's.
 EMSCRIPTEN_KEEPALIVE int tp_action_enabled(int index) {
+    const WebState& s = State();
     const ViewAction* action = ActionAt(index);
-    return action && ActionEnabled(State().model, *action);
+    return action && ActionEnabled(s.model, *action, s.drawnTexts && *s.drawnTexts != s.model.texts());
 }
 
 // 1 or 0 for a toggle or a choice, -1 for another action.
@@ -722,7 +724,9 @@ EMSCRIPTEN_KEEPALIVE int tp_svg_axes(const char* family, double size, int lineHe
 // ---- Save Sheet As and Save Turntable (picture/sheet.h, picture/turntable.h): their dialogs'
 // words, and the files as the program writes them.
 
-// "sheet-label", "sheet-first", "sheet-third", "sheet-stem"; "turntable-title", "turntable-file",
+// "sheet-label", "sheet-first", "sheet-third", "sheet-stem", "sheet-paper", "paper-0" and
+// "paper-1" (A4, A3), "sheet-text-0" to "sheet-text-2" (title, drawn by, date) and their first
+// values "sheet-start-0" to "sheet-start-2"; "turntable-title", "turntable-file",
 // "turntable-frames", "turntable-turn", "turntable-tilt", "turntable-delay" (a label's "&"
 // marks its mnemonic); the formats' dialog names, "format-png", "format-svg", "format-pdf".
 EMSCRIPTEN_KEEPALIVE const char* tp_save_word(const char* which) {
@@ -731,6 +735,15 @@ EMSCRIPTEN_KEEPALIVE const char* tp_save_word(const char* which) {
     if (w == "sheet-first") return kSheetConventionChoices[0];
     if (w == "sheet-third") return kSheetConventionChoices[1];
     if (w == "sheet-stem") return kSheetFileStem;
+    if (w == "sheet-paper") return kSheetPaperLabel;
+    if (w == "paper-0") return PaperSizeOf(Paper::A4).name;
+    if (w == "paper-1") return PaperSizeOf(Paper::A3).name;
+    const SheetSettings start;
+    const std::string* const starts[] = {&start.title, &start.drawnBy, &start.date};
+    for (int i = 0; i < 3; ++i) {
+        if (w == "sheet-text-" + std::to_string(i)) return kSheetTextLabels[i];
+        if (w == "sheet-start-" + std::to_string(i)) return Returned(*starts[i]);
+    }
     if (w == "turntable-title") return kTurntableDialogTitle;
     if (w == "turntable-file") return kTurntableFileName;
     const char* const labels[] = {"turntable-frames", "turntable-turn", "turntable-tilt", "turntable-delay"};
@@ -744,14 +757,20 @@ EMSCRIPTEN_KEEPALIVE const char* tp_save_word(const char* which) {
 // The sheet of the texts last drawn (the initial ones before any drawing), as the program
 // saves it, its hidden lines left out where the view hides them, else dashed. first: first
 // angle, else third; format 0 pixels (tp_sheet_rgba, tp_sheet_side), 1 the paper as SVG and 2
-// as PDF (as tp_result(), its bytes as they are at tp_result_bytes()). 1 when made; 0 with the message as
-// tp_result() for texts that cannot be drawn.
-EMSCRIPTEN_KEEPALIVE int tp_sheet(int first, int format) {
+// as PDF (as tp_result(), its bytes as they are at tp_result_bytes()); a3: A3, else A4; the
+// title block's texts as typed. 1 when made; 0 with the message as tp_result() for texts that
+// cannot be drawn.
+EMSCRIPTEN_KEEPALIVE int tp_sheet(int first, int format, int a3, const char* title, const char* drawnBy,
+                                  const char* date) {
     WebState& s = State();
     try {
         const ParameterValues values = ConvertParameters(s.drawnTexts.value_or(DefaultParameterTexts()));
         const Convention convention = first ? Convention::FirstAngle : Convention::ThirdAngle;
         SheetSettings settings;
+        settings.paper = a3 ? Paper::A3 : Paper::A4;
+        settings.title = title;
+        settings.drawnBy = drawnBy;
+        settings.date = date;
         settings.hideHidden = s.drawnStyle.hidden == HiddenLines::Hide;
         if (format == 1) {
             s.result = SheetSvg(values, convention, nullptr, settings);
@@ -891,9 +910,12 @@ EMSCRIPTEN_KEEPALIVE const char* tp_turntable_progress(int frame) {
         TurntableProgressText(kTurntableFileName, frame, static_cast<int>(s.turntableFrames.size())));
 }
 
-// Copy View as Command: the renderer's command line for the texts and the style.
-EMSCRIPTEN_KEEPALIVE const char* tp_command() {
-    return Returned(RenderCommand(State().model.texts(), State().model.style()));
+// Copy View as Command: the renderer's command line for the texts last drawn (the fields' before
+// any drawing) and the style; fields: Copy Fields as Command's, for the texts as typed.
+EMSCRIPTEN_KEEPALIVE const char* tp_command(int fields) {
+    const WebState& s = State();
+    const ParameterTexts& texts = fields ? s.model.texts() : s.drawnTexts.value_or(s.model.texts());
+    return Returned(RenderCommand(texts, s.model.style()));
 }
 
 } // extern "C"

@@ -317,6 +317,61 @@ class Page(PageCase):
         self.assertEqual(self.driver.find_element(By.ID, "status").text,
                          "torusplot-render --x1=-6 --fi2='3 ' -o torus.png")
 
+    def test_copy_fields_as_command_is_the_typed_fields_while_they_differ(self):
+        # Copy View as Command stays the picture's; the fields' command only once they differ.
+        self.open("#--x1=-6&--fi2=3%20")
+        self.wait_drawn()
+        fields_item = lambda: next(item for item in self.menu_items() if item[0] == "Copy Fields as Command")
+        self.assertEqual(fields_item(), ["Copy Fields as Command", "", False])
+        self.type_texts({"x1": "-7", "psi1": "0.5"})
+        self.assertEqual(fields_item(), ["Copy Fields as Command", "", True])
+        self.choose("Copy Fields as Command")
+        status = lambda: self.driver.find_element(By.ID, "status").text
+        self.assertEqual(status(), "torusplot-render --x1=-7 --fi2='3 ' --psi1=0.5 -o torus.png")
+        self.canvas.send_keys(Keys.CONTROL + Keys.SHIFT + "c")
+        self.assertEqual(status(), "torusplot-render --x1=-6 --fi2='3 ' -o torus.png")
+
+    CLIPBOARD = ("clipboardReadWrite", "clipboardSanitizedWrite")
+
+    def test_copy_picture_puts_save_pngs_picture_on_the_clipboard(self):
+        self.open("#--view=dimetric&--fit")
+        self.wait_drawn()
+        self.canvas.send_keys("a")  # the tripod too, as Save PNG writes it
+        origin = f"http://127.0.0.1:{self.port}"
+        self.driver.execute_cdp_cmd("Browser.grantPermissions", {"origin": origin, "permissions": list(self.CLIPBOARD)})
+        self.addCleanup(self.driver.execute_cdp_cmd, "Browser.resetPermissions", {})
+        png = self.saved("save-png")
+        self.driver.execute_script("document.getElementById('status').textContent = ''")
+        self.canvas.send_keys(Keys.CONTROL + "c")
+        WebDriverWait(self.driver, WAIT_SECONDS).until(
+            lambda d: d.find_element(By.ID, "status").text == "Copy Picture: done")
+        copied = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            navigator.clipboard.read().then(async (items) => {
+              const image = await createImageBitmap(await items[0].getType('image/png'));
+              const c = document.createElement('canvas');
+              [c.width, c.height] = [image.width, image.height];
+              c.getContext('2d').drawImage(image, 0, 0);
+              const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+              let rgb = '';
+              for (let p = 0; p < d.length; p += 4) rgb += String.fromCharCode(d[p], d[p + 1], d[p + 2]);
+              done(btoa(rgb));
+            }, (error) => done('refused: ' + error));""")
+        self.assertEqual(len(base64.b64decode(copied)), 600 * 500 * 3, copied[:80])
+        self.assertTrue(copied == png, "the clipboard's picture is not Save PNG's")
+
+    def test_copy_picture_refused_says_so(self):
+        self.open("#--fit")
+        self.wait_drawn()
+        origin = f"http://127.0.0.1:{self.port}"
+        for name in ("clipboard-read", "clipboard-write"):
+            self.driver.execute_cdp_cmd("Browser.setPermission",
+                                        {"origin": origin, "permission": {"name": name}, "setting": "denied"})
+        self.addCleanup(self.driver.execute_cdp_cmd, "Browser.resetPermissions", {})
+        self.canvas.send_keys(Keys.CONTROL + "c")
+        WebDriverWait(self.driver, WAIT_SECONDS).until(
+            lambda d: d.find_element(By.ID, "status").text.startswith("Copy Picture: the browser refused"))
+
     def menu_items(self):
         """The menu's items as it opens: title, key shown, and whether it can be chosen."""
         self.canvas.send_keys(Keys.SHIFT + Keys.F10)

@@ -88,15 +88,23 @@ class SaveFiles(PageCase):
 
     def test_sheet_svg_and_png_are_the_renderers(self):
         # The link's view, style and convention; the dialog's choice of convention (None: as
-        # it opens, which is the view's); the renderer's options for that sheet.
+        # it opens, which is the view's); the paper and the title block's texts typed (None:
+        # as the dialog opens), typed once for the first file and kept for the next two; the
+        # renderer's options for that sheet (for paper: the PNG's cells have none).
         cases = [
-            ("#--view=isometric&--fit", None, ["--sheet=first-angle"]),
-            ("#--view=dimetric&--hidden=hide&--convention=third-angle", None,
+            ("#--view=isometric&--fit", None, None, ["--sheet=first-angle"]),
+            ("#--view=dimetric&--hidden=hide&--convention=third-angle", None, None,
              ["--sheet=third-angle", "--hidden=hide"]),
-            ("#--i1=-0.7&--j2=0.3&--fi2=4.5&--hidden=dashed", "Third-angle projection", ["--sheet=third-angle"]),
+            ("#--i1=-0.7&--j2=0.3&--fi2=4.5&--hidden=dashed", "Third-angle projection", None, ["--sheet=third-angle"]),
+            ("#--view=cavalier", None, ("A3", "Ring gasket 7", "A. N. Other", "2 Jan 2027"),
+             ["--sheet=first-angle", "--paper=a3", "--title=Ring gasket 7", "--drawn-by=A. N. Other",
+              "--date=2 Jan 2027"]),
+            # Emptied fields stay empty on the sheet, as the renderer's empty options.
+            ("#--view=isometric", "Third-angle projection", ("A4", "", "", ""),
+             ["--sheet=third-angle", "--paper=a4", "--title=", "--drawn-by=", "--date="]),
         ]
-        for link, choice, options in cases:
-            with self.subTest(link=link):
+        for link, choice, typed, options in cases:
+            with self.subTest(link=link, typed=typed):
                 self.open(link)
                 self.wait_drawn()
                 self.driver.execute_script(CATCH_DOWNLOADS)
@@ -106,17 +114,39 @@ class SaveFiles(PageCase):
                     self.assertIsNotNone(self.find("save-sheet").get_attribute("open"))
                     if choice:
                         self.find("dialog-sheet-convention").send_keys(choice)
+                    if typed and extension == "svg":
+                        self.find("dialog-sheet-paper").send_keys(typed[0])
+                        for name, text in zip(("title", "drawn-by", "date"), typed[1:]):
+                            self.find(f"dialog-sheet-{name}").clear()
+                            self.find(f"dialog-sheet-{name}").send_keys(text)
                     self.find("dialog-sheet-type").send_keys(f"{extension.upper()} ")
                     self.find("save-sheet-ok").click()
                     data = self.saved(f"torus-sheet.{extension}")
-                    reference = renderer_file(texts, options, extension)
                     if extension != "png":
+                        reference = renderer_file(texts, options, extension)
                         self.assertTrue(data == reference, f"the sheet's {extension} differs from the renderer's: {options}")
                     else:
+                        # Cells, not paper: the paper and the title block are not the pixels'.
+                        reference = renderer_file(texts, [o for o in options if o.startswith("--sheet")] +
+                                                  [o for o in options if o.startswith("--hidden")], extension)
                         page_png, renderer_png = Image.open(io.BytesIO(data)), Image.open(io.BytesIO(reference))
                         self.assertEqual(page_png.size, renderer_png.size)
                         self.assertTrue(page_png.convert("RGB").tobytes() == renderer_png.convert("RGB").tobytes(),
                                         f"the sheet's PNG pixels differ from the renderer's: {options}")
+
+    def test_sheet_dialog_keeps_only_what_was_saved(self):
+        # Its fields as the program's open first; a cancelled change is not kept.
+        self.open("#--view=isometric")
+        self.wait_drawn()
+        self.driver.execute_script(CATCH_DOWNLOADS)
+        values = lambda: [self.find(f"dialog-sheet-{name}").get_attribute("value")
+                          for name in ("paper", "title", "drawn-by", "date")]
+        self.open_menu_item("Save Sheet As")
+        self.assertEqual(values(), ["0", "Torus", "", ""])
+        self.find("dialog-sheet-date").send_keys("today")
+        self.find("save-sheet-cancel").click()
+        self.open_menu_item("Save Sheet As")
+        self.assertEqual(values(), ["0", "Torus", "", ""])
 
     def test_turntable_gif_is_the_renderers_frame_for_frame(self):
         # The dialog's texts and the renderer's options: 45 ms is kept as 5 hundredths, 14 as 1.
