@@ -35,6 +35,8 @@ inline constexpr const char* kSheetFileStem = "torus-sheet";
 // The paper's field, and the texts' fields in their order: title, drawn by, date.
 inline constexpr const char* kSheetPaperLabel = "Paper";
 inline constexpr const char* kSheetTextLabels[3] = {"Title", "Drawn by", "Date"};
+// Print…'s choices, the view first: then a sheet by the first- or the third-angle convention.
+inline constexpr const char* kPrintChoices[3] = {"The view", "First-angle sheet", "Third-angle sheet"};
 
 // The sheet is two by two cells of this many pixels.
 inline constexpr int kSheetCell = 500;

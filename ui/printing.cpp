@@ -115,8 +115,8 @@ PdfPage printedPage(const std::optional<ParameterTexts>& lastTexts, const DrawSt
 
 void printAs(QWidget* parent, const std::optional<ParameterTexts>& lastTexts, const DrawStyle& style,
              SheetChoice& choice) {
-    const QStringList choices{QObject::tr("The view"), QObject::tr("First-angle sheet"),
-                              QObject::tr("Third-angle sheet")};
+    const QStringList choices{QObject::tr(kPrintChoices[0]), QObject::tr(kPrintChoices[1]),
+                              QObject::tr(kPrintChoices[2])};
     bool chosen = false;
     const QString picked =
         QInputDialog::getItem(parent, QObject::tr("Print"), QObject::tr("Print"), choices, 0, false, &chosen);

@@ -49,8 +49,15 @@ std::vector<ViewAction> MakeActions() {
                  Check::None,
                  Enabled::Always,
                  kBothFaces});
-    a.push_back(
-        {ActionId::Print, -1, "Print\u2026", {"Ctrl+P"}, "", false, Check::None, Enabled::Always, kProgram});
+    a.push_back({ActionId::Print,
+                 -1,
+                 "Print\u2026",
+                 {"Ctrl+P"},
+                 "",
+                 false,
+                 Check::None,
+                 Enabled::Always,
+                 kBothFaces});
     a.push_back({ActionId::CopyPicture,
                  -1,
                  "Copy Picture",

@@ -205,6 +205,42 @@ function TorusplotDialogs(api, answer, titleOf, files) {
     }
   );
 
+  // ---- Print…: the view, or a sheet with the paper and title block Save Sheet As keeps; then
+  // only that page printed, at its size in millimetres, on paper of that size.
+
+  const printWhat = choice("dialog-print-what", [0, 1, 2].map((i) => [api.saveWord(`print-${i}`), String(i)]));
+  const printPaper = choice("dialog-print-paper", [[api.saveWord("paper-0"), "0"], [api.saveWord("paper-1"), "1"]]);
+  const printTexts = ["title", "drawn-by", "date"].map((name, i) =>
+    [make("label", { htmlFor: `dialog-print-${name}`, textContent: api.saveWord(`sheet-text-${i}`) }),
+      make("input", { id: `dialog-print-${name}`, type: "text" })]);
+  const printed = make("div", { id: "printed" });
+  const printPage = make("style", { id: "print-page" });
+  document.head.append(printPage);
+  document.body.append(printed);
+  const print = dialog(
+    "print",
+    titleOf("Print"),
+    [[make("label", { htmlFor: printWhat.id, textContent: titleOf("Print") }), printWhat],
+      [make("label", { htmlFor: printPaper.id, textContent: api.saveWord("sheet-paper") }), printPaper],
+      ...printTexts],
+    [],
+    () => {
+      const what = Number(printWhat.value);
+      const texts = printTexts.map(([, input]) => input.value);
+      if (what !== 0) sheetKept = [printPaper.value, ...texts];
+      if (!api.print(what, Number(printPaper.value), ...texts)) {
+        files.report(api.result());
+        return true;
+      }
+      const svg = new DOMParser().parseFromString(api.result(), "image/svg+xml").documentElement;
+      printed.replaceChildren(document.importNode(svg, true));
+      printPage.textContent = `@page { size: ${svg.getAttribute("width")} ${svg.getAttribute("height")}; margin: 0 }`;
+      // Shown once the dialog has gone, so that only the page is printed.
+      setTimeout(() => window.print(), 0);
+      return true;
+    }
+  );
+
   // ---- Save Turntable: the frames, the turn and tilt a frame and the delay; then the frames
   // drawn one by one, the page live meanwhile, and the GIF written at the end.
 
@@ -288,6 +324,13 @@ function TorusplotDialogs(api, answer, titleOf, files) {
       sheet.note.textContent = "";
       sheet.box.showModal();
       layout.focus();
+    },
+    print() {
+      printPaper.value = sheetKept[0];
+      printTexts.forEach(([, input], i) => (input.value = sheetKept[i + 1]));
+      print.note.textContent = "";
+      print.box.showModal();
+      printWhat.focus();
     },
     // Opens with the settings of the last save, once at a time.
     turntable() {

@@ -303,6 +303,7 @@ TorusplotEngine().then((engine) => {
     Curves: () => dialogs.curves(),
     MarkPoint: () => dialogs.point(),
     SaveSheet: () => dialogs.sheet(),
+    Print: () => dialogs.print(),
     SaveTurntable: () => dialogs.turntable(),
     Axonometry: () => dialogs.axonometry(),
     SavePng: () => pictureBlob((blob) => download("torus.png", blob)),

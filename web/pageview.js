@@ -57,6 +57,7 @@ function TorusplotView(engine) {
     command: engine.cwrap("tp_command", "string", ["number"]),
     saveWord: engine.cwrap("tp_save_word", "string", ["string"]),
     sheet: engine.cwrap("tp_sheet", "number", ["number", "number", "number", "string", "string", "string"]),
+    print: engine.cwrap("tp_print", "number", ["number", "number", "string", "string", "string"]),
     sheetRgba: engine.cwrap("tp_sheet_rgba", "number", []),
     sheetSide: engine.cwrap("tp_sheet_side", "number", []),
     turntableBegin: engine.cwrap("tp_turntable_begin", "number", ["string", "string", "string", "string"]),

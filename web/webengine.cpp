@@ -726,7 +726,8 @@ EMSCRIPTEN_KEEPALIVE int tp_svg_axes(const char* family, double size, int lineHe
 
 // "sheet-label", "sheet-first", "sheet-third", "sheet-stem", "sheet-paper", "paper-0" and
 // "paper-1" (A4, A3), "sheet-text-0" to "sheet-text-2" (title, drawn by, date) and their first
-// values "sheet-start-0" to "sheet-start-2"; "turntable-title", "turntable-file",
+// values "sheet-start-0" to "sheet-start-2"; Print…'s choices "print-0" (the view) to "print-2";
+// "turntable-title", "turntable-file",
 // "turntable-frames", "turntable-turn", "turntable-tilt", "turntable-delay" (a label's "&"
 // marks its mnemonic); the formats' dialog names, "format-png", "format-svg", "format-pdf".
 EMSCRIPTEN_KEEPALIVE const char* tp_save_word(const char* which) {
@@ -736,6 +737,8 @@ EMSCRIPTEN_KEEPALIVE const char* tp_save_word(const char* which) {
     if (w == "sheet-third") return kSheetConventionChoices[1];
     if (w == "sheet-stem") return kSheetFileStem;
     if (w == "sheet-paper") return kSheetPaperLabel;
+    for (int i = 0; i < 3; ++i)
+        if (w == "print-" + std::to_string(i)) return kPrintChoices[i];
     if (w == "paper-0") return PaperSizeOf(Paper::A4).name;
     if (w == "paper-1") return PaperSizeOf(Paper::A3).name;
     const SheetSettings start;
@@ -795,6 +798,30 @@ EMSCRIPTEN_KEEPALIVE int tp_sheet(int first, int format, int a3, const char* tit
         s.result = TextsReport(s.drawnTexts.value_or(DefaultParameterTexts()), e);
         return 0;
     }
+}
+
+// Print…'s page as SVG (tp_result()) with its size in millimetres: what 0, the picture last
+// drawn at the PDF's true scale (tp_svg's drawing); 1 or 2, the sheet of tp_sheet's format 1 by
+// the first- or third-angle convention. 1 when made; 0 with the message as tp_result().
+EMSCRIPTEN_KEEPALIVE int tp_print(int what, int a3, const char* title, const char* drawnBy,
+                                  const char* date) {
+    WebState& s = State();
+    if (what != 0) return tp_sheet(what == 1, 1, a3, title, drawnBy, date);
+    if (!tp_svg()) return 0;
+    // Hundredths of a millimetre, so that any scale's quarter or fifth is exact.
+    const auto mm = [](int pixels) {
+        const long long hundredths =
+            100LL * pixels * kPdfMillimetresPerPixelNumerator / kPdfMillimetresPerPixelDenominator;
+        return std::to_string(hundredths / 100) + "." + std::to_string(100 + hundredths % 100).substr(1) +
+               "mm";
+    };
+    const std::string from =
+        "width=\"" + std::to_string(kCanvasWidth) + "\" height=\"" + std::to_string(kCanvasHeight) + "\"";
+    const std::size_t at = s.result.find(from);
+    if (at == std::string::npos) return 0;
+    s.result.replace(at, from.size(),
+                     "width=\"" + mm(kCanvasWidth) + "\" height=\"" + mm(kCanvasHeight) + "\"");
+    return 1;
 }
 
 // The Save Turntable dialog's fields as it first opens, in its order, as the program's shows

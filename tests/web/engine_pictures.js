@@ -36,7 +36,8 @@ require(path.resolve(process.argv[2]))().then((engine) => {
     rgba: engine.cwrap("tp_rgba", "number", ["number"]),
     svg: engine.cwrap("tp_svg", "number", []),
     result: engine.cwrap("tp_result", "string", []),
-    command: engine.cwrap("tp_command", "string", []),
+    // The command of the texts the links set (the fields'), drawn or not.
+    command: ((command) => () => command(1))(engine.cwrap("tp_command", "string", ["number"])),
   };
   // A sheet is the renderer's (and the arm64 build's) only.
   const rendererOnly = /(^|\s)--sheet\b/;

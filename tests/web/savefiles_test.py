@@ -12,6 +12,8 @@ unless CI is set: then that is a failure. A renderer older than one of its sourc
 import base64
 import io
 import os
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -58,6 +60,16 @@ def renderer_file(texts, options, extension):
         assert status in (0, 1), f"renderer status {status} for {args}"
         with open(output, "rb") as f:
             return f.read()
+
+
+def region_inks(image, size, columns=6, rows=4):
+    """The ink (255 less the grey, summed) in each of columns x rows regions, row by row."""
+    pixels = image.load()
+    inks = [0] * (columns * rows)
+    for y in range(min(size[1], image.size[1])):
+        for x in range(min(size[0], image.size[0])):
+            inks[(y * rows // size[1]) * columns + x * columns // size[0]] += 255 - pixels[x, y]
+    return inks
 
 
 def gif_frames(data):
@@ -147,6 +159,69 @@ class SaveFiles(PageCase):
         self.find("save-sheet-cancel").click()
         self.open_menu_item("Save Sheet As")
         self.assertEqual(values(), ["0", "Torus", "", ""])
+
+    def printed_pdf(self, what, typed):
+        """Print…'s page as Chromium prints it to PDF at the CSS page size, window.print() only
+        noted: Print… chose what (and, for a sheet, typed: paper, title, drawn by, date)."""
+        self.driver.execute_script("window.printed = false; window.print = () => (window.printed = true);")
+        self.open_menu_item("Print")
+        self.assertIsNotNone(self.find("print").get_attribute("open"))
+        self.find("dialog-print-what").send_keys(what)
+        if typed:
+            self.find("dialog-print-paper").send_keys(typed[0])
+            for name, text in zip(("title", "drawn-by", "date"), typed[1:]):
+                self.find(f"dialog-print-{name}").clear()
+                self.find(f"dialog-print-{name}").send_keys(text)
+        self.find("print-ok").click()
+        WebDriverWait(self.driver, WAIT_SECONDS).until(lambda d: d.execute_script("return window.printed"))
+        printed = self.driver.execute_cdp_cmd("Page.printToPDF", {"preferCSSPageSize": True, "printBackground": True})
+        return base64.b64decode(printed["data"])
+
+    def test_print_puts_the_page_alone_on_its_paper_at_scale(self):
+        # Print…'s choice and the sheet's fields; the renderer's options for the same drawing,
+        # and the part of its PDF page that is the printed page (the view's PDF has a note below).
+        cases = [
+            ("The view", None, [], (150, 125)),
+            ("First-angle sheet", ("A3", "Ring gasket 7", "A. N. Other", "2 Jan 2027"),
+             ["--sheet=first-angle", "--paper=a3", "--title=Ring gasket 7", "--drawn-by=A. N. Other",
+              "--date=2 Jan 2027"], (420, 297)),
+            ("Third-angle sheet", ("A4", "Torus", "", ""), ["--sheet=third-angle"], (297, 210)),
+        ]
+        self.open("#--view=dimetric&--fit&--hidden=dashed")
+        self.wait_drawn()
+        texts = self.texts()
+        folder = tempfile.mkdtemp(dir=os.environ.get("TEST_WORK_DIR"))
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        for what, typed, options, (width, height) in cases:
+            with self.subTest(what=what, typed=typed):
+                pdfs = {"page": self.printed_pdf(what, typed),
+                        "renderer": renderer_file(texts, options + ["--hidden=dashed"], "pdf")}
+                inks = {}
+                for name, data in pdfs.items():
+                    path = os.path.join(folder, name + ".pdf")
+                    with open(path, "wb") as f:
+                        f.write(data)
+                    info = subprocess.run(["pdfinfo", path], capture_output=True, text=True, timeout=60).stdout
+                    pages = int(re.search(r"Pages:\s+(\d+)", info).group(1))
+                    size = [float(v) for v in re.search(r"Page size:\s+([\d.]+) x ([\d.]+) pts", info).groups()]
+                    if name == "page":
+                        self.assertEqual(pages, 1)
+                        # Points to millimetres; Chromium rounds the page to whole points or so.
+                        self.assertAlmostEqual(size[0] * 25.4 / 72, width, delta=0.5)
+                        self.assertAlmostEqual(size[1] * 25.4 / 72, height, delta=0.5)
+                    # 50 dots an inch, cut to the printed page's size from the top left.
+                    dots = [round(mm / 25.4 * 50) for mm in (width, height)]
+                    subprocess.run(["pdftoppm", "-r", "50", "-gray", "-png", "-singlefile", "-x", "0", "-y", "0",
+                                    "-W", str(dots[0]), "-H", str(dots[1]), path, os.path.join(folder, name)],
+                                   check=True, timeout=60)
+                    image = Image.open(os.path.join(folder, name + ".png")).convert("L")
+                    inks[name] = region_inks(image, dots)
+                # Each of six by four regions has the renderer's ink, antialiased otherwise.
+                total = sum(inks["renderer"])
+                self.assertGreater(total, 0)
+                for k, (mine, theirs) in enumerate(zip(inks["page"], inks["renderer"])):
+                    self.assertLess(abs(mine - theirs), 0.2 * max(mine, theirs) + 0.005 * total,
+                                    f"region {k}: {inks}")
 
     def test_turntable_gif_is_the_renderers_frame_for_frame(self):
         # The dialog's texts and the renderer's options: 45 ms is kept as 5 hundredths, 14 as 1.
