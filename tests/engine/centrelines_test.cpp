@@ -83,8 +83,9 @@ TEST(CentreLines, CrossAtTheCentreReachBeyondTheTorusAndLieOnTheCircle) {
         // They only add black: no other pixel changes.
         for (int y = 0; y < kCanvasHeight; ++y)
             for (int x = 0; x < kCanvasWidth; ++x)
-                if (lined.Pixel(x, y) != plain.Pixel(x, y))
+                if (lined.Pixel(x, y) != plain.Pixel(x, y)) {
                     ASSERT_EQ(lined.Pixel(x, y), kBlack) << x << ',' << y;
+                }
         // A long dash centred on the centre, beyond which the lines cross.
         const TPixel centre = PixelOfPoint(lined, 0, 0, 0);
         for (int d = -8; d <= 8; ++d)
@@ -229,7 +230,9 @@ TEST(CentreLines, FollowTheClippingRuleAtTheEdge) {
         // Every pixel drawn without clipping is drawn with it.
         for (int y = 0; y < kCanvasHeight; ++y)
             for (int x = 0; x < kCanvasWidth; ++x)
-                if (left.Pixel(x, y) == kBlack) ASSERT_EQ(clipped.Pixel(x, y), kBlack) << x << ',' << y;
+                if (left.Pixel(x, y) == kBlack) {
+                    ASSERT_EQ(clipped.Pixel(x, y), kBlack) << x << ',' << y;
+                }
         EXPECT_GT(leftOut, 0);
         EXPECT_GT(drawn, leftOut);
         // Clipped, the axis reaches both edges: no gap is longer than 3 pixels.

@@ -81,15 +81,6 @@ std::optional<bool> MarchedVisibility(Real fi, Real psi, const Real u[3]) {
     return std::nullopt;
 }
 
-void UnitDirection(const TDraw3D& v, Real u[3]) {
-    const Real d[3] = {static_cast<Real>(v.J1) * v.K2 - static_cast<Real>(v.K1) * v.J2,
-                       static_cast<Real>(v.K1) * v.I2 - static_cast<Real>(v.I1) * v.K2,
-                       static_cast<Real>(v.I1) * v.J2 - static_cast<Real>(v.J1) * v.I2};
-    const Real n = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    for (int i = 0; i < 3; ++i)
-        u[i] = d[i] / n;
-}
-
 TEST(Visibility, AgreesWithMarchedRaysOnStandardAndRandomViews) {
     for (const auto& [name, texts] : Views()) {
         SCOPED_TRACE(name);

@@ -88,15 +88,6 @@ std::optional<bool> MarchedPastThePart(Real fi, Real psi, const Real u[3], Range
     return true;
 }
 
-void UnitDirection(const TDraw3D& v, Real u[3]) {
-    const Real d[3] = {static_cast<Real>(v.J1) * v.K2 - static_cast<Real>(v.K1) * v.J2,
-                       static_cast<Real>(v.K1) * v.I2 - static_cast<Real>(v.I1) * v.K2,
-                       static_cast<Real>(v.I1) * v.J2 - static_cast<Real>(v.J1) * v.I2};
-    const Real n = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    for (int i = 0; i < 3; ++i)
-        u[i] = d[i] / n;
-}
-
 Extended Ext(Real x) {
     const double high = static_cast<double>(x);
     return Extended(high) + Extended(static_cast<double>(x - high));

@@ -8,6 +8,7 @@
 #include "headlessplatform.h"
 #include "parameters.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -72,4 +73,16 @@ class TestView {
 // precision, stored as a double.
 inline double NextRunningValue(double value, double step) {
     return static_cast<double>(static_cast<long double>(value) + step);
+}
+
+// The unit vector along which the view looks, in long double, for checks made apart from
+// the engine's own arithmetic.
+inline void UnitDirection(const TDraw3D& v, long double u[3]) {
+    using Real = long double;
+    const Real d[3] = {static_cast<Real>(v.J1) * v.K2 - static_cast<Real>(v.K1) * v.J2,
+                       static_cast<Real>(v.K1) * v.I2 - static_cast<Real>(v.I1) * v.K2,
+                       static_cast<Real>(v.I1) * v.J2 - static_cast<Real>(v.J1) * v.I2};
+    const Real n = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    for (int i = 0; i < 3; ++i)
+        u[i] = d[i] / n;
 }
