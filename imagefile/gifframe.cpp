@@ -13,21 +13,13 @@ GifFrame IndexGifFrame(Palette& palette, const Bitmap& frame, int delayMs, int n
     indexed.delay = GifDelay(delayMs);
     std::uint8_t* out = indexed.indices.data();
     const int before = palette.Size();
-    // A local, because a store through a byte pointer could change any member as far as
-    // the compiler knows.
-    const int width = frame.Width();
-    for (int y = 0; y < frame.Height(); ++y) {
-        const std::uint8_t* pixel = frame.ScanLine(y);
-        for (const std::uint8_t* end = out + width; out != end; ++out, pixel += 3) {
-            const int index = palette.Add(Palette::Key(pixel));
-            if (index < 0) {
-                palette.Forget(before);
-                throw GifEncodeError("cannot encode the GIF picture: frame " + std::to_string(number) +
-                                     " brings the colours to more than 256, the most a GIF holds");
-            }
-            *out = static_cast<std::uint8_t>(index);
+    for (int y = 0; y < frame.Height(); ++y)
+        if (!palette.AddRow(frame.ScanLine(y), frame.Width(),
+                            out + static_cast<std::size_t>(y) * frame.Width())) {
+            palette.Forget(before);
+            throw GifEncodeError("cannot encode the GIF picture: frame " + std::to_string(number) +
+                                 " brings the colours to more than 256, the most a GIF holds");
         }
-    }
     indexed.bits = palette.Depth();
     return indexed;
 }

@@ -115,6 +115,11 @@ bool WritePng(const Bitmap& canvas, Palette* palette, std::uint8_t* row, PngComp
         }
         png_set_PLTE(png, info, colours, palette->Size());
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE); // the usual advice for palette images
+#ifdef PNG_WRITE_CHECK_FOR_INVALID_INDEX_SUPPORTED
+        // Every index is one of the palette's: libpng's scan of each row for one beyond it
+        // took as many instructions as the deflating (2.0 M for the default picture, callgrind).
+        png_set_check_for_invalid_index(png, 0);
+#endif
     } else {
         png_set_bgr(png);
     }

@@ -1,16 +1,108 @@
 #include "palette.h"
 
 #include <algorithm>
+#include <cstring>
 
-bool Palette::Collect(const Bitmap& canvas) {
-    for (int y = 0; y < canvas.Height(); ++y) {
-        const std::uint8_t* pixel = canvas.ScanLine(y);
-        for (int x = 0; x < canvas.Width(); ++x, pixel += 3) {
-            const std::uint32_t key = Key(pixel);
-            if (slots_[Hash(key)].key != key && Look(key, true) < 0) return false;
+namespace {
+
+// Four pixels' twelve bytes, read as two words: a group compares with a colour's pattern in
+// two tests.
+struct Group {
+    std::uint64_t low;
+    std::uint32_t high;
+};
+
+Group Load(const std::uint8_t* pixel) {
+    Group group;
+    std::memcpy(&group.low, pixel, sizeof group.low);
+    std::memcpy(&group.high, pixel + sizeof group.low, sizeof group.high);
+    return group;
+}
+
+// Four pixels of the colour key.
+Group Pattern(std::uint32_t key) {
+    std::uint8_t bytes[12];
+    for (int i = 0; i < 12; i += 3) {
+        bytes[i] = static_cast<std::uint8_t>(key);
+        bytes[i + 1] = static_cast<std::uint8_t>(key >> 8);
+        bytes[i + 2] = static_cast<std::uint8_t>(key >> 16);
+    }
+    return Load(bytes);
+}
+
+bool Same(const Group& a, const Group& b) {
+    return ((a.low ^ b.low) | (a.high ^ b.high)) == 0;
+}
+
+} // namespace
+
+// Most groups of four pixels continue the colour of the group before (the white ground, a
+// line's run along a row): such a group is one comparison and its indices one store, and
+// only the groups where the colour changes are looked up pixel by pixel. Skipping the pixels
+// of a colour already met keeps the order in which colours are first met, so the indices are
+// those a lookup of every pixel gives. For the styled default picture (--outline --hidden
+// dashed, 600 x 500) this took the collection from 4.8 M to 0.86 M instructions and the
+// indexing of the 2-bit rows from 8.9 M to 0.86 M (callgrind), of 52.8 M for the whole run.
+template <int kDepth, bool kAdd> bool Palette::Pack(const std::uint8_t* pixel, int width, std::uint8_t* out) {
+    static_assert(kDepth == 0 || kDepth == 2 || kDepth == 4 || kDepth == 8);
+    // The bytes of a group's indices (none when only collecting), and the factor that
+    // repeats one index over them.
+    constexpr int kBytes = kDepth / 2;
+    constexpr std::uint32_t kRepeat = kDepth == 2 ? 0x55 : kDepth == 4 ? 0x1111 : 0x01010101;
+    auto look = [this](const std::uint8_t* p) { return kAdd ? Add(Key(p)) : static_cast<int>(Index(p)); };
+    int x = 0;
+    if (width >= 4) {
+        const int first = look(pixel);
+        if (first < 0) return false;
+        Group run = Pattern(Key(pixel));
+        std::uint32_t fill = static_cast<std::uint32_t>(first) * kRepeat;
+        for (; x + 4 <= width; x += 4, pixel += 12, out += kBytes) {
+            if (Same(Load(pixel), run)) {
+                if constexpr (kBytes > 0) std::memcpy(out, &fill, kBytes);
+                continue;
+            }
+            int index[4];
+            for (int i = 0; i < 4; ++i) {
+                index[i] = look(pixel + 3 * i);
+                if (kAdd && index[i] < 0) return false;
+            }
+            if constexpr (kDepth == 2) {
+                out[0] = static_cast<std::uint8_t>(index[0] << 6 | index[1] << 4 | index[2] << 2 | index[3]);
+            } else if constexpr (kDepth == 4) {
+                out[0] = static_cast<std::uint8_t>(index[0] << 4 | index[1]);
+                out[1] = static_cast<std::uint8_t>(index[2] << 4 | index[3]);
+            } else if constexpr (kDepth == 8) {
+                for (int i = 0; i < 4; ++i)
+                    out[i] = static_cast<std::uint8_t>(index[i]);
+            }
+            run = Pattern(Key(pixel + 9));
+            fill = static_cast<std::uint32_t>(index[3]) * kRepeat;
         }
     }
+    // The last pixels, fewer than four, from the high bits of each byte down; a row's last
+    // byte may hold fewer pixels: its low bits are zeros.
+    constexpr int kPerByte = kDepth == 0 ? 1 : 8 / kDepth;
+    for (; x < width; x += kPerByte) {
+        unsigned byte = 0;
+        const int n = std::min(kPerByte, width - x);
+        for (int i = 0; i < n; ++i, pixel += 3) {
+            const int index = look(pixel);
+            if (kAdd && index < 0) return false;
+            byte = byte << kDepth | static_cast<unsigned>(index);
+        }
+        if constexpr (kDepth > 0) *out++ = static_cast<std::uint8_t>(byte << kDepth * (kPerByte - n));
+    }
     return true;
+}
+
+bool Palette::Collect(const Bitmap& canvas) {
+    for (int y = 0; y < canvas.Height(); ++y)
+        if (!Pack<0, true>(canvas.ScanLine(y), canvas.Width(), nullptr)) return false;
+    return true;
+}
+
+bool Palette::AddRow(const std::uint8_t* pixel, int width, std::uint8_t* out) {
+    return Pack<8, true>(pixel, width, out);
 }
 
 void Palette::Forget(int size) {
@@ -20,20 +112,12 @@ void Palette::Forget(int size) {
 }
 
 void Palette::IndexRow(const std::uint8_t* pixel, int width, int depth, std::uint8_t* out) {
-    if (depth == 8) {
-        for (int x = 0; x < width; ++x, pixel += 3)
-            out[x] = Index(pixel);
-        return;
-    }
-    const int perByte = 8 / depth;
-    for (int x = 0; x < width; x += perByte) {
-        unsigned byte = 0;
-        const int n = std::min(perByte, width - x);
-        for (int i = 0; i < n; ++i, pixel += 3)
-            byte = byte << depth | Index(pixel);
-        // A row's last byte may hold fewer pixels: its low bits are zeros.
-        *out++ = static_cast<std::uint8_t>(byte << depth * (perByte - n));
-    }
+    if (depth == 2)
+        Pack<2, false>(pixel, width, out);
+    else if (depth == 4)
+        Pack<4, false>(pixel, width, out);
+    else
+        Pack<8, false>(pixel, width, out);
 }
 
 int Palette::Look(std::uint32_t key, bool add) {

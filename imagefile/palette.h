@@ -21,6 +21,9 @@ class Palette {
     }
     // Adds every colour of the canvas; false when they are more than 256.
     bool Collect(const Bitmap& canvas);
+    // One canvas row as indices, one a byte, adding the colours that are new; false when a
+    // colour would be the 257th.
+    bool AddRow(const std::uint8_t* pixel, int width, std::uint8_t* out);
     // Drops the colours from index size on (those of a frame that brought too many).
     void Forget(int size);
 
@@ -56,6 +59,10 @@ class Palette {
         const Slot& slot = slots_[Hash(key)];
         return slot.key == key ? slot.index : static_cast<std::uint8_t>(Look(key, false));
     }
+
+    // A row's pixels as indices of kDepth bits packed as IndexRow packs them (none stored for
+    // a depth of 0), adding new colours when kAdd is set; false when one cannot be added.
+    template <int kDepth, bool kAdd> bool Pack(const std::uint8_t* pixel, int width, std::uint8_t* out);
 
     // The colour's index, added when new and add is set, and noted in its slot; -1 for a
     // colour that is not there and cannot be added.

@@ -29,7 +29,7 @@ Bitmap Drawing(const ParameterChanges& changes) {
     return drawing.platform.image.Picture();
 }
 
-enum class Canvas { Default, Turned, Zoomed, Colours5, Colours17 };
+enum class Canvas { Default, Turned, Zoomed, Colours5, Colours17, NearWhiteRuns };
 
 Bitmap Make(Canvas canvas) {
     switch (canvas) {
@@ -43,6 +43,8 @@ Bitmap Make(Canvas canvas) {
         return Gradient(600, 500, 5);
     case Canvas::Colours17:
         return Gradient(600, 500, 17);
+    case Canvas::NearWhiteRuns:
+        return NearWhiteRuns(601, 9, 17);
     }
     return {};
 }
@@ -69,6 +71,8 @@ const GifCase kGifCases[] = {
      {4, 1, 4},
      4},
     {"SeventeenColours", {Canvas::Colours17, Canvas::Zoomed}, {40, 40}, {4, 4}, 8},
+    // Runs of colours that differ in one byte, rows that end inside a group of four pixels.
+    {"NearWhiteRuns", {Canvas::NearWhiteRuns, Canvas::NearWhiteRuns}, {40, 40}, {4, 4}, 8},
     // Below a hundredth the shortest delay a file holds, never 0: viewers show 0 as their own pace.
     {"DelaysBelowAHundredth", {Canvas::Default, Canvas::Turned, Canvas::Default}, {1, 4, 5}, {1, 1, 1}, 2},
 };

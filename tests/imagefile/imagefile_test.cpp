@@ -44,6 +44,19 @@ TEST_F(ImageFileTest, EveryFormatReadsBackToTheCanvas) {
     }
 }
 
+// Most of a drawing continues the colour before it, and the indexing takes such runs in
+// groups: runs that start and end anywhere in a group, rows that end inside one, and
+// colours that differ from the run's in one byte.
+TEST_F(ImageFileTest, RunsOfNearColoursReadBack) {
+    for (const int colours : {2, 4, 5, 16, 17, 256})
+        for (const int width : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13, 601}) {
+            const Bitmap canvas = NearWhiteRuns(width, 9, colours);
+            const fs::path file = out_ / "picture.png";
+            WriteImage(canvas, file.string(), ImageFormat::Png);
+            EXPECT_TRUE(SamePicture(file, canvas)) << width << " wide, " << colours << " colours";
+        }
+}
+
 // The path as messages quote any text (cut after 40 bytes: the temporary folder's length
 // decides how much of it shows).
 TEST_F(ImageFileTest, FailureNamesTheFileAndTheReason) {

@@ -264,4 +264,20 @@ Bitmap Gradient(int width, int height, int colours) {
     return canvas;
 }
 
+Bitmap NearWhiteRuns(int width, int height, int colours) {
+    Bitmap canvas;
+    canvas.SetSize(width, height);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* p = canvas.ScanLine(y);
+        for (int x = 0, run = 0; x < width; ++run) {
+            const int colour = (run * 3 + y) % colours;
+            for (int end = std::min(width, x + 1 + (run * 5 + y) % 7); x < end; ++x, p += 3) {
+                p[0] = p[1] = p[2] = 255;
+                if (colour > 0) p[(colour - 1) % 3] = static_cast<std::uint8_t>(254 - (colour - 1) / 3);
+            }
+        }
+    }
+    return canvas;
+}
+
 } // namespace picturetest

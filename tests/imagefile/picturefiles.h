@@ -90,4 +90,9 @@ class TemporaryFolder : public testing::Test {
 // the pixel i counted in reading order has colour number i mod colours.
 Bitmap Gradient(int width, int height, int colours);
 
+// A canvas of runs of 1 to 7 pixels, each of one of colours near white (at most 766): colour 0
+// white, every other one white but a single byte a little lower. Runs that start and end
+// anywhere in a group of pixels, and neighbours that differ in one byte.
+Bitmap NearWhiteRuns(int width, int height, int colours);
+
 } // namespace picturetest
