@@ -42,7 +42,8 @@ bool Same(const Group& a, const Group& b) {
 // of a colour already met keeps the order in which colours are first met, so the indices are
 // those a lookup of every pixel gives. For the styled default picture (--outline --hidden
 // dashed, 600 x 500) this took the collection from 4.8 M to 0.86 M instructions and the
-// indexing of the 2-bit rows from 8.9 M to 0.86 M (callgrind), of 52.8 M for the whole run.
+// indexing of the 2-bit rows from 8.9 M to 0.86 M (callgrind), of 52.8 M for the whole run;
+// the indexing of the default turntable's 72 GIF frames from 411 M to 68 M, of 1733 M.
 template <int kDepth, bool kAdd> bool Palette::Pack(const std::uint8_t* pixel, int width, std::uint8_t* out) {
     static_assert(kDepth == 0 || kDepth == 2 || kDepth == 4 || kDepth == 8);
     // The bytes of a group's indices (none when only collecting), and the factor that
