@@ -139,6 +139,11 @@ class CurveChanges : public DrawObserver {
     Box box_{};
 };
 
+// Everything below but a drawing's own work (tp_draw, tp_rgba) runs once a gesture or a dialog
+// at most: it is compiled for size, while this file stays at the build's level, so that the
+// inline extended arithmetic's copies it gives the linker are the fast ones.
+#pragma clang attribute push(__attribute__((minsize)), apply_to = function)
+
 struct WebState {
     WebState() { model.setStartView(DefaultParameterTexts()); }
 
@@ -309,6 +314,8 @@ EMSCRIPTEN_KEEPALIVE void tp_start_view() {
     State().model.setStartView(State().model.texts(), State().model.style());
 }
 
+#pragma clang attribute pop
+
 // Draws the texts in the view's style. start: Start, read as the panel reads the texts, what
 // each curve changed kept (the page shows the curves one by one) and the view an entry of
 // the history; otherwise a gesture's drawing, only the picture, whole (its step must be quick).
@@ -373,6 +380,8 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* tp_rgba(int count) {
     }
     return s.rgba.data();
 }
+
+#pragma clang attribute push(__attribute__((minsize)), apply_to = function)
 
 // What the view says over its empty canvas, until the first drawing.
 EMSCRIPTEN_KEEPALIVE const char* tp_hint() {
@@ -946,3 +955,5 @@ EMSCRIPTEN_KEEPALIVE const char* tp_command(int fields) {
 }
 
 } // extern "C"
+
+#pragma clang attribute pop
