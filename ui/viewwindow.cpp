@@ -3,6 +3,7 @@
 #include "actions.h"
 #include "angledialogs.h"
 #include "axesoverlay.h"
+#include "canvasdescription.h"
 #include "errorreport.h"
 #include "picturefile.h"
 #include "printing.h"
@@ -300,9 +301,15 @@ ViewWindow::~ViewWindow() {
     delete turntable_; // cancelled, and what it wrote removed, before the window goes
 }
 
+void ViewWindow::describeCanvas() {
+    Image->setAccessibleDescription(QString::fromStdString(
+        CanvasDescription(drawingTexts_.value_or(DefaultParameterTexts()), draw3d_->Style, convention())));
+}
+
 void ViewWindow::runDrawing() {
     showStatus({}); // a new picture: what stopped the last gesture no longer holds
     hint_->hide();
+    describeCanvas();
     ++drawingDepth_;
     const auto leave = qScopeGuard([this] {
         --drawingDepth_;
@@ -317,6 +324,7 @@ void ViewWindow::runDrawing() {
 void ViewWindow::runDrawingWhole() {
     showStatus({});
     hint_->hide();
+    describeCanvas();
     ++drawingDepth_;
     Image->setHeld(true);
     events_.setHeld(true);

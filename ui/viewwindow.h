@@ -169,6 +169,8 @@ class ViewWindow : public QWidget {
     QWidget* dialogParent();
     void addStyleActions();
     void chooseStyle(const DrawStyle& style);
+    // The canvas's accessible description: the picture about to be drawn, in the page's words.
+    void describeCanvas();
 
     QtEventPump events_;
     std::unique_ptr<TDraw3D> draw3d_;

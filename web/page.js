@@ -652,24 +652,9 @@ TorusplotEngine().then((engine) => {
       field.removeAttribute("aria-invalid");
     });
 
-  // The canvas's text alternative: the view's name or its projection, the window, the style.
+  // The canvas's text alternative, composed by the engine as the program's view composes its own.
   function describeCanvas() {
-    const t = api.text.bind(api);
-    const title = api.viewTitle();
-    const projection = title
-      ? `the ${title} view`
-      : `i' = (${t(0)}, ${t(1)}), j' = (${t(2)}, ${t(3)}), k' = (${t(4)}, ${t(5)})`;
-    const style = view.style();
-    const styleText = [
-      style.outline ? "outline" : "wire frame",
-      style.hidden === "show" ? "" : `hidden lines ${style.hidden === "dashed" ? "dashed" : "hidden"}`,
-      style.clip ? "clipped at the edge" : "",
-    ].filter((part) => part !== "").join(", ");
-    canvas.setAttribute(
-      "aria-label",
-      `The torus in ${projection}; window x ${t(6)} to ${t(7)}, y ${t(8)} to ${t(9)}; ` +
-        `fi ${t(10)} to ${t(11)}, psi ${t(12)} to ${t(13)}; ${styleText}.`
-    );
+    canvas.setAttribute("aria-label", api.canvasDescription());
   }
 
   // The canvas shown smaller than its pixels says so; its files keep all 600 x 500.

@@ -22,7 +22,7 @@ function TorusplotView(engine) {
     dragEnd: engine.cwrap("tp_drag_end", "number", []),
     pinch: engine.cwrap("tp_pinch", "number", ["number", "number", "number", "number", "number"]),
     badField: engine.cwrap("tp_bad_field", "number", []),
-    viewTitle: engine.cwrap("tp_view_title", "string", []),
+    canvasDescription: engine.cwrap("tp_canvas_description", "string", []),
     zoom: engine.cwrap("tp_zoom", "number", ["number", "number", "number", "number"]),
     turnBy: engine.cwrap("tp_turn_by", "number", ["number", "number"]),
     axonometry: engine.cwrap("tp_axonometry", "number", ["number", "number", "number", "number", "number"]),

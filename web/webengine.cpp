@@ -10,6 +10,7 @@
 #include "actions.h"
 #include "angleforms.h"
 #include "axestripod.h"
+#include "canvasdescription.h"
 #include "canvassvg.h"
 #include "drawnpicture.h"
 #include "drawobserver.h"
@@ -413,19 +414,15 @@ EMSCRIPTEN_KEEPALIVE int tp_pinch(double px, double py, double factor, int dx, i
     return Guarded([&] { return Answer(State().model.pinch(px, py, factor, dx, dy)); });
 }
 
-// The standard view whose projection the texts hold, as the View menu titles it ("Isometric"),
-// in the view's convention; empty for another projection. For the canvas's text alternative.
-EMSCRIPTEN_KEEPALIVE const char* tp_view_title() {
-    const ParameterTexts& texts = State().model.texts();
-    constexpr auto fields = kGroupFields<FieldGroup::Projection>;
-    for (const StandardView& view : kStandardViews) {
-        const ProjectionTexts& projection = ViewTexts(view, State().model.convention());
-        bool same = true;
-        for (std::size_t f = 0; f < fields.size(); ++f)
-            same = same && texts[fields[f]] == projection[f];
-        if (same) return view.title;
-    }
-    return "";
+// The canvas's text alternative: the picture last drawn (the texts before any drawing), its
+// view, window, bounds and style in words. Kept apart from tp_result(): a drawing that failed
+// is described before its report is read.
+EMSCRIPTEN_KEEPALIVE const char* tp_canvas_description() {
+    const WebState& s = State();
+    static std::string description;
+    description = CanvasDescription(s.drawnTexts.value_or(s.model.texts()),
+                                    s.drawnTexts ? s.drawnStyle : s.model.style(), s.model.convention());
+    return description.c_str();
 }
 
 // The field the last report names (a text that is not a number or too large), or -1.

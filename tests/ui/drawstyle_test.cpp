@@ -3,6 +3,7 @@
 
 #include "uitest.h"
 
+#include "canvasdescription.h"
 #include "picturefile.h"
 
 #include <QAction>
@@ -58,6 +59,9 @@ TEST(DrawStyleMenu, KeysSetTheStyleAndDrawTheViewInIt) {
         EXPECT_TRUE(program.view()->hiddenLinesAction(step.style.hidden)->isChecked());
         EXPECT_EQ(program.view()->centreLinesAction()->isChecked(), step.style.centreLines);
         EXPECT_EQ(program.canvasCopy(), pictureIn(step.style));
+        // Told to a screen reader in the page's words, as the style now drawn.
+        EXPECT_EQ(program.view()->Image->accessibleDescription().toStdString(),
+                  CanvasDescription(DefaultParameterTexts(), step.style, Convention::FirstAngle));
     }
     program.view()->clipAction()->trigger();
     EXPECT_TRUE(program.draw3d().Style.clip);

@@ -469,6 +469,33 @@ class Page(PageCase):
         self.wait_drawn()
         self.assertPictureIsRenderersIn([])
 
+    def test_the_canvas_says_what_is_drawn(self):
+        # The text alternative names the view (under the link's convention) or its vectors, the
+        # window and bounds, every line of the style, curve counts that are not the default and
+        # the marked point; it follows a style's key and Back.
+        label = lambda: self.canvas.get_attribute("aria-label")
+        cases = [
+            ("#--view=isometric&--outline&--hidden=dashed&--clip&--centre-lines", "The torus in the Isometric view; window x ",
+             "; fi 0 to 6.28, psi 0 to 6.28; outline, hidden lines dashed, clipped at the edge, centre lines."),
+            ("#--convention=third-angle&--view=side&--hidden=hide&--curves=20,0&--point=0.5,-1",
+             "The torus in the Side view; window x ",
+             "; wire frame, hidden lines hidden; 20 curves of constant fi, no curves of constant psi; "
+             "the point P marked at fi 0.5, psi -1."),
+            ("#--fi2=3.14", "The torus in i' = (-0.5, -0.5), j' = (1, 0), k' = (0, 1); window x -5 to 5, y -3 to 3; "
+             "fi 0 to 3.14, psi 0 to 6.28; wire frame.", ""),
+        ]
+        for link, begins, ends in cases:
+            with self.subTest(link=link):
+                self.open(link)
+                self.wait_drawn()
+                self.assertTrue(label().startswith(begins) and label().endswith(ends), label())
+        self.canvas.send_keys("l")
+        self.wait_drawn()
+        self.assertTrue(label().endswith("; wire frame, centre lines."), label())
+        self.canvas.send_keys(Keys.ALT + Keys.ARROW_LEFT)
+        self.wait_drawn()
+        self.assertTrue(label().endswith("; wire frame."), label())
+
     def test_a_drag_is_one_step_zoom_stops_and_a_changed_link_is_drawn(self):
         self.open("#--view=dimetric&--fit")
         self.wait_drawn()
