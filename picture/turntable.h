@@ -40,6 +40,10 @@ inline constexpr const char* kTurntableLabels[4] = {
     "&Frames:", "&Turn a frame:", "T&ilt a frame:", "&Delay a frame:"};
 inline constexpr double kTurntableMostDegrees = 360; // a frame's turn and tilt, either way
 inline constexpr int kTurntableDialogDelayMs = 10;   // the least delay, and its step
+// The progress's button that stops a save between frames, and what the page's status line says
+// then: a save cancelled leaves no file.
+inline constexpr const char* kTurntableCancel = "Cancel";
+inline constexpr const char* kTurntableCancelled = "Save Turntable cancelled: no file was saved";
 // "Saving turntable.gif: frame 17 of 72", frame counted from 1.
 std::string TurntableProgressText(const std::string& name, int frame, int frames);
 

@@ -190,6 +190,7 @@ TurntableSave::TurntableSave(QWidget* parent, const ParameterTexts& texts, const
     progress_->setMinimumDuration(500); // a save of a moment shows no dialog
     progress_->setRange(0, settings.frames);
     progress_->setValue(0);
+    progress_->setCancelButtonText(tr(kTurntableCancel));
     connect(progress_, &QProgressDialog::canceled, this, [this] { cancelled_ = true; });
 
     worker_ = std::thread([this, texts, settings, style, target = QFile::encodeName(path).toStdString()] {

@@ -252,7 +252,33 @@ function TorusplotDialogs(api, answer, titleOf, files) {
     const label = make("label", { htmlFor: input.id, textContent: api.saveWord(`turntable-${name}`).replace("&", "") });
     return [label, input];
   });
-  let saving = false;
+  // The save under way, or null: cancelled between frames by its Cancel or by Escape, it hands
+  // no file over. Each save is its own, so that one cancelled while its GIF's writer loads
+  // cannot end the next.
+  let saving = null;
+  const cancelSave = make("button", { type: "button", id: "save-turntable-stop", hidden: true,
+    textContent: api.saveWord("turntable-cancel") });
+  document.getElementById("status").before(cancelSave);
+  function endSave(save) {
+    if (saving !== save) return;
+    saving = null;
+    cancelSave.hidden = true;
+    api.turntableEnd();
+  }
+  function cancel() {
+    if (!saving) return;
+    saving.cancelled = true;
+    endSave(saving);
+    files.showStatus(api.saveWord("turntable-cancelled"));
+  }
+  cancelSave.addEventListener("click", cancel);
+  document.addEventListener("keydown", (event) => {
+    // Escape in an open dialog is the dialog's own.
+    if (event.key !== "Escape" || !saving || document.querySelector("dialog[open]")) return;
+    event.preventDefault();
+    cancel();
+  });
+
   const turntable = dialog("save-turntable", api.saveWord("turntable-title"), turntableFields, [], (note) => {
     const typed = turntableFields.map(([, input]) => input.value);
     const frames = api.turntableBegin(...typed);
@@ -264,30 +290,34 @@ function TorusplotDialogs(api, answer, titleOf, files) {
       files.report(api.result());
       return true;
     }
-    saving = true;
+    const save = { cancelled: false };
+    saving = save;
+    cancelSave.hidden = false;
     let k = 0;
     const step = () => {
-      // A few frames a turn of the page's loop: it stays live meanwhile.
+      // A few frames a turn of the page's loop: it stays live meanwhile, and a cancel comes
+      // between frames.
       const until = performance.now() + 30;
-      for (; k < frames && performance.now() < until; ++k) {
+      for (; k < frames && performance.now() < until && !save.cancelled; ++k) {
         files.showStatus(api.turntableProgress(k + 1));
         if (!api.turntableFrame(k)) {
-          saving = false;
+          endSave(save);
           files.report(api.result());
-          api.turntableEnd();
           return;
         }
       }
+      if (save.cancelled) return;
       if (k < frames) setTimeout(step, 0);
-      else writeGif(frames);
+      else writeGif(save, frames);
     };
     setTimeout(step, 0);
     return true;
   });
 
-  async function writeGif(frames) {
+  async function writeGif(save, frames) {
     try {
       const { GIFEncoder } = await import("./gifenc.esm.js");
+      if (save.cancelled) return;
       const info = (what, k = 0) => api.turntableInfo(what, k);
       const palette = [];
       for (let c = 0; c < info("colours"); ++c) {
@@ -306,10 +336,9 @@ function TorusplotDialogs(api, answer, titleOf, files) {
       files.download(api.saveWord("turntable-file"), new Blob([gif.bytes()], { type: "image/gif" }));
       files.showStatus("");
     } catch (error) {
-      files.report(String(error.message || error));
+      if (!save.cancelled) files.report(String(error.message || error));
     } finally {
-      api.turntableEnd();
-      saving = false;
+      endSave(save);
     }
   }
 

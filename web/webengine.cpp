@@ -733,7 +733,7 @@ EMSCRIPTEN_KEEPALIVE int tp_svg_axes(const char* family, double size, int lineHe
 // "sheet-label", "sheet-first", "sheet-third", "sheet-stem", "sheet-paper", "paper-0" and
 // "paper-1" (A4, A3), "sheet-text-0" to "sheet-text-2" (title, drawn by, date) and their first
 // values "sheet-start-0" to "sheet-start-2"; Print…'s choices "print-0" (the view) to "print-2";
-// "turntable-title", "turntable-file",
+// "turntable-title", "turntable-file", "turntable-cancel", "turntable-cancelled",
 // "turntable-frames", "turntable-turn", "turntable-tilt", "turntable-delay" (a label's "&"
 // marks its mnemonic); the formats' dialog names, "format-png", "format-svg", "format-pdf".
 EMSCRIPTEN_KEEPALIVE const char* tp_save_word(const char* which) {
@@ -755,6 +755,8 @@ EMSCRIPTEN_KEEPALIVE const char* tp_save_word(const char* which) {
     }
     if (w == "turntable-title") return kTurntableDialogTitle;
     if (w == "turntable-file") return kTurntableFileName;
+    if (w == "turntable-cancel") return kTurntableCancel;
+    if (w == "turntable-cancelled") return kTurntableCancelled;
     const char* const labels[] = {"turntable-frames", "turntable-turn", "turntable-tilt", "turntable-delay"};
     for (int i = 0; i < 4; ++i)
         if (w == labels[i]) return kTurntableLabels[i];

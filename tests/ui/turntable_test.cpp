@@ -329,6 +329,7 @@ TEST_P(CancelTurntable, LeavesNoFile) {
             QProgressDialog* progress = program.view()->turntableSave()->progressDialog();
             auto* cancel = progress->findChild<QPushButton*>();
             ASSERT_TRUE(cancel);
+            EXPECT_EQ(cancel->text().toStdString(), kTurntableCancel); // the page's words
             cancel->click();
         });
     });

@@ -251,6 +251,52 @@ class SaveFiles(PageCase):
                 for k, ((mine, _), (theirs, _)) in enumerate(zip(page[2], renderer[2])):
                     self.assertTrue(mine == theirs, f"frame {k} differs from the renderer's for {options}")
 
+    def test_turntable_cancelled_hands_no_file_over(self):
+        # Cancelled at its first report of a frame, by its Cancel or by Escape, however many
+        # frames that report came after: no frame of it is drawn after, no file is handed over
+        # and the status line says so. Its next step was due before the next save's first, so
+        # a save that went on would report a frame "of 500" among the next save's; that save
+        # is whole.
+        watch = """
+            window.handed = [];
+            const click = HTMLAnchorElement.prototype.click;
+            HTMLAnchorElement.prototype.click = function () { handed.push(this.download); return click.call(this); };
+            window.statuses = [];
+            window.atFirstReport = null;
+            const status = document.getElementById('status'), stop = document.getElementById('save-turntable-stop');
+            new MutationObserver(() => {
+              statuses.push(status.textContent);
+              if (atFirstReport || !status.textContent.startsWith('Saving')) return;
+              atFirstReport = [stop.hidden, stop.textContent];
+              if (arguments[0] === 'button') stop.click();
+              else document.activeElement.dispatchEvent(
+                new KeyboardEvent('keydown', {key: 'Escape', bubbles: true, cancelable: true}));
+            }).observe(status, {childList: true, characterData: true, subtree: true});"""
+        cancelled = "Save Turntable cancelled: no file was saved"
+        for how in ("button", "escape"):
+            with self.subTest(how=how):
+                self.open("#--view=isometric")
+                self.wait_drawn()
+                self.driver.execute_script(CATCH_DOWNLOADS)
+                self.driver.execute_script(watch, how)
+                for frames in ("500", "3"):
+                    self.canvas.send_keys(Keys.CONTROL + Keys.SHIFT + "s")
+                    field = self.find("dialog-turntable-frames")
+                    field.clear()
+                    field.send_keys(frames)
+                    self.find("save-turntable-ok").click()
+                    if frames == "500":
+                        WebDriverWait(self.driver, WAIT_SECONDS).until(lambda d: self.find("status").text == cancelled)
+                        self.assertEqual(self.driver.execute_script("return atFirstReport"), [False, "Cancel"])
+                        self.assertFalse(self.find("save-turntable-stop").is_displayed())
+                page = gif_frames(self.saved("turntable.gif"))
+                self.assertEqual(len(page[2]), 3)
+                self.assertEqual(self.driver.execute_script("return handed"), ["turntable.gif"])
+                statuses = self.driver.execute_script("return statuses")
+                after = statuses[statuses.index(cancelled):]
+                self.assertFalse([text for text in after if text.endswith(" of 500")], after)
+                self.assertFalse(self.find("save-turntable-stop").is_displayed())
+
     def test_turntable_dialog_refuses_settings_and_keeps_what_it_opened_with(self):
         self.open()
         self.canvas.send_keys(Keys.CONTROL + Keys.SHIFT + "s")
