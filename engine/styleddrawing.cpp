@@ -56,9 +56,8 @@ struct Vertex {
     Look look;
 };
 
-// A run of one curve with one look.
+// A run of one curve with one look: the pixels of its points.
 struct Part {
-    std::vector<Screen> at;
     std::vector<TPixel> pixels;
     Look look = Look::Seen;
 };
@@ -69,32 +68,49 @@ struct Pen {
     bool outline;
 };
 
+// Whether a and b, both well within the pixels' range, have the same pixel.
+bool SamePixel(Screen a, Screen b) {
+    const Extended far = 0x1p30;
+    for (const Screen& s : {a, b})
+        if (!(Abs(s.x) <= far && Abs(s.y) <= far)) return false;
+    return RoundToPixel(a.x) == RoundToPixel(b.x) && RoundToPixel(a.y) == RoundToPixel(b.y);
+}
+
+// How place(i, t) goes with t between two samples: either way, or each coordinate always
+// the same way (as on a chord, whose every operation on t rounds monotonically).
+enum class Placing { Curved, Monotone };
+
 // The parts of a curve: a new part at each change of look between neighbours, found by
 // halving the parameter interval; place(i, t) is where the curve is at t in (t_i, t_i+1).
+// Only the split's pixel is kept: where place is monotone, once both ends of the interval
+// have one pixel every point between has it too, and the halving stops there.
 template <class LookAt, class Place>
-std::vector<Part> SplitByLook(const std::vector<Vertex>& vs, LookAt lookAt, Place place) {
+std::vector<Part> SplitByLook(const std::vector<Vertex>& vs, LookAt lookAt, Place place, Placing placing) {
     std::vector<Part> parts;
     if (vs.empty()) return parts;
-    parts.push_back({{vs[0].at}, {vs[0].pixel}, vs[0].look});
+    parts.push_back({{vs[0].pixel}, vs[0].look});
+    const bool monotone = placing == Placing::Monotone;
     for (std::size_t i = 1; i < vs.size(); ++i) {
         if (vs[i].look != parts.back().look) {
             Extended lo = vs[i - 1].t, hi = vs[i].t;
             const Extended span = Distance(vs[i - 1].at, vs[i].at);
             const Extended whole = hi - lo;
+            Screen atLo{0, 0}, atHi{0, 0};
+            if (monotone) atLo = place(i - 1, lo), atHi = place(i - 1, hi);
             for (int step = 0; step < 80; ++step) {
                 const Extended gap = hi - lo;
                 if (Abs(gap) * span <= kSplitPrecision * Abs(whole)) break;
+                if (monotone && SamePixel(atLo, atHi)) break;
                 const Extended mid = lo + gap / 2;
                 if (mid == lo || mid == hi) break;
-                (lookAt(mid) == vs[i - 1].look ? lo : hi) = mid;
+                const bool before = lookAt(mid) == vs[i - 1].look;
+                (before ? lo : hi) = mid;
+                if (monotone) (before ? atLo : atHi) = place(i - 1, mid);
             }
-            const Screen split = place(i - 1, lo + (hi - lo) / 2);
-            const TPixel pixel = PixelOf(split);
-            parts.back().at.push_back(split);
+            const TPixel pixel = PixelOf(place(i - 1, lo + (hi - lo) / 2));
             parts.back().pixels.push_back(pixel);
-            parts.push_back({{split}, {pixel}, vs[i].look});
+            parts.push_back({{pixel}, vs[i].look});
         }
-        parts.back().at.push_back(vs[i].at);
         parts.back().pixels.push_back(vs[i].pixel);
     }
     return parts;
@@ -304,7 +320,7 @@ void TDraw3D::DrawStyledWire(int family, std::uint16_t count) {
     if (Style.hidden == HiddenLines::Show || (d.x == 0 && d.y == 0 && d.z == 0)) {
         Part whole;
         for (const Vertex& v : vs)
-            whole.at.push_back(v.at), whole.pixels.push_back(v.pixel);
+            whole.pixels.push_back(v.pixel);
         painter.Draw(whole, pen);
         return;
     }
@@ -332,7 +348,7 @@ void TDraw3D::DrawStyledWire(int family, std::uint16_t count) {
         const Extended f = b.t != a.t ? (t - a.t) / (b.t - a.t) : 0;
         return Screen{a.at.x + f * (b.at.x - a.at.x), a.at.y + f * (b.at.y - a.at.y)};
     };
-    for (const Part& part : SplitByLook(vs, lookAt, place))
+    for (const Part& part : SplitByLook(vs, lookAt, place, Placing::Monotone))
         painter.Draw(part, pen);
 }
 
@@ -341,7 +357,7 @@ void TDraw3D::DrawCanvasLine(ExtendedPoint2D from, ExtendedPoint2D to, bool seen
     const Extended far = 0x1p30; // beyond it a place has no pixel
     for (const Screen& s : {a, b})
         if (!(Abs(s.x) <= far && Abs(s.y) <= far)) return;
-    const Part part{{a, b}, {PixelOf(a), PixelOf(b)}, LookOf(seen)};
+    const Part part{{PixelOf(a), PixelOf(b)}, LookOf(seen)};
     PartPainter(*this).Draw(part, {0, 0, 0, kWireWidth, false});
 }
 
@@ -365,7 +381,7 @@ void TDraw3D::DrawOutline() {
         std::vector<Vertex> vs;
         auto flush = [&] {
             if (vs.size() >= 2)
-                for (const Part& part : SplitByLook(vs, lookAt, place))
+                for (const Part& part : SplitByLook(vs, lookAt, place, Placing::Curved))
                     painter.Draw(part, pen);
             vs.clear();
         };
