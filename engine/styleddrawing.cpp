@@ -326,11 +326,10 @@ void TDraw3D::DrawStyledWire(int family, std::uint16_t count) {
     }
     // The curve's own angle is fixed; the other runs with the parameter.
     const TrigSlot& fixed = family == 1 ? fiSlot_ : psiSlot_;
-    const TorusPatch patch = PatchOf(*this);
+    const Sight sight(d, PatchOf(*this));
     auto seenFrom = [&](Extended s, Extended c) {
-        return LookOf(SeenAlong(family == 1 ? TorusPointOf(fixed.sin, fixed.cos, s, c)
-                                            : TorusPointOf(s, c, fixed.sin, fixed.cos),
-                                d, OnTorus::Anywhere, patch));
+        return LookOf(sight.Seen(family == 1 ? TorusPointOf(fixed.sin, fixed.cos, s, c)
+                                             : TorusPointOf(s, c, fixed.sin, fixed.cos)));
     };
     auto lookAt = [&](Extended t) {
         Extended s, c;
@@ -368,13 +367,14 @@ void TDraw3D::DrawOutline() {
     PartPainter painter(*this);
     const bool split = Style.hidden != HiddenLines::Show;
     const TorusPatch patch = PatchOf(*this);
+    const Sight sight(d, patch);
 
     // A curve of the contour (where), cut where it leaves the patch, or an edge of the patch.
     auto draw = [&](const std::vector<OutlinePoint>& curve, auto eval, OnTorus where) {
         if (curve.size() < 2) return; // a point between pieces off the canvas
         auto lookOf = [&](const Vec3& p) {
             if (where == OnTorus::OnContour && !patch.Holds(p)) return Look::Undrawn;
-            return LookOf(!split || SeenAlong(p, d, where, patch));
+            return LookOf(!split || sight.Seen(p, where));
         };
         auto lookAt = [&](Extended t) { return lookOf(eval(t).p); };
         auto place = [&](std::size_t, Extended t) { return eval(t).at; };

@@ -108,38 +108,64 @@ TorusPatch PatchOf(const TDraw3D& draw3d) {
     return {ArcBetween(draw3d.Fi1, draw3d.Fi2), ArcBetween(draw3d.Psi1, draw3d.Psi2)};
 }
 
-bool SeenAlong(const Vec3& p, const Vec3& d, OnTorus where, const TorusPatch& patch) {
+namespace {
+
+// Where c1 is zero but for rounding, the ray grazes the torus at p: on the contour, and
+// everywhere on a curve that lies on it (the outer equator seen from above, a meridian
+// circle seen edge on). Its sign says nothing there; what the ray meets further on does.
+// c1 is 4 times the gradient of f at p along d: it is grazing when far below the product
+// of their sizes, whose rounding, and that of p, stays below kGrazing of it. The band this
+// adds about the contour is far below what a split of a curve can find.
+constexpr double kGrazing = 0x1p-40;
+
+} // namespace
+
+Sight::Sight(const Vec3& d, const TorusPatch& patch) : d_(d), patch_(patch) {
     const Extended R = kTorusMajorRadius, r = kTorusMinorRadius;
+    RR_ = R * R, rr_ = r * r, fourRR_ = 4 * R * R, twoRR_ = 2 * R * R;
+    gamma_ = Dot(d, d);
+    c4_ = gamma_ * gamma_;
+    fourRRnu_ = fourRR_ * (d.x * d.x + d.y * d.y);
+    dSum_ = Abs(d.x) + Abs(d.y) + Abs(d.z);
+    // A bound of s = |p|^2 + R^2 - r^2 far above its value on the torus, (R + r)^2 + R^2 - r^2.
+    // For s from R^2 - r^2 up to it, each of |p.x|, |p.y|, |p.z| is below its square root and
+    // |s - 2 R^2| below it plus 2 R^2: Across stays below the bound taken twice, far beyond
+    // any rounding, and so, by rounding's monotony, does the size c1 is held against.
+    mostS_ = 4 * (R + r) * (R + r);
+    const Extended coordinate = Sqrt(mostS_);
+    const Extended most = 2 * ((mostS_ + twoRR_) * 2 * coordinate + mostS_ * coordinate);
+    clear_ = kGrazing * (4 * most * dSum_);
+}
+
+Extended Sight::Across(const Vec3& p, Extended s) const {
+    return Abs(s - twoRR_) * (Abs(p.x) + Abs(p.y)) + Abs(s) * Abs(p.z);
+}
+
+bool Sight::Seen(const Vec3& p, OnTorus where) const {
+    if (c4_ == 0) return true; // no viewing direction: nothing hides anything
+    const Vec3& d = d_;
     // The torus is f(X) = (|X|^2 + R^2 - r^2)^2 - 4 R^2 (x^2 + y^2) = 0, f < 0 inside. Along
     // X = p + t d, f = c0 + c1 t + c2 t^2 + c3 t^3 + c4 t^4 with c0 = 0 since p is on it.
-    const Extended s = Dot(p, p) + R * R - r * r;
+    const Extended s = Dot(p, p) + RR_ - rr_;
     const Extended beta = 2 * Dot(p, d);
-    const Extended gamma = Dot(d, d);
     const Extended mu = 2 * (p.x * d.x + p.y * d.y);
-    const Extended nu = d.x * d.x + d.y * d.y;
-    const Extended fourRR = 4 * R * R;
-    Extended c1 = 2 * s * beta - fourRR * mu; // the outward normal along d, times 4
-    const Extended c2 = beta * beta + 2 * s * gamma - fourRR * nu;
-    const Extended c3 = 2 * beta * gamma;
-    const Extended c4 = gamma * gamma;
-    if (c4 == 0) return true; // no viewing direction: nothing hides anything
-    // Where c1 is zero but for rounding, the ray grazes the torus at p: on the contour, and
-    // everywhere on a curve that lies on it (the outer equator seen from above, a meridian
-    // circle seen edge on). Its sign says nothing there; what the ray meets further on does.
-    // c1 is 4 times the gradient of f at p along d: it is grazing when far below the product
-    // of their sizes, whose rounding, and that of p, stays below kGrazing of it. The band this
-    // adds about the contour is far below what a split of a curve can find.
-    const Extended kGrazing = 0x1p-40;
-    const Extended across = Abs(s - 2 * R * R) * (Abs(p.x) + Abs(p.y)) + Abs(s) * Abs(p.z);
-    const Extended size = 4 * across * (Abs(d.x) + Abs(d.y) + Abs(d.z));
-    const bool grazing = !(Abs(c1) > kGrazing * size);
-    const bool touches = where == OnTorus::OnContour || grazing;
+    Extended c1 = 2 * s * beta - fourRR_ * mu; // the outward normal along d, times 4
+    // On the contour the ray touches by construction; elsewhere c1 is grazing when within
+    // kGrazing of the size, reckoned only for a c1 within clear_ of 0.
+    const bool touches = where == OnTorus::OnContour || (!(s <= mostS_ && (c1 > clear_ || c1 < -clear_)) &&
+                                                         !(Abs(c1) > kGrazing * (4 * Across(p, s) * dSum_)));
     if (touches) c1 = 0;
+    // Facing away on the whole torus: the ray goes into the solid at once.
+    const bool away = !touches && !(c1 > 0);
+    if (away && patch_.Whole()) return false;
+    const Extended c2 = beta * beta + 2 * s * gamma_ - fourRRnu_;
+    const Extended c3 = 2 * beta * gamma_;
+    const Extended c4 = c4_;
     // On the whole torus: hidden when h(t) = f / t = c1 + c2 t + c3 t^2 + c4 t^3 goes below
     // zero for some t > 0 (it starts at c1 >= 0 and grows without bound): at its local
     // minimum, if that is ahead.
     const auto seenPastTheWhole = [&] {
-        if (!touches && !(c1 > 0)) return false; // facing away: the ray goes into the solid at once
+        if (away) return false;
         const Extended disc = c3 * c3 - 3 * c4 * c2;
         if (!(disc > 0)) return true; // h never turns: it only grows
         const Extended tm = (Sqrt(disc) - c3) / (3 * c4);
@@ -148,14 +174,18 @@ bool SeenAlong(const Vec3& p, const Vec3& d, OnTorus where, const TorusPatch& pa
         return !(h < 0);
     };
     const bool seen = seenPastTheWhole();
-    if (seen || patch.Whole()) return seen;
+    if (seen || patch_.Whole()) return seen;
     // On a patch: hidden where the ray meets it, at a root of f / t (f / t^2 where it touches).
     const Extended cubic[4] = {c1, c2, c3, c4};
     Extended roots[3];
     const int count = touches ? PositiveRoots(cubic + 1, 2, roots) : PositiveRoots(cubic, 3, roots);
     for (int k = 0; k < count; ++k)
-        if (patch.Holds(Sum(p, Scaled(d, roots[k])))) return false;
+        if (patch_.Holds(Sum(p, Scaled(d, roots[k])))) return false;
     return true;
+}
+
+bool SeenAlong(const Vec3& p, const Vec3& d, OnTorus where, const TorusPatch& patch) {
+    return Sight(d, patch).Seen(p, where);
 }
 
 bool ContourPsi(Extended sinFi, Extended cosFi, const Vec3& d, int branch, Extended& cosPsi,

@@ -38,6 +38,25 @@ TorusPatch PatchOf(const TDraw3D& draw3d);
 // point may be seen from inside the tube.
 bool SeenAlong(const Vec3& p, const Vec3& d, OnTorus where = OnTorus::Anywhere, const TorusPatch& patch = {});
 
+// SeenAlong for one direction and patch, what depends on them alone reckoned once for all
+// the points of a drawing; the same answer, point for point.
+class Sight {
+  public:
+    Sight(const Vec3& d, const TorusPatch& patch = {});
+    bool Seen(const Vec3& p, OnTorus where = OnTorus::Anywhere) const;
+
+  private:
+    // The size of p against which c1 is grazing: a bound of the gradient of f at p, over 4.
+    Extended Across(const Vec3& p, Extended s) const;
+
+    Vec3 d_;
+    TorusPatch patch_;
+    Extended RR_, rr_, fourRR_, twoRR_; // R^2, r^2, 4 R^2, 2 R^2
+    Extended gamma_, c4_, fourRRnu_;    // |d|^2, its square, 4 R^2 (dx^2 + dy^2)
+    Extended dSum_;                     // |dx| + |dy| + |dz|
+    Extended mostS_, clear_;            // for s up to mostS_, a c1 beyond clear_ is never grazing
+};
+
 // The contour point over fi on one branch (+1 or -1): cos psi, sin psi solving
 // cos psi (sin fi dx + cos fi dy) + sin psi dz = 0. False where every psi solves it (the
 // whole meridian circle is contour: d lies across its plane).

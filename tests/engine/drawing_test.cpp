@@ -141,6 +141,9 @@ TEST(Visibility, ContourPointsOfStandardViewsAgreeWithMarchedRays) {
                 ++compared;
                 EXPECT_EQ(SeenAlong(p, d, OnTorus::OnContour), !hidden)
                     << "fi " << double(fi) << " branch " << branch;
+                // Not told it is on the contour, the test finds the ray grazing there all the
+                // same, however cheaply it rules grazing out elsewhere.
+                EXPECT_EQ(SeenAlong(p, d), !hidden) << "fi " << double(fi) << " branch " << branch;
             }
         }
         EXPECT_GT(compared, 60);
