@@ -175,14 +175,18 @@ class PartPainter {
             if (run.empty()) where.offset = along;
             along = along + length;
             offset = DashRemainder(offset + length, period);
-            if (!v_.Style.clip && !(v_.OnCanvas(pa) && v_.OnCanvas(pb))) {
+            const bool onCanvas = v_.OnCanvas(pa) && v_.OnCanvas(pb);
+            if (!v_.Style.clip && !onCanvas) {
                 Report(kind, run, where);
                 continue;
             }
             if (run.empty()) run.push_back(pa);
             run.push_back(pb);
-            Extended from = 0, to = 0;
-            if (!(length > 0) || !NearCanvas(a, b, from, to)) continue;
+            if (!(length > 0)) continue;
+            // A segment on the canvas is near it from end to end: its ends are integers inside
+            // the box, so that the clipping's every quotient is exact enough to give 0 and 1.
+            Extended from = 0, to = 1;
+            if (!onCanvas && !NearCanvas(a, b, from, to)) continue;
             auto pixelAt = [&](Extended s) {
                 if (s <= 0) return pa;
                 if (s >= length) return pb;
@@ -193,7 +197,9 @@ class PartPainter {
             from = from * length, to = to * length;
             // At most as many dashes as the stretch near the canvas holds: far out, where a
             // period is below the rounding of the length, the count still stays bounded.
-            const Extended first = from - DashRemainder(start + from, period);
+            // start is a remainder already, below the period: it is its own remainder.
+            const bool reduced = from == 0 && start >= 0 && start < period;
+            const Extended first = from - (reduced ? start : DashRemainder(start + from, period));
             const int most = (v_.Image->Width() + v_.Image->Height()) / 4 + 8;
             for (int n = 0; n < most; ++n) {
                 const Extended s = first + static_cast<Extended>(n) * period;

@@ -117,6 +117,8 @@ namespace {
 // of their sizes, whose rounding, and that of p, stays below kGrazing of it. The band this
 // adds about the contour is far below what a split of a curve can find.
 constexpr double kGrazing = 0x1p-40;
+// Made once: in the software type a number made of an int takes a call each time.
+const Extended kTwo = 2;
 
 } // namespace
 
@@ -125,6 +127,7 @@ Sight::Sight(const Vec3& d, const TorusPatch& patch) : d_(d), patch_(patch) {
     RR_ = R * R, rr_ = r * r, fourRR_ = 4 * R * R, twoRR_ = 2 * R * R;
     gamma_ = Dot(d, d);
     c4_ = gamma_ * gamma_;
+    threeC4_ = 3 * c4_;
     fourRRnu_ = fourRR_ * (d.x * d.x + d.y * d.y);
     dSum_ = Abs(d.x) + Abs(d.y) + Abs(d.z);
     // A bound of s = |p|^2 + R^2 - r^2 far above its value on the torus, (R + r)^2 + R^2 - r^2.
@@ -147,9 +150,10 @@ bool Sight::Seen(const Vec3& p, OnTorus where) const {
     // The torus is f(X) = (|X|^2 + R^2 - r^2)^2 - 4 R^2 (x^2 + y^2) = 0, f < 0 inside. Along
     // X = p + t d, f = c0 + c1 t + c2 t^2 + c3 t^3 + c4 t^4 with c0 = 0 since p is on it.
     const Extended s = Dot(p, p) + RR_ - rr_;
-    const Extended beta = 2 * Dot(p, d);
-    const Extended mu = 2 * (p.x * d.x + p.y * d.y);
-    Extended c1 = 2 * s * beta - fourRR_ * mu; // the outward normal along d, times 4
+    const Extended flat = p.x * d.x + p.y * d.y; // Dot(p, d) begins with it
+    const Extended beta = kTwo * (flat + p.z * d.z);
+    const Extended mu = kTwo * flat;
+    Extended c1 = kTwo * s * beta - fourRR_ * mu; // the outward normal along d, times 4
     // On the contour the ray touches by construction; elsewhere c1 is grazing when within
     // kGrazing of the size, reckoned only for a c1 within clear_ of 0.
     const bool touches = where == OnTorus::OnContour || (!(s <= mostS_ && (c1 > clear_ || c1 < -clear_)) &&
@@ -158,17 +162,17 @@ bool Sight::Seen(const Vec3& p, OnTorus where) const {
     // Facing away on the whole torus: the ray goes into the solid at once.
     const bool away = !touches && !(c1 > 0);
     if (away && patch_.Whole()) return false;
-    const Extended c2 = beta * beta + 2 * s * gamma_ - fourRRnu_;
-    const Extended c3 = 2 * beta * gamma_;
+    const Extended c2 = beta * beta + kTwo * s * gamma_ - fourRRnu_;
+    const Extended c3 = kTwo * beta * gamma_;
     const Extended c4 = c4_;
     // On the whole torus: hidden when h(t) = f / t = c1 + c2 t + c3 t^2 + c4 t^3 goes below
     // zero for some t > 0 (it starts at c1 >= 0 and grows without bound): at its local
     // minimum, if that is ahead.
     const auto seenPastTheWhole = [&] {
         if (away) return false;
-        const Extended disc = c3 * c3 - 3 * c4 * c2;
+        const Extended disc = c3 * c3 - threeC4_ * c2;
         if (!(disc > 0)) return true; // h never turns: it only grows
-        const Extended tm = (Sqrt(disc) - c3) / (3 * c4);
+        const Extended tm = (Sqrt(disc) - c3) / threeC4_;
         if (!(tm > 0)) return true;
         const Extended h = ((c4 * tm + c3) * tm + c2) * tm + c1;
         return !(h < 0);

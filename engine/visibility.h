@@ -51,10 +51,10 @@ class Sight {
 
     Vec3 d_;
     TorusPatch patch_;
-    Extended RR_, rr_, fourRR_, twoRR_; // R^2, r^2, 4 R^2, 2 R^2
-    Extended gamma_, c4_, fourRRnu_;    // |d|^2, its square, 4 R^2 (dx^2 + dy^2)
-    Extended dSum_;                     // |dx| + |dy| + |dz|
-    Extended mostS_, clear_;            // for s up to mostS_, a c1 beyond clear_ is never grazing
+    Extended RR_, rr_, fourRR_, twoRR_;        // R^2, r^2, 4 R^2, 2 R^2
+    Extended gamma_, c4_, threeC4_, fourRRnu_; // |d|^2, its square, 3 times that, 4 R^2 (dx^2 + dy^2)
+    Extended dSum_;                            // |dx| + |dy| + |dz|
+    Extended mostS_, clear_;                   // for s up to mostS_, a c1 beyond clear_ is never grazing
 };
 
 // The contour point over fi on one branch (+1 or -1): cos psi, sin psi solving
