@@ -26,15 +26,20 @@ TorusplotEngine().then((engine) => {
     field.title = field.scrollWidth > field.clientWidth ? field.value : "";
   }
 
+  // All the texts first, then the scrolls, then the measures: one layout for a gesture's step,
+  // not one for each field it changed.
   function writeFields() {
-    fields.forEach((field, i) => {
+    const changed = fields.filter((field, i) => {
       const text = api.text(i);
-      if (field.value === text) return;
+      if (field.value === text) return false;
       field.value = text;
+      return true;
+    });
+    for (const field of changed) {
       field.setSelectionRange(0, 0); // a long text shows its sign and first digits
       field.scrollLeft = 0;
-      updateToolTip(field);
-    });
+    }
+    changed.forEach(updateToolTip);
   }
 
   function readFields() {

@@ -56,8 +56,12 @@ class CurveChanges : public DrawObserver {
     };
 
     void Begin(const Bitmap& canvas) {
+        Clear();
         canvas_ = &canvas;
         shadow_ = CanvasBytes(canvas);
+    }
+    // No curves kept: a gesture's drawing, shown whole.
+    void Clear() {
         changes.clear();
         curveEnds.clear();
         pending_ = false;
@@ -338,11 +342,16 @@ EMSCRIPTEN_KEEPALIVE int tp_draw(int start) {
     s.drawnTexts = texts;
     s.drawnStyle = s.model.style();
     s.drawing.draw3d.Style = s.drawnStyle;
-    // The fill comes first in a drawing: the curves change a white canvas.
-    std::fill(s.rgba.begin(), s.rgba.end(), 255);
+    // The fill comes first in a drawing: Start's curves change a white canvas; a gesture's
+    // drawing is copied out whole below.
     s.shownChanges = 0;
     s.drawing.draw3d.FillCanvas(255, 255, 255);
-    s.curves.Begin(s.drawing.Canvas());
+    if (start) {
+        std::fill(s.rgba.begin(), s.rgba.end(), 255);
+        s.curves.Begin(s.drawing.Canvas());
+    } else {
+        s.curves.Clear();
+    }
     s.drawing.draw3d.Observer = start ? &s.curves : nullptr;
     int status = 0;
     try {
@@ -356,6 +365,7 @@ EMSCRIPTEN_KEEPALIVE int tp_draw(int start) {
         s.curves.Finish();
         return status;
     }
+    // The picture's colours; every pixel's alpha is 255 from the start.
     const Bitmap& canvas = s.drawing.Canvas();
     for (int y = 0; y < canvas.Height(); ++y) {
         const std::uint8_t* p = canvas.Bits() + static_cast<std::size_t>(y) * canvas.BytesPerLine();
