@@ -6,7 +6,8 @@ and with Outline and Hidden Lines Dashed, and the first picture of a link from a
 (the browser's cache, the page's offline copy and its service worker cleared first): from the
 page's request to its drawing done, as the browser's clock counts it from the start of the
 navigation; and the page's size, every file it serves, before compression.
-Medians and bests of RUNS, and each median as a ratio to the plain gesture step's.
+Medians and bests of RUNS, and each median as a ratio to the plain gesture step's; the plain
+step also as a ratio to the engine's own turn and drawing of the same steps (the page's share).
 Usage: bench/web_page_bench.py build-web/web [RUNS]
 Needs chromium, chromium-driver and python3-selenium (scripts/deps.sh installs them).
 """
@@ -41,6 +42,19 @@ TorusplotEngine().then((engine) => {
     }
     result[name] = times;
   }
+  // The page's step without the page: the same turns by Right from the initial view, each
+  // drawn as a gesture's.
+  const right = engine.cwrap("tp_action_for_key", "number", ["string"])("Right");
+  const run = engine.cwrap("tp_run_action", "number", ["number", "number"]);
+  initial();
+  const times = [];
+  for (let i = 0; i < runs + 3; ++i) {
+    const start = performance.now();
+    run(right, start);
+    draw(0);
+    if (i >= 3) times.push(performance.now() - start);
+  }
+  result.turns = times;
   done(result);
 });
 """
@@ -105,7 +119,9 @@ def main():
         engine = driver.execute_async_script(ENGINE_TIMES, RUNS)
         summary("engine, default, Start", engine["Start"])
         summary("engine, default, gesture", engine["gesture"])
+        turns = summary("engine, step (Right), no page", engine["turns"])
         plain = summary("page, gesture step (Right)", driver.execute_async_script(GESTURE_TIMES, RUNS))
+        print(f"{'page, step / engine, step':36} {plain / turns:5.2f}")
         driver.get(f"http://127.0.0.1:{port}/index.html?styled#--outline&--hidden=dashed")
         WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.body.dataset.ready") == "true")
         summary("page, step, outline + dashed", driver.execute_async_script(GESTURE_TIMES, RUNS), plain)
