@@ -291,18 +291,31 @@ void AddAnswerOptions(OptionTable& table, int versionCode, OptionStep since) {
 
 GetoptTable::GetoptTable(const OptionTable& table) {
     // The abbreviations the rule resolves and getopt_long would not: a prefix of several
-    // names that names one option.
+    // names that names one option. A prefix of a name begins another name exactly when it is
+    // no longer than the longest start the name shares with another, so only those are
+    // asked of the rule (counting the names each prefix begins cost most of a --version
+    // run: 354 K of 442 K instructions, callgrind).
+    std::vector<std::string_view> names;
+    for (const LongOption& o : table)
+        names.emplace_back(o.name);
     std::vector<const LongOption*> named;
-    for (const LongOption& o : table) {
-        const std::string_view name = o.name;
-        for (std::size_t length = 1; length < name.size(); ++length) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string_view name = names[i];
+        std::size_t shared = 0;
+        for (std::size_t j = 0; j < names.size(); ++j) {
+            if (j == i) continue;
+            const std::string_view other = names[j];
+            const std::size_t most = std::min(name.size(), other.size());
+            std::size_t length = 0;
+            while (length < most && name[length] == other[length])
+                ++length;
+            shared = std::max(shared, length);
+        }
+        for (std::size_t length = 1; length < name.size() && length <= shared; ++length) {
             const std::string_view prefix = name.substr(0, length);
-            const auto begun = std::count_if(table.begin(), table.end(), [&](const LongOption& other) {
-                return std::string_view(other.name).starts_with(prefix);
-            });
-            if (begun < 2 || Named(table, prefix).option != &o) continue;
+            if (Named(table, prefix).option != &table[i]) continue;
             abbreviations_.emplace_back(prefix);
-            named.push_back(&o);
+            named.push_back(&table[i]);
         }
     }
     for (const LongOption& o : table)
