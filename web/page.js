@@ -179,11 +179,15 @@ TorusplotEngine().then((engine) => {
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 
-  // The dialogs of Turn By, Axonometry, Curves, Mark Point, Save Sheet As and Save Turntable (dialogs.js).
-  const dialogs = TorusplotDialogs(api, answer, (name) => view.actionNamed(name).title.replace("\u2026", ""), {
-    engine, download, report, showStatus,
-    firstAngle: () => api.actionChecked(view.actionNamed("FirstAngle").index) === 1,
-  });
+  // The dialogs of Turn By, Axonometry, Curves, Mark Point, Save Sheet As and Save Turntable
+  // (dialogs.js), made when one is first asked for or once the first picture is shown: a link's
+  // picture does not wait for them.
+  let madeDialogs = null;
+  const dialogs = () =>
+    (madeDialogs ??= TorusplotDialogs(api, answer, (name) => view.actionNamed(name).title.replace("\u2026", ""), {
+      engine, download, report, showStatus,
+      firstAngle: () => api.actionChecked(view.actionNamed("FirstAngle").index) === 1,
+    }));
 
   // ------------------------------------------------------------ the axes tripod
 
@@ -304,13 +308,13 @@ TorusplotEngine().then((engine) => {
       axes.shown = !axes.shown;
       paintAxes();
     },
-    TurnBy: () => dialogs.turnBy(),
-    Curves: () => dialogs.curves(),
-    MarkPoint: () => dialogs.point(),
-    SaveSheet: () => dialogs.sheet(),
-    Print: () => dialogs.print(),
-    SaveTurntable: () => dialogs.turntable(),
-    Axonometry: () => dialogs.axonometry(),
+    TurnBy: () => dialogs().turnBy(),
+    Curves: () => dialogs().curves(),
+    MarkPoint: () => dialogs().point(),
+    SaveSheet: () => dialogs().sheet(),
+    Print: () => dialogs().print(),
+    SaveTurntable: () => dialogs().turntable(),
+    Axonometry: () => dialogs().axonometry(),
     SavePng: () => pictureBlob((blob) => download("torus.png", blob)),
     // The very PNG Save PNG writes; where the browser refuses, the status line says why.
     CopyPicture: () => {
@@ -719,5 +723,6 @@ TorusplotEngine().then((engine) => {
     $("start").focus();
     keepOfflineCopy();
     document.body.dataset.ready = "true";
+    requestAnimationFrame(() => setTimeout(dialogs)); // after the frame that shows the picture
   }
 });
