@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The renderer as a whole process, from start to written file: hyperfine's median for the
-# default picture and the three views of the README, and the peak memory of each run
-# (/usr/bin/time). Targets on the two-core build machine: median under 15 ms, peak
+# default picture, the three views of the README, the default one styled (outline, dashed
+# hidden lines) and --version (the process alone, which writes nothing), and the peak memory
+# of each run (/usr/bin/time). Targets on the two-core build machine: median under 15 ms, peak
 # memory under 8 MB.
 # Usage: bench/render_bench.sh [RENDERER [RUNS]]   (default: build/tools/torusplot-render, 100)
 set -euo pipefail
@@ -12,12 +13,14 @@ runs=${2:-100}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-names=(default above partial mirrored)
+names=(default above partial mirrored styled version)
 views=(
   ""
   "--i1 1 --i2 0 --j1 0 --j2 1 --k2 0 --x1 -6 --x2 6 --y1 -5 --y2 5"
   "--fi2 4.71 --psi1 -1.57 --psi2 1.57"
   "--x1 4.5 --x2 -1.5 --y1 -2 --y2 3"
+  "--outline --hidden dashed"
+  "--version"
 )
 
 commands=()
