@@ -206,19 +206,6 @@ SoftExtended SoftExtended::FromOtherDouble(double value) {
     return Make(negative, field - 1023 + kBias, kIntegerBit | (fraction << 11));
 }
 
-SoftExtended::SoftExtended(std::uint64_t value) {
-    if (value == 0) return;
-    const int lead = std::countl_zero(value);
-    *this = Make(false, 63 - lead + kBias, value << lead);
-}
-
-SoftExtended::SoftExtended(std::int64_t value) {
-    const std::uint64_t magnitude =
-        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    *this = SoftExtended(magnitude);
-    if (value < 0) se_ |= x87::kSignBit;
-}
-
 double SoftExtended::ToOtherDouble() const {
     const bool negative = Negative(*this);
     const std::uint64_t sign = negative ? 1ULL << 63 : 0;
@@ -256,21 +243,148 @@ SoftExtended::operator std::int64_t() const {
 }
 
 namespace softextended_detail {
+namespace {
 
-SoftExtended RoundPackWide(bool negative, int field, std::uint64_t hi, std::uint64_t lo, bool sticky) {
-    return RoundPack(negative, field - kBias, (static_cast<U128>(hi) << 64) | lo, sticky);
+// Both operands normal (a field of 1 to 0x7ffe, the integer bit set): nearly every operation
+// a drawing makes takes the fast paths below, on 64-bit halves, as WebAssembly has no 128-bit
+// shifts, products or quotients (they are library calls there).
+bool BothNormal(std::uint32_t seA, std::uint64_t sigA, std::uint32_t seB, std::uint64_t sigB) {
+    const std::uint32_t fieldA = seA & kMaxField, fieldB = seB & kMaxField;
+    return fieldA - 1 < kMaxField - 1 && fieldB - 1 < kMaxField - 1 && ((sigA & sigB) >> 63) != 0;
 }
 
-SoftExtended AddOther(SoftExtended a, SoftExtended b) {
-    return Add(a, b);
+SoftExtended Other(std::uint32_t se, std::uint64_t sig) {
+    return SoftExtended::FromBits(static_cast<std::uint16_t>(se), sig);
 }
 
-SoftExtended SubtractOther(SoftExtended a, SoftExtended b) {
+// hi:lo * 2^(field - kBias - 127), hi's top bit set, plus less than one unit of lo when
+// sticky, to nearest even; below the normal range by the general code.
+SoftExtended RoundPackNormal(std::uint32_t sign, int field, std::uint64_t hi, std::uint64_t lo, bool sticky) {
+    if (field <= 0) return RoundPack(sign != 0, field - kBias, (static_cast<U128>(hi) << 64) | lo, sticky);
+    if (lo > kIntegerBit || (lo == kIntegerBit && (sticky || (hi & 1) != 0))) {
+        ++hi;
+        if (hi == 0) {
+            hi = kIntegerBit;
+            ++field;
+        }
+    }
+    if (field >= kMaxField)
+        return SoftExtended::FromBits(static_cast<std::uint16_t>(sign | kMaxField), kIntegerBit);
+    return SoftExtended::FromBits(static_cast<std::uint16_t>(sign | field), hi);
+}
+
+// The full 128-bit product of two 64-bit numbers.
+void MultiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t& hi, std::uint64_t& lo) {
+#if defined(__SIZEOF_INT128__) && (defined(__x86_64__) || defined(__aarch64__))
+    const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+    hi = static_cast<std::uint64_t>(p >> 64);
+    lo = static_cast<std::uint64_t>(p);
+#else
+    const std::uint64_t a0 = a & 0xffffffff, a1 = a >> 32, b0 = b & 0xffffffff, b1 = b >> 32;
+    const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const std::uint64_t middle = (p00 >> 32) + (p01 & 0xffffffff) + (p10 & 0xffffffff);
+    lo = (middle << 32) | (p00 & 0xffffffff);
+    hi = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
+#endif
+}
+
+// hi:lo / d and its remainder, for d's top bit set and hi < d, so that the quotient fits in
+// 64 bits: two steps of 32-bit digits, each a 64-bit division and at most two corrections.
+std::uint64_t DivideWide(std::uint64_t hi, std::uint64_t lo, std::uint64_t d, std::uint64_t& remainder) {
+    constexpr std::uint64_t kDigit = 1ULL << 32;
+    const std::uint64_t d1 = d >> 32, d0 = d & 0xffffffff;
+    const std::uint64_t lo1 = lo >> 32, lo0 = lo & 0xffffffff;
+    std::uint64_t q1 = hi / d1, rest = hi - q1 * d1;
+    while (q1 >= kDigit || q1 * d0 > ((rest << 32) | lo1)) {
+        --q1;
+        rest += d1;
+        if (rest >= kDigit) break;
+    }
+    const std::uint64_t middle = (hi << 32) + lo1 - q1 * d; // exact: below d
+    std::uint64_t q0 = middle / d1;
+    rest = middle - q0 * d1;
+    while (q0 >= kDigit || q0 * d0 > ((rest << 32) | lo0)) {
+        --q0;
+        rest += d1;
+        if (rest >= kDigit) break;
+    }
+    remainder = (middle << 32) + lo0 - q0 * d;
+    return (q1 << 32) | q0;
+}
+
+SoftExtended AddNormal(std::uint32_t seA, std::uint64_t x, std::uint32_t seB, std::uint64_t y) {
+    int fieldX = seA & kMaxField, fieldY = seB & kMaxField;
+    std::uint32_t sign = seA & x87::kSignBit;
+    const bool same = ((seA ^ seB) & x87::kSignBit) == 0;
+    if (fieldX < fieldY || (fieldX == fieldY && x < y)) {
+        std::swap(fieldX, fieldY);
+        std::swap(x, y);
+        sign = seB & x87::kSignBit;
+    }
+    // y aligned below x as hi:lo, what falls below 128 bits in sticky.
+    const int shift = fieldX - fieldY;
+    std::uint64_t hi = y, lo = 0;
+    bool sticky = false;
+    if (shift >= 64) {
+        hi = 0;
+        if (shift >= 128) {
+            sticky = true;
+        } else if (shift > 64) {
+            lo = y >> (shift - 64);
+            sticky = (y << (128 - shift)) != 0;
+        } else {
+            lo = y;
+        }
+    } else if (shift > 0) {
+        hi = y >> shift;
+        lo = y << (64 - shift);
+    }
+    if (same) {
+        std::uint64_t sumHi = x + hi;
+        int field = fieldX;
+        if (sumHi < x) { // carried out of 128 bits
+            sticky = sticky || (lo & 1) != 0;
+            lo = (lo >> 1) | (sumHi << 63);
+            sumHi = (sumHi >> 1) | kIntegerBit;
+            ++field;
+        }
+        return RoundPackNormal(sign, field, sumHi, lo, sticky);
+    }
+    // A sticky part of the subtrahend makes the difference a little smaller: take one unit
+    // off and keep the sticky bit, so the rest lies in (0, 1) unit again.
+    const std::uint64_t borrow = (lo != 0 || sticky) ? 1 : 0;
+    std::uint64_t diffLo = 0 - lo - (sticky ? 1 : 0);
+    std::uint64_t diffHi = x - hi - borrow;
+    if (diffHi == 0 && diffLo == 0 && !sticky) return SoftExtended();
+    int lead;
+    if (diffHi != 0) {
+        lead = std::countl_zero(diffHi);
+        if (lead != 0) {
+            diffHi = (diffHi << lead) | (diffLo >> (64 - lead));
+            diffLo <<= lead;
+        }
+    } else {
+        lead = 64 + std::countl_zero(diffLo);
+        diffHi = diffLo << (lead - 64);
+        diffLo = 0;
+    }
+    return RoundPackNormal(sign, fieldX - lead, diffHi, diffLo, sticky);
+}
+
+// The general code's entry for operands that are not both normal, apart from the fast
+// paths so that those need no stack frame.
+SoftExtended AddOther(std::uint32_t seA, std::uint64_t sigA, std::uint32_t seB, std::uint64_t sigB) {
+    return ::Add(Other(seA, sigA), Other(seB, sigB));
+}
+
+SoftExtended SubtractOther(std::uint32_t seA, std::uint64_t sigA, std::uint32_t seB, std::uint64_t sigB) {
+    const SoftExtended a = Other(seA, sigA), b = Other(seB, sigB);
     if (NaN(b)) return PropagateNaN(a, b); // the NaN's sign is not flipped
-    return Add(a, -b);
+    return ::Add(a, -b);
 }
 
-SoftExtended MultiplyOther(SoftExtended a, SoftExtended b) {
+SoftExtended MultiplyOther(std::uint32_t seA, std::uint64_t sigA, std::uint32_t seB, std::uint64_t sigB) {
+    const SoftExtended a = Other(seA, sigA), b = Other(seB, sigB);
     const bool negative = Negative(a) != Negative(b);
     if (NaN(a) || NaN(b)) return PropagateNaN(a, b);
     if (Inf(a) || Inf(b)) return (IsZero(a) || IsZero(b)) ? DefaultNaN() : Infinity(negative);
@@ -285,9 +399,26 @@ SoftExtended MultiplyOther(SoftExtended a, SoftExtended b) {
     return RoundPack(negative, exponent, product, false);
 }
 
-} // namespace softextended_detail
+// The quotient of two finite nonzero values as significands with their top bits set.
+SoftExtended DivideUnpacked(bool negative, int exponent, std::uint64_t x, std::uint64_t y) {
+    // The quotient's first 64 bits, then 64 more from the remainder, then a sticky bit.
+    std::uint64_t hi, lo;
+    if (x >= y) {
+        hi = x >> 1;
+        lo = x << 63;
+    } else {
+        hi = x;
+        lo = 0;
+        --exponent;
+    }
+    std::uint64_t rest;
+    const std::uint64_t high = DivideWide(hi, lo, y, rest);
+    const std::uint64_t low = DivideWide(rest, 0, y, rest);
+    return RoundPack(negative, exponent, (static_cast<U128>(high) << 64) | low, rest != 0);
+}
 
-SoftExtended operator/(SoftExtended a, SoftExtended b) {
+SoftExtended DivideOther(std::uint32_t seA, std::uint64_t sigA, std::uint32_t seB, std::uint64_t sigB) {
+    const SoftExtended a = Other(seA, sigA), b = Other(seB, sigB);
     if (NaN(a) || NaN(b)) return PropagateNaN(a, b);
     const bool negative = Negative(a) != Negative(b);
     if (Inf(a)) return Inf(b) ? DefaultNaN() : Infinity(negative);
@@ -295,22 +426,42 @@ SoftExtended operator/(SoftExtended a, SoftExtended b) {
     if (IsZero(b)) return IsZero(a) ? DefaultNaN() : Infinity(negative);
     if (IsZero(a)) return Zero(negative);
     const Unpacked x = Unpack(a), y = Unpack(b);
-    // The quotient's first 64 bits, then 64 more from the remainder, then a sticky bit.
-    U128 numerator;
-    int exponent = x.exponent - y.exponent;
-    if (x.significand >= y.significand) {
-        numerator = static_cast<U128>(x.significand) << 63;
-    } else {
-        numerator = static_cast<U128>(x.significand) << 64;
-        --exponent;
-    }
-    const auto high = static_cast<std::uint64_t>(numerator / y.significand);
-    const auto rest = static_cast<std::uint64_t>(numerator % y.significand);
-    const U128 next = static_cast<U128>(rest) << 64;
-    const auto low = static_cast<std::uint64_t>(next / y.significand);
-    const bool sticky = next % y.significand != 0;
-    return RoundPack(negative, exponent, (static_cast<U128>(high) << 64) | low, sticky);
+    return DivideUnpacked(negative, x.exponent - y.exponent, x.significand, y.significand);
 }
+
+} // namespace
+
+SoftExtended Add(std::uint32_t seA, std::uint64_t sigA, std::uint32_t seB, std::uint64_t sigB) {
+    if (!BothNormal(seA, sigA, seB, sigB)) return AddOther(seA, sigA, seB, sigB);
+    return AddNormal(seA, sigA, seB, sigB);
+}
+
+SoftExtended Subtract(std::uint32_t seA, std::uint64_t sigA, std::uint32_t seB, std::uint64_t sigB) {
+    if (!BothNormal(seA, sigA, seB, sigB)) return SubtractOther(seA, sigA, seB, sigB);
+    return AddNormal(seA, sigA, seB ^ x87::kSignBit, sigB);
+}
+
+SoftExtended Multiply(std::uint32_t seA, std::uint64_t sigA, std::uint32_t seB, std::uint64_t sigB) {
+    if (!BothNormal(seA, sigA, seB, sigB)) return MultiplyOther(seA, sigA, seB, sigB);
+    std::uint64_t hi, lo;
+    MultiplyWide(sigA, sigB, hi, lo);
+    int field = static_cast<int>(seA & kMaxField) + static_cast<int>(seB & kMaxField) - kBias;
+    if ((hi >> 63) != 0) {
+        ++field;
+    } else {
+        hi = (hi << 1) | (lo >> 63);
+        lo <<= 1;
+    }
+    return RoundPackNormal((seA ^ seB) & x87::kSignBit, field, hi, lo, false);
+}
+
+SoftExtended Divide(std::uint32_t seA, std::uint64_t sigA, std::uint32_t seB, std::uint64_t sigB) {
+    if (!BothNormal(seA, sigA, seB, sigB)) return DivideOther(seA, sigA, seB, sigB);
+    return DivideUnpacked(((seA ^ seB) & x87::kSignBit) != 0,
+                          static_cast<int>(seA & kMaxField) - static_cast<int>(seB & kMaxField), sigA, sigB);
+}
+
+} // namespace softextended_detail
 
 SoftExtended Sqrt(SoftExtended x) {
     if (NaN(x)) return Quieted(x);

@@ -47,8 +47,18 @@ class SoftExtended {
             *this = FromOtherDouble(value);
         }
     }
-    SoftExtended(std::int64_t value);  // exact
-    SoftExtended(std::uint64_t value); // exact
+    // Exact, inline: the drawing converts its sample indices everywhere.
+    constexpr SoftExtended(std::uint64_t value) {
+        if (value == 0) return;
+        const int lead = std::countl_zero(value);
+        se_ = static_cast<std::uint16_t>(63 - lead + x87::kBias);
+        sig_ = value << lead;
+    }
+    constexpr SoftExtended(std::int64_t value)
+        : SoftExtended(value < 0 ? 0 - static_cast<std::uint64_t>(value)
+                                 : static_cast<std::uint64_t>(value)) {
+        if (value < 0) se_ |= x87::kSignBit;
+    }
     template <std::integral I>
     SoftExtended(I value)
         : SoftExtended(
@@ -92,7 +102,7 @@ class SoftExtended {
     friend inline SoftExtended operator+(SoftExtended a, SoftExtended b);
     friend inline SoftExtended operator-(SoftExtended a, SoftExtended b);
     friend inline SoftExtended operator*(SoftExtended a, SoftExtended b);
-    friend SoftExtended operator/(SoftExtended a, SoftExtended b);
+    friend inline SoftExtended operator/(SoftExtended a, SoftExtended b);
     friend SoftExtended operator-(SoftExtended a) { return FromBits(a.se_ ^ x87::kSignBit, a.sig_); }
     SoftExtended& operator+=(SoftExtended b) { return *this = *this + b; }
     SoftExtended& operator-=(SoftExtended b) { return *this = *this - b; }
@@ -129,145 +139,33 @@ class SoftExtended {
     std::uint64_t sig_ = 0;
 };
 
-// + - and x inline for normal operands (a field of 1 to 0x7ffe, the integer bit set), which
-// is nearly every operation a drawing makes, on 64-bit halves: WebAssembly has no 128-bit
-// shifts or products, they are library calls there, and a call passes both operands
-// through memory. Every other operand goes to the general code in extended.cpp.
+// The arithmetic lives out of line, in extended.cpp, compiled for speed as the engine is: one
+// copy of it in any program, whatever the files that call it are compiled for (of an inline
+// function's copies the linker keeps one, maybe from a file compiled for size). The operands
+// go as their fields: WebAssembly passes a struct through memory, but these in its locals.
 namespace softextended_detail {
-
-using x87::kBias;
-using x87::kIntegerBit;
-using x87::kMaxField;
-
-SoftExtended AddOther(SoftExtended a, SoftExtended b);
-SoftExtended SubtractOther(SoftExtended a, SoftExtended b);
-SoftExtended MultiplyOther(SoftExtended a, SoftExtended b);
-// hi:lo * 2^(field - kBias - 127), rounded as the general code does, for any field.
-SoftExtended RoundPackWide(bool negative, int field, std::uint64_t hi, std::uint64_t lo, bool sticky);
-
-inline bool BothNormal(SoftExtended a, SoftExtended b) {
-    const unsigned fieldA = a.SignExponent() & x87::kMaxField, fieldB = b.SignExponent() & x87::kMaxField;
-    return fieldA - 1 < kMaxField - 1 && fieldB - 1 < kMaxField - 1 &&
-           ((a.Significand() & b.Significand()) >> 63) != 0;
-}
-
-// hi:lo, plus less than one unit of lo when sticky, to nearest even.
-inline SoftExtended RoundPackNormal(bool negative, int field, std::uint64_t hi, std::uint64_t lo,
-                                    bool sticky) {
-    if (field <= 0) return RoundPackWide(negative, field, hi, lo, sticky);
-    if (lo > kIntegerBit || (lo == kIntegerBit && (sticky || (hi & 1) != 0))) {
-        ++hi;
-        if (hi == 0) {
-            hi = kIntegerBit;
-            ++field;
-        }
-    }
-    const std::uint16_t sign = negative ? x87::kSignBit : 0;
-    if (field >= kMaxField) return SoftExtended::FromBits(sign | kMaxField, kIntegerBit);
-    return SoftExtended::FromBits(static_cast<std::uint16_t>(sign | field), hi);
-}
-
-// The full 128-bit product of two 64-bit numbers.
-inline void MultiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t& hi, std::uint64_t& lo) {
-#if defined(__SIZEOF_INT128__) && (defined(__x86_64__) || defined(__aarch64__))
-    const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
-    hi = static_cast<std::uint64_t>(p >> 64);
-    lo = static_cast<std::uint64_t>(p);
-#else
-    const std::uint64_t a0 = a & 0xffffffff, a1 = a >> 32, b0 = b & 0xffffffff, b1 = b >> 32;
-    const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-    const std::uint64_t middle = (p00 >> 32) + (p01 & 0xffffffff) + (p10 & 0xffffffff);
-    lo = (middle << 32) | (p00 & 0xffffffff);
-    hi = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
-#endif
-}
-
-inline SoftExtended AddNormal(SoftExtended a, SoftExtended b) {
-    int fieldX = a.SignExponent() & x87::kMaxField, fieldY = b.SignExponent() & x87::kMaxField;
-    std::uint64_t x = a.Significand(), y = b.Significand();
-    bool negative = (a.SignExponent() & x87::kSignBit) != 0;
-    const bool same = ((a.SignExponent() ^ b.SignExponent()) & x87::kSignBit) == 0;
-    if (fieldX < fieldY || (fieldX == fieldY && x < y)) {
-        std::swap(fieldX, fieldY);
-        std::swap(x, y);
-        negative = (b.SignExponent() & x87::kSignBit) != 0;
-    }
-    // y aligned below x as hi:lo, what falls below 128 bits in sticky.
-    const int shift = fieldX - fieldY;
-    std::uint64_t hi = y, lo = 0;
-    bool sticky = false;
-    if (shift >= 128) {
-        hi = 0;
-        sticky = true;
-    } else if (shift > 64) {
-        hi = 0;
-        lo = y >> (shift - 64);
-        sticky = (y << (128 - shift)) != 0;
-    } else if (shift == 64) {
-        hi = 0;
-        lo = y;
-    } else if (shift > 0) {
-        hi = y >> shift;
-        lo = y << (64 - shift);
-    }
-    if (same) {
-        std::uint64_t sumHi = x + hi;
-        int field = fieldX;
-        if (sumHi < x) { // carried out of 128 bits
-            sticky = sticky || (lo & 1) != 0;
-            lo = (lo >> 1) | (sumHi << 63);
-            sumHi = (sumHi >> 1) | kIntegerBit;
-            ++field;
-        }
-        return RoundPackNormal(negative, field, sumHi, lo, sticky);
-    }
-    // A sticky part of the subtrahend makes the difference a little smaller: take one unit
-    // off and keep the sticky bit, so the rest lies in (0, 1) unit again.
-    const std::uint64_t borrow = (lo != 0 || sticky) ? 1 : 0;
-    std::uint64_t diffLo = 0 - lo - (sticky ? 1 : 0);
-    std::uint64_t diffHi = x - hi - borrow;
-    if (diffHi == 0 && diffLo == 0 && !sticky) return SoftExtended();
-    int lead;
-    if (diffHi != 0) {
-        lead = std::countl_zero(diffHi);
-        if (lead != 0) {
-            diffHi = (diffHi << lead) | (diffLo >> (64 - lead));
-            diffLo <<= lead;
-        }
-    } else {
-        lead = 64 + std::countl_zero(diffLo);
-        diffHi = diffLo << (lead - 64);
-        diffLo = 0;
-    }
-    return RoundPackNormal(negative, fieldX - lead, diffHi, diffLo, sticky);
-}
-
+SoftExtended Add(std::uint32_t seA, std::uint64_t sigA, std::uint32_t seB, std::uint64_t sigB);
+SoftExtended Subtract(std::uint32_t seA, std::uint64_t sigA, std::uint32_t seB, std::uint64_t sigB);
+SoftExtended Multiply(std::uint32_t seA, std::uint64_t sigA, std::uint32_t seB, std::uint64_t sigB);
+SoftExtended Divide(std::uint32_t seA, std::uint64_t sigA, std::uint32_t seB, std::uint64_t sigB);
 } // namespace softextended_detail
 
 inline SoftExtended operator+(SoftExtended a, SoftExtended b) {
-    using namespace softextended_detail;
-    return BothNormal(a, b) ? AddNormal(a, b) : AddOther(a, b);
+    return softextended_detail::Add(a.SignExponent(), a.Significand(), b.SignExponent(), b.Significand());
 }
 
 inline SoftExtended operator-(SoftExtended a, SoftExtended b) {
-    using namespace softextended_detail;
-    return BothNormal(a, b) ? AddNormal(a, -b) : SubtractOther(a, b);
+    return softextended_detail::Subtract(a.SignExponent(), a.Significand(), b.SignExponent(),
+                                         b.Significand());
 }
 
 inline SoftExtended operator*(SoftExtended a, SoftExtended b) {
-    using namespace softextended_detail;
-    if (!BothNormal(a, b)) return MultiplyOther(a, b);
-    std::uint64_t hi, lo;
-    MultiplyWide(a.Significand(), b.Significand(), hi, lo);
-    int field = (a.SignExponent() & x87::kMaxField) + (b.SignExponent() & x87::kMaxField) - kBias;
-    if ((hi >> 63) != 0) {
-        ++field;
-    } else {
-        hi = (hi << 1) | (lo >> 63);
-        lo <<= 1;
-    }
-    return RoundPackNormal(((a.SignExponent() ^ b.SignExponent()) & x87::kSignBit) != 0, field, hi, lo,
-                           false);
+    return softextended_detail::Multiply(a.SignExponent(), a.Significand(), b.SignExponent(),
+                                         b.Significand());
+}
+
+inline SoftExtended operator/(SoftExtended a, SoftExtended b) {
+    return softextended_detail::Divide(a.SignExponent(), a.Significand(), b.SignExponent(), b.Significand());
 }
 
 // The same operations on both types, so that engine code reads the same whichever it gets.

@@ -95,7 +95,7 @@ constexpr Bits kSpecials[] = {
 // An operand: one of several families, each aimed at a kind of fault.
 Bits Operand(Random& r) {
     const auto sign = static_cast<std::uint16_t>(r.Next() & 0x8000);
-    switch (r.Below(8)) {
+    switch (r.Below(9)) {
     case 0: // anywhere
         return Canonical(sign, r.Below(0x7fff), r.Next());
     case 1:
@@ -111,6 +111,11 @@ Bits Operand(Random& r) {
                          r.Below(2) ? ~0ULL - (r.Next() & 0xff) : (1ULL << 63) + (r.Next() & 0xff));
     case 5: // NaNs, quiet and signaling
         return Canonical(sign, 0x7fff, (r.Next() | 1) & (r.Below(2) ? ~0ULL : ~(1ULL << 62)));
+    case 6: { // 32-bit halves at their ends: the limbs' carries and a quotient digit's corrections
+        constexpr std::uint64_t kHalves[] = {0, 1, 0x7fffffff, 0x80000000, 0xfffffffe, 0xffffffff};
+        const auto half = [&] { return r.Below(2) ? kHalves[r.Below(std::size(kHalves))] : r.Next() >> 32; };
+        return Canonical(sign, 0x3fff - 40 + r.Below(80), (half() << 32) | half());
+    }
     default: // the drawing's own magnitudes
         return Canonical(sign, 0x3fff - 20 + r.Below(60), r.Next());
     }
@@ -121,9 +126,12 @@ Bits Operand(Random& r) {
 Bits Partner(Random& r, Bits a) {
     const int field = a.se & 0x7fff;
     const auto sign = static_cast<std::uint16_t>(r.Next() & 0x8000);
-    switch (r.Below(5)) {
+    switch (r.Below(6)) {
     case 0:
         return Canonical(sign, field - 70 + r.Below(141), r.Next());
+    case 5: // the same upper half as a: a quotient's first digit estimated too large
+        return Canonical(sign, field - 2 + r.Below(5),
+                         (a.m & 0xffffffff00000000) | (r.Next() >> (32 + r.Below(32))));
     case 1: // a few units away from a
         return Canonical(sign, field, a.m + (r.Next() & 7) - 4);
     case 2: // the product at the ends of the range
