@@ -13,17 +13,23 @@ DashPattern DashesAlong(Extended widths) {
     return {static_cast<std::int64_t>(half), kGapEighths};
 }
 
-Extended RunLength(const std::vector<TPixel>& run) {
+Extended RunLength(const std::vector<TPixel>& run, std::vector<Extended>* lengths) {
     Extended length = 0;
+    if (lengths) lengths->clear();
     for (std::size_t i = 0; i + 1 < run.size(); ++i) {
         const Extended dx = static_cast<Extended>(run[i + 1].X) - run[i].X;
         const Extended dy = static_cast<Extended>(run[i + 1].Y) - run[i].Y;
-        length = length + Sqrt(dx * dx + dy * dy);
+        const Extended segment = Sqrt(dx * dx + dy * dy);
+        if (lengths) lengths->push_back(segment);
+        length = length + segment;
     }
     return length;
 }
 
 Extended DashRemainder(Extended x, Extended p) {
+    // Below one period x is its own remainder, as the division below would find it too (a
+    // quotient rounded up to 1 takes p away exactly and gives it back): without a division.
+    if (x >= 0 && x < p) return x;
     const Extended q = x / p;
     if (!(q >= 0 && q < 0x1p62)) return 0;
     Extended r = x - static_cast<Extended>(static_cast<std::int64_t>(q)) * p;

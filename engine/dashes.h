@@ -28,8 +28,9 @@ struct DashPattern {
 // The pattern of a run of the given length in line widths.
 DashPattern DashesAlong(Extended widths);
 
-// The length of the polyline through the centres of the pixels.
-Extended RunLength(const std::vector<TPixel>& run);
+// The length of the polyline through the centres of the pixels; lengths, if given, gets the
+// length of each of its segments.
+Extended RunLength(const std::vector<TPixel>& run, std::vector<Extended>* lengths = nullptr);
 
 // Where a drawn run lies on its dashed part, in pixels: the part's whole length and the
 // length of the part before the run. Both 0 for a run that is not dashed.

@@ -157,7 +157,7 @@ class PartPainter {
     // closed form, so that the work is bounded by the canvas and not by the length of lines off it.
     void DrawDashed(const Part& part, PartKind kind, const Pen& pen) {
         const Extended width = pen.width;
-        const Extended partLength = RunLength(part.pixels);
+        const Extended partLength = RunLength(part.pixels, &lengths_);
         const DashPattern pattern = DashesAlong(partLength / width);
         if (!pattern.Drawn()) return; // too short to show a dash: a gap
         const Extended dash = static_cast<Extended>(pattern.dash) * width / 8;
@@ -166,11 +166,12 @@ class PartPainter {
         DashedRun where{partLength, 0};
         Extended along = 0;  // the part's length up to the current segment
         Extended offset = 0; // the same modulo the period
+        Screen b{static_cast<Extended>(part.pixels[0].X), static_cast<Extended>(part.pixels[0].Y)};
         for (std::size_t i = 0; i + 1 < part.pixels.size(); ++i) {
             const TPixel pa = part.pixels[i], pb = part.pixels[i + 1];
-            const Screen a{static_cast<Extended>(pa.X), static_cast<Extended>(pa.Y)};
-            const Screen b{static_cast<Extended>(pb.X), static_cast<Extended>(pb.Y)};
-            const Extended length = Distance(a, b);
+            const Screen a = b; // the last segment's end
+            b = {static_cast<Extended>(pb.X), static_cast<Extended>(pb.Y)};
+            const Extended length = lengths_[i];
             const Extended start = offset;
             if (run.empty()) where.offset = along;
             along = along + length;
@@ -197,9 +198,7 @@ class PartPainter {
             from = from * length, to = to * length;
             // At most as many dashes as the stretch near the canvas holds: far out, where a
             // period is below the rounding of the length, the count still stays bounded.
-            // start is a remainder already, below the period: it is its own remainder.
-            const bool reduced = from == 0 && start >= 0 && start < period;
-            const Extended first = from - (reduced ? start : DashRemainder(start + from, period));
+            const Extended first = from - DashRemainder(start + from, period);
             const int most = (v_.Image->Width() + v_.Image->Height()) / 4 + 8;
             for (int n = 0; n < most; ++n) {
                 const Extended s = first + static_cast<Extended>(n) * period;
@@ -218,6 +217,7 @@ class PartPainter {
     }
 
     TDraw3D& v_;
+    std::vector<Extended> lengths_; // a dashed part's segments', kept for the next part
 };
 
 // The outline's samples of one curve, refined by halving until every chord is close to the
@@ -318,7 +318,7 @@ void TDraw3D::DrawStyledWire(int family, std::uint16_t count) {
     std::vector<Vertex> vs(count);
     for (int i = 0; i < count; ++i) {
         const TPoint3D& P = Points[i];
-        vs[i] = {params_[i], ScreenOf(*this, {P.X, P.Y, P.Z}), MapToPixel(Project(P)), Look::Seen};
+        vs[i] = {params_[i], {0, 0}, MapToPixel(Project(P)), Look::Seen}; // at: below, where needed
     }
     const Pen pen{PenRed, PenGreen, PenBlue, kWireWidth, false};
     PartPainter painter(*this);
@@ -347,6 +347,16 @@ void TDraw3D::DrawStyledWire(int family, std::uint16_t count) {
     const TrigSlot* running = family == 1 ? psiSlots_ : fiSlots_;
     for (int i = 0; i < count; ++i)
         vs[i].look = seenFrom(running[i].sin, running[i].cos);
+    // Where a sample lands before rounding is needed only beside a change of look, for the split.
+    std::vector<bool> landed(count);
+    auto land = [&](int i) {
+        if (landed[i]) return;
+        const TPoint3D& P = Points[i];
+        vs[i].at = ScreenOf(*this, {P.X, P.Y, P.Z});
+        landed[i] = true;
+    };
+    for (int i = 1; i < count; ++i)
+        if (vs[i].look != vs[i - 1].look) land(i - 1), land(i);
     // The drawn curve is the chord between samples: a split goes on the chord, in proportion.
     auto place = [&](std::size_t i, Extended t) {
         const Vertex &a = vs[i], &b = vs[i + 1];

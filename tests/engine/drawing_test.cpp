@@ -483,6 +483,22 @@ TEST(HiddenLines, DashesOfAShortPartAreShortenedNeverSolid) {
         EXPECT_EQ(DashesAlong(Ext(c.widths)), c.dashes) << double(c.widths);
 }
 
+TEST(HiddenLines, DashRemainderIsThePhaseWithinOnePeriod) {
+    // Below a period a length is its own phase, also just below it, where the quotient rounds
+    // up to 1; above, a whole number of periods is taken away. Periods of the patterns drawn.
+    const Extended below = 1 - Extended(0x1p-64); // the largest number under 1
+    for (const Extended p : {Extended(15), Extended(45) / 8, Extended(36), Extended(0.125)}) {
+        SCOPED_TRACE(double(p));
+        for (const Extended x : {Extended(0), Extended(-0.0), p / 3, p * below, p - p * Extended(0x1p-60)})
+            EXPECT_EQ(DashRemainder(x, p), x) << double(x);
+        const struct {
+            Extended x, phase;
+        } whole[] = {{p, 0}, {p * 2 + p / 4, p / 4}, {p * 1000 + p / 2, p / 2}, {p * Extended(0x1p63), 0}};
+        for (const auto& c : whole)
+            EXPECT_EQ(DashRemainder(c.x, p), c.phase) << double(c.x);
+    }
+}
+
 TEST(HiddenLines, EveryHiddenPartIsNarrowAndDashed) {
     // The outline alone, dashed where hidden, in every view: each hidden run leaves a gap on
     // its path (no run is drawn solid however short, the ends of a cavalier's hole included)
