@@ -37,7 +37,7 @@ constexpr Words<kMaxWords> kPiOverFour = {
 
 // Taylor terms for a precision of W words: (pi/4)^(2K) / (2K)! below 2^-(64 W + 8).
 constexpr int Terms(int words) {
-    return words == 2 ? 17 : words == 4 ? 28 : 52;
+    return words == 4 ? 28 : 52;
 }
 constexpr int kMaxTerms = 52;
 
@@ -76,7 +76,7 @@ constexpr Factorials MakeFactorials() {
 
 constexpr Factorials kFactorials = MakeFactorials();
 
-template <int A, int B> Words<A + B> Multiply(const Words<A>& a, const Words<B>& b) {
+template <int A, int B> constexpr Words<A + B> Multiply(const Words<A>& a, const Words<B>& b) {
     Words<A + B> r{};
     for (int i = 0; i < A; ++i) {
         std::uint64_t carry = 0;
@@ -91,7 +91,7 @@ template <int A, int B> Words<A + B> Multiply(const Words<A>& a, const Words<B>&
 }
 
 // The product of two W-word fractions, truncated to W words: short by less than one unit.
-template <int W> Words<W> MultiplyHigh(const Words<W>& a, const Words<W>& b) {
+template <int W> constexpr Words<W> MultiplyHigh(const Words<W>& a, const Words<W>& b) {
     const Words<2 * W> p = Multiply<W, W>(a, b);
     Words<W> r;
     for (int i = 0; i < W; ++i)
@@ -99,7 +99,7 @@ template <int W> Words<W> MultiplyHigh(const Words<W>& a, const Words<W>& b) {
     return r;
 }
 
-template <int W> std::uint64_t Subtract(Words<W>& a, const Words<W>& b) {
+template <int W> constexpr std::uint64_t Subtract(Words<W>& a, const Words<W>& b) {
     std::uint64_t borrow = 0;
     for (int i = 0; i < W; ++i) {
         const U128 t = static_cast<U128>(a[i]) - b[i] - borrow;
@@ -109,7 +109,7 @@ template <int W> std::uint64_t Subtract(Words<W>& a, const Words<W>& b) {
     return borrow;
 }
 
-template <int W> void Add(Words<W>& a, const Words<W>& b) {
+template <int W> constexpr void Add(Words<W>& a, const Words<W>& b) {
     std::uint64_t carry = 0;
     for (int i = 0; i < W; ++i) {
         const U128 t = static_cast<U128>(a[i]) + b[i] + carry;
@@ -165,12 +165,12 @@ template <int W> std::pair<int, std::uint64_t> RoundToSignificand(const Words<W>
 }
 
 // The reduced argument: |x| (2/pi) = j + r with |r| <= 1/2, r = (-1)^negative * fraction * 2^exponent,
-// fraction a normalized 576-bit fraction in [1/2, 1).
-struct Reduced {
+// fraction a normalized F-word fraction in [1/2, 1).
+template <int F> struct Reduced {
     int quadrant; // j mod 4
     bool negative;
     int exponent;
-    Words<kMaxWords> fraction;
+    Words<F> fraction;
     int exactBits; // of fraction, as far as the truncation of 2/pi allows
 };
 
@@ -181,7 +181,7 @@ template <int W> void KeepBelow(Words<W>& a, int index) {
 }
 
 // With the first L words of 2/pi; L = kReductionWords is exact enough for every argument.
-template <int L> Reduced Reduce(int e, std::uint64_t m) {
+template <int L, int F> Reduced<F> Reduce(int e, std::uint64_t m) {
     // |x| = m 2^(e - 63), so |x| 2/pi = m G 2^(e - 63 - 64 L) with G the first 64 L bits of 2/pi:
     // point is the count of fraction bits of the product, 64 L + 1 to 64 L + 95 here.
     constexpr int kProductWords = L + 2;
@@ -195,7 +195,7 @@ template <int L> Reduced Reduce(int e, std::uint64_t m) {
         p[i] = exact[i];
     const int point = 64 * L + 63 - e;
 
-    Reduced r{};
+    Reduced<F> r{};
     r.quadrant = (Bit(p, point) ? 1 : 0) + (Bit(p, point + 1) ? 2 : 0);
     KeepBelow(p, point);     // the fraction alone
     if (Bit(p, point - 1)) { // r = fraction - 1
@@ -207,7 +207,7 @@ template <int L> Reduced Reduce(int e, std::uint64_t m) {
         KeepBelow(p, point);
     }
     const int top = LeadingBit(p);
-    r.fraction = Shifted<kMaxWords, kProductWords>(p, 64 * kMaxWords - 1 - top);
+    r.fraction = Shifted<F, kProductWords>(p, 64 * F - 1 - top);
     r.exponent = top + 1 - point;
     // G falls short of 2/pi by less than a unit, so the product by less than m < 2^64 units.
     r.exactBits = top - 64;
@@ -215,22 +215,25 @@ template <int L> Reduced Reduce(int e, std::uint64_t m) {
 }
 
 // sin|y| or cos|y| for the reduced argument, as t * 2^scale with an error below err units of
-// t; W words of precision.
-template <int W> struct Approximation {
-    Words<2 * W + 1> t;
+// t; T words.
+template <int T> struct Approximation {
+    Words<T> t;
     int scale;
-    Words<2 * W + 1> err;
+    Words<T> err;
 };
 
-template <int W> Approximation<W> Evaluate(const Reduced& r, bool cosine) {
-    // |y| = |r| pi/2 = Y 2^ey with Y a normalized fraction: error under 2^-(64 W - 3).
-    Words<W> rw, pw;
-    for (int i = 0; i < W; ++i) {
-        rw[i] = r.fraction[kMaxWords - W + i];
-        pw[i] = kPiOverFour[kMaxWords - W + i];
-    }
-    Words<2 * W> q = Multiply<W, W>(rw, pw);
-    int ey = r.exponent + 1;
+// The top W words of a 576-bit fraction.
+template <int W> constexpr Words<W> Top(const Words<kMaxWords>& a) {
+    Words<W> d{};
+    for (int i = 0; i < W; ++i)
+        d[i] = a[kMaxWords - W + i];
+    return d;
+}
+
+// |y| = |r| pi/2 = Y 2^ey with Y a normalized W-word fraction: error under 2^-(64 W - 3).
+template <int W> Words<W> Angle(const Reduced<kMaxWords>& r, int& ey) {
+    Words<2 * W> q = Multiply<W, W>(Top<W>(r.fraction), Top<W>(kPiOverFour));
+    ey = r.exponent + 1;
     if (!Bit(q, 128 * W - 1)) {
         q = Shifted<2 * W, 2 * W>(q, 1);
         --ey;
@@ -238,30 +241,31 @@ template <int W> Approximation<W> Evaluate(const Reduced& r, bool cosine) {
     Words<W> y;
     for (int i = 0; i < W; ++i)
         y[i] = q[W + i];
+    return y;
+}
 
-    // z = y^2 in fixed point, then 1 - u with u = z (c1 - z (c2 - ... z cK)) by Horner's rule,
-    // c_k = 1/(2k+1)! for the sine and 1/(2k)! for the cosine: one product a term. Every step
-    // truncates by less than a unit or two and, z being below 0.62, none magnifies an
-    // earlier error.
-    const Words<W> z = Shifted<W, W>(MultiplyHigh(y, y), 2 * ey);
-    const auto top = [](const Words<kMaxWords>& c) {
-        Words<W> d;
-        for (int i = 0; i < W; ++i)
-            d[i] = c[kMaxWords - W + i];
-        return d;
-    };
-    const Words<kMaxWords>* c = cosine ? kFactorials.cosine : kFactorials.sine;
-    Words<W> p = top(c[Terms(W)]);
-    for (int k = Terms(W) - 1; k >= 1; --k) {
-        Words<W> next = top(c[k]);
+// u = z (c1 - z (c2 - ... z cK)) by Horner's rule, c_k = 1/(2k+1)! for the sine's 1 - u and
+// 1/(2k)! for the cosine's: one product a term. Every step truncates by less than a unit or
+// two and, z being below 0.62, none magnifies an earlier error.
+template <int W> constexpr Words<W> Series(const Words<W>& z, const Words<kMaxWords>* c, int terms) {
+    Words<W> p = Top<W>(c[terms]);
+    for (int k = terms - 1; k >= 1; --k) {
+        Words<W> next = Top<W>(c[k]);
         Subtract(next, MultiplyHigh(z, p));
         p = next;
     }
-    const Words<W> u = MultiplyHigh(z, p);
+    return MultiplyHigh(z, p);
+}
+
+template <int W> Approximation<2 * W + 1> Evaluate(const Reduced<kMaxWords>& r, bool cosine) {
+    int ey = 0;
+    const Words<W> y = Angle<W>(r, ey);
+    const Words<W> z = Shifted<W, W>(MultiplyHigh(y, y), 2 * ey); // y^2 in fixed point
+    const Words<W> u = Series(z, cosine ? kFactorials.cosine : kFactorials.sine, Terms(W));
 
     // The result within 2^-(64 W - 8), relative for the sine (Y (1 - u)), absolute for the
     // cosine (1 - u, at least 0.7).
-    Approximation<W> a{};
+    Approximation<2 * W + 1> a{};
     if (cosine) {
         Words<2 * W + 1> one{};
         one[W] = 1;
@@ -289,13 +293,159 @@ template <int W> Approximation<W> Evaluate(const Reduced& r, bool cosine) {
 }
 
 // The rounded value when Ziv's test decides it: both ends of the error interval round alike.
-template <int W> bool Decide(const Approximation<W>& a, std::pair<int, std::uint64_t>& result) {
-    Words<2 *W + 1> low = a.t, high = a.t;
+template <int T> bool Decide(const Approximation<T>& a, std::pair<int, std::uint64_t>& result) {
+    Words<T> low = a.t, high = a.t;
     Subtract(low, a.err);
     Add(high, a.err);
     const auto lowRounded = RoundToSignificand(low, a.scale);
     result = RoundToSignificand(high, a.scale);
     return lowRounded == result;
+}
+
+// The first stage, for nearly every argument: 128-bit fractions held in one U128, |y| = k/64 + b
+// with |b| <= 1/128, sin and cos of k/64 from a table, those of b from six terms of each series
+// (the first left out is below 2^-134), joined by the angle-addition formulas; sine and cosine
+// from one y and one z.
+constexpr int kTableBits = 6;         // steps of 1/64
+constexpr int kTableSize = 51;        // k up to 50: pi/4 is 50.27/64
+constexpr int kShortTerms = 6;        // for |b| <= 1/128
+constexpr int kTableSeriesTerms = 12; // for 1/64 at 192 bits: the first left out is below 2^-240
+// Every value below stays within this many units of 2^-128 (relative to |y| for the sine when
+// k = 0) with room: y within 8, the fixed point's |y| and b within 9, sin b within 12, 1 - cos b
+// within 4, a table entry within 1 and each joining product 2 more, under 24 in all.
+constexpr U128 kFirstError = kFirstStageError;
+
+constexpr U128 Joined(std::uint64_t high, std::uint64_t low) {
+    return (static_cast<U128>(high) << 64) | low;
+}
+
+constexpr U128 Top128(const Words<kMaxWords>& a) {
+    return Joined(a[kMaxWords - 1], a[kMaxWords - 2]);
+}
+
+// The high half of the product of two 128-bit fractions, short by under two units: the
+// product of the low halves is left out.
+constexpr U128 Times(U128 a, U128 b) {
+    const auto a1 = static_cast<std::uint64_t>(a >> 64), a0 = static_cast<std::uint64_t>(a);
+    const auto b1 = static_cast<std::uint64_t>(b >> 64), b0 = static_cast<std::uint64_t>(b);
+    const U128 cross1 = static_cast<U128>(a1) * b0, cross0 = static_cast<U128>(a0) * b1;
+    const U128 carry =
+        (static_cast<U128>(static_cast<std::uint64_t>(cross1)) + static_cast<std::uint64_t>(cross0)) >> 64;
+    return static_cast<U128>(a1) * b1 + (cross1 >> 64) + (cross0 >> 64) + carry;
+}
+
+// The short series of Series above for a z below 2^-14.
+U128 ShortSeries(U128 z, const Words<kMaxWords>* c) {
+    U128 p = Top128(c[kShortTerms]);
+    for (int k = kShortTerms - 1; k >= 1; --k)
+        p = Top128(c[k]) - Times(z, p);
+    return Times(z, p);
+}
+
+struct Table {
+    U128 sine[kTableSize]; // sin(k/64) and cos(k/64) within a unit; k = 0 unused
+    U128 cosine[kTableSize];
+};
+
+// At 192 bits: sin and cos of 1/64 from the series, then each step by the angle-addition
+// formulas, every product short by under a unit of 2^-192; fifty steps, each multiplying the
+// error so far by under 1.02, stay within 2^-180, so that cutting to 128 bits keeps each entry
+// within a unit.
+constexpr Table MakeTable() {
+    using Words3 = Words<3>;
+    const Words3 step = {0, 0, 1ULL << (64 - kTableBits)};
+    const Words3 z = MultiplyHigh(step, step); // exact
+    Words3 s = step;
+    Subtract(s, MultiplyHigh(step, Series(z, kFactorials.sine, kTableSeriesTerms)));
+    Words3 c{}; // 1 - u, modulo 1
+    Subtract(c, Series(z, kFactorials.cosine, kTableSeriesTerms));
+    Table t{};
+    Words3 sk = s, ck = c;
+    for (int k = 1; k < kTableSize; ++k) {
+        t.sine[k] = Joined(sk[2], sk[1]);
+        t.cosine[k] = Joined(ck[2], ck[1]);
+        Words3 nextS = MultiplyHigh(sk, c);
+        Add(nextS, MultiplyHigh(ck, s));
+        Words3 nextC = MultiplyHigh(ck, c);
+        Subtract(nextC, MultiplyHigh(sk, s));
+        sk = nextS;
+        ck = nextC;
+    }
+    return t;
+}
+
+constexpr Table kTable = MakeTable();
+
+// sin|y| or cos|y| as t 2^scale, within kFirstError units of t.
+struct FirstApproximation {
+    U128 t;
+    int scale;
+};
+
+// sin|y| and cos|y|, each only when asked for.
+void FirstStage(const Reduced<2>& r, FirstApproximation* sine, FirstApproximation* cosine) {
+    U128 y = Times(Joined(r.fraction[1], r.fraction[0]), Top128(kPiOverFour));
+    int ey = r.exponent + 1;
+    if ((y >> 127) == 0) {
+        y <<= 1;
+        --ey;
+    }
+    // Below 1/128, k = 0 and b = y, kept normalized so that the sine's error stays relative.
+    U128 b = y;
+    int eb = ey;
+    int k = 0;
+    bool bNegative = false;
+    if (ey >= -kTableBits) {
+        b = y >> -ey; // |y| in fixed point
+        eb = 0;
+        constexpr int kShift = 128 - kTableBits; // of 1/64
+        k = static_cast<int>((b + (static_cast<U128>(1) << (kShift - 1))) >> kShift);
+        const U128 point = static_cast<U128>(k) << kShift;
+        bNegative = b < point;
+        b = bNegative ? point - b : b - point;
+    }
+    const U128 z = -2 * eb >= 128 ? 0 : Times(b, b) >> (-2 * eb); // b^2 in fixed point
+    U128 sb = 0, uc = 0;                                          // sin|b| = sb 2^eb, cos b = 1 - uc
+    if (sine || k != 0) sb = b - Times(b, ShortSeries(z, kFactorials.sine));
+    if (cosine || k != 0) uc = ShortSeries(z, kFactorials.cosine);
+    if (k == 0) {
+        if (sine) *sine = {sb, eb - 128};
+        if (cosine)
+            *cosine = {uc == 0 ? ~static_cast<U128>(0) : 0 - uc, -128}; // a unit short of 1 for a zero uc
+        return;
+    }
+    // sin|y| = sa cos b + ca sin b, cos|y| = ca cos b - sa sin b, both at least sin(1/128).
+    const U128 sa = kTable.sine[k], ca = kTable.cosine[k];
+    if (sine) {
+        const U128 t = sa - Times(sa, uc);
+        *sine = {bNegative ? t - Times(ca, sb) : t + Times(ca, sb), -128};
+    }
+    if (cosine) {
+        const U128 t = ca - Times(ca, uc);
+        *cosine = {bNegative ? t + Times(sa, sb) : t - Times(sa, sb), -128};
+    }
+}
+
+// Ziv's test on the first stage's value: decided when no rounding boundary lies within
+// kFirstError of t, nor a representable value (which costs the slower stages once in 2^50, and
+// keeps both ends in one binade).
+bool DecideFirst(const FirstApproximation& a, std::pair<int, std::uint64_t>& result) {
+    const auto high = static_cast<std::uint64_t>(a.t >> 64);
+    if (high == 0) return false; // no t comes near, but 0 for the tests of the slower stages
+    const int top = 127 - std::countl_zero(high);
+    const int below = top - 63; // bits under the significand, at least 1
+    const U128 unit = static_cast<U128>(1) << below, half = unit >> 1;
+    const U128 rest = a.t & (unit - 1);
+    const U128 fromHalf = rest > half ? rest - half : half - rest;
+    if (rest <= kFirstError || unit - rest <= kFirstError || fromHalf <= kFirstError) return false;
+    auto m = static_cast<std::uint64_t>(a.t >> below);
+    int exponent = top + a.scale;
+    if (rest > half && ++m == 0) {
+        m = 1ULL << 63;
+        ++exponent;
+    }
+    result = {exponent, m};
+    return true;
 }
 
 // Which function of y, and its sign, gives sin or cos of j pi/2 + y.
@@ -304,25 +454,25 @@ struct Quadrant {
     bool negative;
 };
 
-Quadrant SineQuadrant(const Reduced& r, bool argumentNegative) {
+Quadrant SineQuadrant(const Reduced<2>& r, bool argumentNegative) {
     Quadrant q{(r.quadrant & 1) != 0, r.quadrant >= 2};
     if (!q.useCosine && r.negative) q.negative = !q.negative; // sin(-|y|)
     if (argumentNegative) q.negative = !q.negative;           // sin(-x) = -sin x
     return q;
 }
 
-Quadrant CosineQuadrant(const Reduced& r) {
+Quadrant CosineQuadrant(const Reduced<2>& r) {
     Quadrant q{(r.quadrant & 1) == 0, r.quadrant == 1 || r.quadrant == 2};
     if (!q.useCosine && r.negative) q.negative = !q.negative;
     return q;
 }
 
-// The correctly rounded value: at 128 bits when Ziv's test decides it, otherwise from the
-// exact reduction at 256 and then 576 bits.
-Extended Rounded(const Reduced& r, int e, std::uint64_t m, Quadrant q) {
+// The correctly rounded value: the first stage's when Ziv's test decides it, otherwise from
+// the exact reduction at 256 and then 576 bits.
+Extended Rounded(const FirstApproximation& first, int e, std::uint64_t m, Quadrant q) {
     std::pair<int, std::uint64_t> rounded;
-    if (!Decide(Evaluate<2>(r, q.useCosine), rounded)) {
-        const Reduced exact = Reduce<kReductionWords>(e, m);
+    if (!DecideFirst(first, rounded)) {
+        const Reduced<kMaxWords> exact = Reduce<kReductionWords, kMaxWords>(e, m);
         if (!Decide(Evaluate<4>(exact, q.useCosine), rounded))
             Decide(Evaluate<kMaxWords>(exact, q.useCosine), rounded); // 2^-560 from a boundary: none known
     }
@@ -331,31 +481,56 @@ Extended Rounded(const Reduced& r, int e, std::uint64_t m, Quadrant q) {
     return ExtendedFromBits(signExponent, rounded.second);
 }
 
-// sin x and cos x, each only when asked for, from one reduction.
-void SineCosine(Extended x, Extended* sine, Extended* cosine) {
+// The argument as m 2^(e - 63) with m normalized; false when the rule for tiny arguments
+// (and zeros) decides both functions.
+bool Decoded(Extended x, bool& negative, int& e, std::uint64_t& m) {
     std::uint16_t se = 0;
-    std::uint64_t m = 0;
     ExtendedToBits(x, se, m);
-    const bool negative = (se & x87::kSignBit) != 0;
+    negative = (se & x87::kSignBit) != 0;
     const int field = se & x87::kMaxField;
-    int e = field - x87::kBias;
+    e = field - x87::kBias;
     if (field == 0 && m != 0) { // subnormal: far below the next test's bound anyway
         e = 1 - x87::kBias - std::countl_zero(m);
         m <<= std::countl_zero(m);
     }
     // Below 2^-32 the sine rounds to x and the cosine to 1: the terms after the first are
-    // under a quarter unit. Zeros keep their sign.
-    if (m == 0 || e < -32) {
+    // under a quarter unit.
+    return m != 0 && e >= -32;
+}
+
+// Four words of 2/pi leave over 190 exact bits but for the rare argument close to a multiple of
+// pi/2; that one takes the exact reduction at once.
+Reduced<2> FirstReduction(int e, std::uint64_t m) {
+    Reduced<2> r = Reduce<4, 2>(e, m);
+    if (r.exactBits >= 64 * 2 + 8) return r;
+    const Reduced<kMaxWords> exact = Reduce<kReductionWords, kMaxWords>(e, m);
+    return {exact.quadrant,
+            exact.negative,
+            exact.exponent,
+            {exact.fraction[kMaxWords - 2], exact.fraction[kMaxWords - 1]},
+            exact.exactBits};
+}
+
+// sin x and cos x, each only when asked for, from one reduction and one first stage (or
+// without it, for the tests of the slower stages).
+void SineCosine(Extended x, Extended* sine, Extended* cosine, bool firstStage = true) {
+    bool negative = false;
+    int e = 0;
+    std::uint64_t m = 0;
+    if (!Decoded(x, negative, e, m)) { // zeros keep their sign
         if (sine) *sine = x;
         if (cosine) *cosine = Extended(1);
         return;
     }
-    // Eight words of 2/pi leave hundreds of exact bits but for the rare argument very close
-    // to a multiple of pi/2; that one takes the exact reduction at once.
-    Reduced r = Reduce<8>(e, m);
-    if (r.exactBits < 64 * 2 + 8) r = Reduce<kReductionWords>(e, m);
-    if (sine) *sine = Rounded(r, e, m, SineQuadrant(r, negative));
-    if (cosine) *cosine = Rounded(r, e, m, CosineQuadrant(r));
+    const Reduced<2> r = FirstReduction(e, m);
+    const Quadrant sineQuadrant = SineQuadrant(r, negative), cosineQuadrant = CosineQuadrant(r);
+    // Which of sin|y| and cos|y| each asks for; a zero t decides nothing.
+    const bool sinY = (sine && !sineQuadrant.useCosine) || (cosine && !cosineQuadrant.useCosine);
+    const bool cosY = (sine && sineQuadrant.useCosine) || (cosine && cosineQuadrant.useCosine);
+    FirstApproximation ofSinY{}, ofCosY{};
+    if (firstStage) FirstStage(r, sinY ? &ofSinY : nullptr, cosY ? &ofCosY : nullptr);
+    if (sine) *sine = Rounded(sineQuadrant.useCosine ? ofCosY : ofSinY, e, m, sineQuadrant);
+    if (cosine) *cosine = Rounded(cosineQuadrant.useCosine ? ofCosY : ofSinY, e, m, cosineQuadrant);
 }
 
 } // namespace
@@ -374,4 +549,26 @@ Extended CorrectlyRoundedCosine(Extended x) {
 
 void CorrectlyRoundedSineCosine(Extended x, Extended& sine, Extended& cosine) {
     SineCosine(x, &sine, &cosine);
+}
+
+void SlowerStagesSineCosine(Extended x, Extended& sine, Extended& cosine) {
+    SineCosine(x, &sine, &cosine, false);
+}
+
+bool FirstStageSineCosine(Extended x, FirstStageValue& sine, FirstStageValue& cosine) {
+    bool negative = false;
+    int e = 0;
+    std::uint64_t m = 0;
+    if (!Decoded(x, negative, e, m)) return false;
+    const Reduced<2> r = FirstReduction(e, m);
+    FirstApproximation ofSinY{}, ofCosY{};
+    FirstStage(r, &ofSinY, &ofCosY);
+    const auto value = [](const FirstApproximation& a) {
+        return FirstStageValue{static_cast<std::uint64_t>(a.t >> 64), static_cast<std::uint64_t>(a.t),
+                               a.scale};
+    };
+    const bool odd = (r.quadrant & 1) != 0;
+    sine = value(odd ? ofCosY : ofSinY);
+    cosine = value(odd ? ofSinY : ofCosY);
+    return true;
 }

@@ -1,13 +1,16 @@
 // Sine, Cosine and SineCosine against MPFR's correctly rounded values at a 64-bit significand, bit for
-// bit: 10^7 arguments over the drawing's range, the whole range up to 2^63, the arguments
-// closest to multiples of pi/2, and the boundaries of the special rules.
+// bit: 1.2 10^7 arguments over the drawing's range, the whole range up to 2^63, the arguments
+// closest to multiples of pi/2 and to the first stage's table points, and the boundaries of the
+// special rules; the slower stages alone, and the first stage's error bound.
 
 #include "floatmath.h"
+#include "trigonometry.h"
 
 #include "splitmix.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -91,7 +94,7 @@ Bits FromDouble(double d) {
 }
 
 // An argument of the kind each range asks for.
-enum class Range { Drawing, DrawingExtended, Whole, NearHalfPiMultiples };
+enum class Range { Drawing, DrawingExtended, Whole, NearHalfPiMultiples, NearTablePoints };
 
 Bits Argument(Range range, Random& r) {
     const auto sign = static_cast<std::uint16_t>(r.Next() & 0x8000);
@@ -110,6 +113,18 @@ Bits Argument(Range range, Random& r) {
         b.m |= 1ULL << 63;
         return b;
     }
+    case Range::NearTablePoints: { // j pi/2 +- i/128, a few units either side: the first stage's
+        // table points k/64 (i even) and the boundaries between them (i odd), 1/128 among them,
+        // with j = 0 a quarter of the time (the closest) and up to 2^40 otherwise
+        const Extended j =
+            r.Below(4) == 0 ? Extended(0.0) : Extended(static_cast<double>(r.Next() >> (24 + r.Below(40))));
+        const Extended offset = Extended(1 + r.Below(101)) / Extended(128);
+        Bits b = Of(r.Below(2) ? j * (kExtendedPi / 2) + offset : j * (kExtendedPi / 2) - offset);
+        b.m += (r.Next() & 15) - 8;
+        b.m |= 1ULL << 63;
+        b.se = static_cast<std::uint16_t>((b.se & 0x7fff) | sign);
+        return b;
+    }
     }
     return FromDouble(1);
 }
@@ -122,7 +137,7 @@ struct Case {
     long count;
 };
 
-// 10^7 arguments, each through both functions, in cases that can run side by side: four
+// 1.2 10^7 arguments, each through both functions, in cases that can run side by side: four
 // seeds a range, each seed's sequence in two halves (a, b), so that a case takes well under
 // its timeout under the sanitizers on a loaded machine.
 std::vector<Case> Cases() {
@@ -133,7 +148,8 @@ std::vector<Case> Cases() {
     } ranges[] = {{"Drawing", Range::Drawing, 750'000},
                   {"DrawingExtended", Range::DrawingExtended, 625'000},
                   {"Whole", Range::Whole, 625'000},
-                  {"NearHalfPiMultiples", Range::NearHalfPiMultiples, 500'000}};
+                  {"NearHalfPiMultiples", Range::NearHalfPiMultiples, 500'000},
+                  {"NearTablePoints", Range::NearTablePoints, 500'000}};
     std::vector<Case> cases;
     std::uint64_t seed = 0;
     for (const auto& range : ranges)
@@ -228,6 +244,65 @@ TEST(TrigonometryAgainstMpfr, ArgumentsClosestToMultiplesOfHalfPi) {
             EXPECT_EQ(Of(Sine(x)), reference.Of(arg, false)) << "sin " << n;
             EXPECT_EQ(Of(Cosine(x)), reference.Of(arg, true)) << "cos " << n;
         }
+}
+
+// The stages that take over when the first cannot decide, which random arguments reach only
+// near multiples of pi/2, alone over every range.
+TEST(TrigonometryAgainstMpfr, SlowerStagesAlone) {
+    Random r{0x7219100};
+    Reference reference;
+    for (const Range range : {Range::Drawing, Range::DrawingExtended, Range::Whole,
+                              Range::NearHalfPiMultiples, Range::NearTablePoints})
+        for (int i = 0; i < 20'000; ++i) {
+            const Bits arg = Argument(range, r);
+            Extended sine, cosine;
+            SlowerStagesSineCosine(ExtendedFromBits(arg.se, arg.m), sine, cosine);
+            ASSERT_EQ(Of(sine), reference.Of(arg, false)) << "sin " << Show(arg);
+            ASSERT_EQ(Of(cosine), reference.Of(arg, true)) << "cos " << Show(arg);
+        }
+}
+
+// The first stage's values lie within the bound its Ziv's test assumes, measured at 320 bits:
+// an error beyond it would round wrongly only near a boundary, which random arguments miss.
+TEST(TrigonometryAgainstMpfr, FirstStageWithinItsBound) {
+    mpfr_t x, exact, t;
+    mpfr_inits2(320, x, exact, t, static_cast<mpfr_ptr>(nullptr));
+    const auto set = [](mpfr_t to, std::uint64_t high, std::uint64_t low, long exponent) {
+        mpfr_set_ui_2exp(to, 0, 0, MPFR_RNDN);
+        for (const std::uint64_t word : {high, low})
+            for (int shift = 48; shift >= 0; shift -= 16) { // exact: 16 bits at a time
+                mpfr_mul_2ui(to, to, 16, MPFR_RNDN);
+                mpfr_add_ui(to, to, static_cast<unsigned long>((word >> shift) & 0xffff), MPFR_RNDN);
+            }
+        mpfr_mul_2si(to, to, exponent, MPFR_RNDN);
+    };
+    Random r{0x7219200};
+    double worst = 0;
+    for (const Range range : {Range::Drawing, Range::DrawingExtended, Range::Whole,
+                              Range::NearHalfPiMultiples, Range::NearTablePoints})
+        for (int i = 0; i < 20'000; ++i) {
+            const Bits arg = Argument(range, r);
+            FirstStageValue sine{}, cosine{};
+            if (!FirstStageSineCosine(ExtendedFromBits(arg.se, arg.m), sine, cosine)) continue;
+            const int field = arg.se & 0x7fff;
+            set(x, 0, arg.m, (field == 0 ? 1 : field) - 16383 - 63);
+            for (const bool isCosine : {false, true}) {
+                const FirstStageValue& v = isCosine ? cosine : sine;
+                if (isCosine)
+                    mpfr_cos(exact, x, MPFR_RNDN);
+                else
+                    mpfr_sin(exact, x, MPFR_RNDN);
+                mpfr_abs(exact, exact, MPFR_RNDN);
+                set(t, v.high, v.low, v.scale);
+                mpfr_sub(t, t, exact, MPFR_RNDN);
+                mpfr_mul_2si(t, t, -v.scale, MPFR_RNDN); // in units of t
+                const double error = std::abs(mpfr_get_d(t, MPFR_RNDN));
+                if (error > worst) worst = error;
+                ASSERT_LE(error, kFirstStageError) << (isCosine ? "cos " : "sin ") << Show(arg);
+            }
+        }
+    mpfr_clears(x, exact, t, static_cast<mpfr_ptr>(nullptr));
+    EXPECT_GT(worst, 0); // the stage was measured at all
 }
 
 // The rules at the ends: signed zeros and tiny arguments, 2^63 and beyond, NaN.
