@@ -426,18 +426,18 @@ void FirstStage(const Reduced<2>& r, FirstApproximation* sine, FirstApproximatio
     }
 }
 
-// Ziv's test on the first stage's value: decided when no rounding boundary lies within
-// kFirstError of t, nor a representable value (which costs the slower stages once in 2^50, and
-// keeps both ends in one binade).
+// Ziv's test on the first stage's value: decided when no midpoint between representable values
+// lies within kFirstError of t. A t of at least 2^72 has a quarter of its unit in the last place
+// above kFirstError, so that an end of the interval across a representable value, even one
+// where the binade changes, still rounds as t does.
 bool DecideFirst(const FirstApproximation& a, std::pair<int, std::uint64_t>& result) {
     const auto high = static_cast<std::uint64_t>(a.t >> 64);
-    if (high == 0) return false; // no t comes near, but 0 for the tests of the slower stages
+    if (high < (1ULL << 8)) return false; // no t comes near, but 0 for the tests of the slower stages
     const int top = 127 - std::countl_zero(high);
-    const int below = top - 63; // bits under the significand, at least 1
+    const int below = top - 63; // bits under the significand, at least 9
     const U128 unit = static_cast<U128>(1) << below, half = unit >> 1;
     const U128 rest = a.t & (unit - 1);
-    const U128 fromHalf = rest > half ? rest - half : half - rest;
-    if (rest <= kFirstError || unit - rest <= kFirstError || fromHalf <= kFirstError) return false;
+    if ((rest > half ? rest - half : half - rest) <= kFirstError) return false;
     auto m = static_cast<std::uint64_t>(a.t >> below);
     int exponent = top + a.scale;
     if (rest > half && ++m == 0) {
