@@ -28,11 +28,20 @@ Extended PatternLength(int widths) {
     return static_cast<Extended>(widths * kWireWidth);
 }
 
-// The circle gets a point about every kCirclePixels of its widest extent, within these bounds:
-// its chords then stay within a fiftieth of a pixel of it at any size the canvas shows whole.
+// The circle is first sampled evenly, a point about every kCirclePixels of its widest extent
+// within these bounds, which keeps its chords within a twentieth of a pixel of it at any size
+// the canvas shows whole. A piece near the canvas is then halved until its chord is within
+// kCircleTolerance of the circle and at most kLongestCircleChord long (so that, unclipped,
+// the circle reaches nearly to the canvas's edge); a piece off the canvas is left alone.
 constexpr int kLeastCirclePieces = 64;
 constexpr int kMostCirclePieces = 4096;
 constexpr int kCirclePixels = 4;
+const Extended kCircleTolerance = 0.0625;
+const Extended kLongestCircleChord = 2 * kCirclePixels;
+// Halving stops here, where the angles run out of bits, and the points' count here: neither
+// is reached while the canvas places the circle to a pixel.
+constexpr int kDeepestCircleSplit = 64;
+constexpr long kMostCirclePoints = long{1} << 20;
 
 // A line longer than this many pixels is not drawn: its pattern's places are lost to rounding.
 const Extended kLongestLine = 0x1p40;
@@ -153,6 +162,94 @@ class PatternPainter {
     TDraw3D& v_;
 };
 
+// The centre circle's image o + R (sin fi ex + cos fi ey), as polylines of its samples near
+// the canvas. A chord from fi - h/2 to fi + h/2 has its midpoint at cos(h/2) of the way from
+// o to the circle's point at fi: the arc between them lies within the parallelogram that the
+// chord sweeps when moved by bulge = (1 / cos(h/2) - 1) times that midpoint less o, and its
+// farthest point from the chord is that far from it. Both are in closed form, for h < pi.
+class CircleSampler {
+  public:
+    struct Point {
+        Extended fi;
+        Screen at;
+    };
+
+    // The circle's points with their rounding in pixels (slack); a piece whose parallelogram,
+    // grown by slack, lies farther than margin off the width x height canvas is neither
+    // halved nor drawn.
+    CircleSampler(Screen o, Screen ex, Screen ey, Extended slack, int width, int height, Extended margin)
+        : o_(o), ex_(ex), ey_(ey),
+          slack_(slack), low_{-margin, -margin}, high_{static_cast<Extended>(width) + margin,
+                                                       static_cast<Extended>(height) + margin} {}
+
+    // The polylines of the whole turn, from fi = 0 round to 2 pi, first cut into pieces even ones.
+    std::vector<std::vector<Screen>> Sample(int pieces) {
+        lines_.assign(1, {});
+        Point a = At(0);
+        lines_.back().push_back(a.at);
+        for (int k = 1; k <= pieces; ++k) {
+            // The last point is the first, exactly.
+            const Point b = k == pieces ? At(kExtendedTwoPi, 0, 1) : At(kExtendedTwoPi * k / pieces);
+            Refine(a, b, 0);
+            a = b;
+        }
+        return lines_;
+    }
+
+    long Evaluated() const { return evaluated_; }
+
+  private:
+    Point At(Extended fi, Extended sinFi, Extended cosFi) {
+        ++evaluated_;
+        const Extended R = kTorusMajorRadius;
+        return {fi, {o_.x + R * (sinFi * ex_.x + cosFi * ey_.x), o_.y + R * (sinFi * ex_.y + cosFi * ey_.y)}};
+    }
+    Point At(Extended fi) {
+        Extended sinFi = 0, cosFi = 0;
+        SineCosine(fi, sinFi, cosFi);
+        return At(fi, sinFi, cosFi);
+    }
+
+    void Refine(const Point& a, const Point& b, int depth) {
+        const Extended h = b.fi - a.fi;
+        // 1 / cos(h/2) - 1 = h^2/8 + 5 h^4/384 + ..., at most h^2/8 (1 + h^2/8) for h < 1.
+        const Extended q = h * h / 8;
+        const Extended bulge = q * (1 + q);
+        const Screen dev{((a.at.x + b.at.x) / 2 - o_.x) * bulge, ((a.at.y + b.at.y) / 2 - o_.y) * bulge};
+        const Extended left = (a.at.x < b.at.x ? a.at.x : b.at.x) + (dev.x < 0 ? dev.x : Extended(0));
+        const Extended right = (a.at.x < b.at.x ? b.at.x : a.at.x) + (dev.x > 0 ? dev.x : Extended(0));
+        const Extended top = (a.at.y < b.at.y ? a.at.y : b.at.y) + (dev.y < 0 ? dev.y : Extended(0));
+        const Extended bottom = (a.at.y < b.at.y ? b.at.y : a.at.y) + (dev.y > 0 ? dev.y : Extended(0));
+        if (right + slack_ < low_.x || left - slack_ > high_.x || bottom + slack_ < low_.y ||
+            top - slack_ > high_.y) {
+            // The polyline is cut here; one of its first point alone is dropped.
+            if (lines_.back().size() == 1)
+                lines_.back().front() = b.at;
+            else
+                lines_.push_back({b.at});
+            return;
+        }
+        const Extended cx = b.at.x - a.at.x, cy = b.at.y - a.at.y;
+        const bool close = dev.x * dev.x + dev.y * dev.y <= kCircleTolerance * kCircleTolerance &&
+                           cx * cx + cy * cy <= kLongestCircleChord * kLongestCircleChord;
+        const Extended mid = a.fi + h / 2;
+        if (close || depth >= kDeepestCircleSplit || evaluated_ >= kMostCirclePoints ||
+            !(mid > a.fi && mid < b.fi)) {
+            lines_.back().push_back(b.at);
+            return;
+        }
+        const Point m = At(mid);
+        Refine(a, m, depth + 1);
+        Refine(m, b, depth + 1);
+    }
+
+    Screen o_, ex_, ey_;
+    Extended slack_;
+    Screen low_, high_;
+    std::vector<std::vector<Screen>> lines_;
+    long evaluated_ = 0;
+};
+
 } // namespace
 
 void TDraw3D::DrawCentreLines() {
@@ -247,15 +344,16 @@ void TDraw3D::DrawCentreLines() {
     if (!(wanted >= kLeastCirclePieces)) wanted = kLeastCirclePieces;
     if (!(wanted <= kMostCirclePieces)) wanted = kMostCirclePieces;
     const int pieces = static_cast<int>(static_cast<std::int64_t>(wanted));
-    std::vector<Screen> points;
-    points.reserve(static_cast<std::size_t>(pieces) + 1);
-    for (int k = 0; k <= pieces; ++k) {
-        // The last point is the first, exactly.
-        const Extended fi = kExtendedTwoPi * k / pieces;
-        const Extended sinFi = k == pieces ? Extended(0) : Sine(fi);
-        const Extended cosFi = k == pieces ? Extended(1) : Cosine(fi);
-        points.push_back({o.x + R * (sinFi * ex.x + cosFi * ey.x), o.y + R * (sinFi * ex.y + cosFi * ey.y)});
-    }
-    // A chord is at most the circle's widest circumference over the pieces.
-    painter.Draw(points, kExtendedTwoPi * widest / pieces + 8);
+    // A chord is at most the circle's widest circumference over the pieces, and one halved at
+    // most kLongestCircleChord: a point farther off the canvas than the longest of them and a
+    // few pixels more has no chord that reaches it.
+    Extended longest = kExtendedTwoPi * widest / pieces;
+    if (longest > kLongestCircleChord) longest = kLongestCircleChord;
+    const Extended margin = longest + 8;
+    // The points' rounding: 256 units of their largest terms.
+    const Extended slack = (Abs(o.x) + Abs(o.y) + 2 * widest) * 0x1p-56;
+    CircleSampler sampler(o, ex, ey, slack, Image->Width(), Image->Height(), margin);
+    for (const std::vector<Screen>& points : sampler.Sample(pieces))
+        painter.Draw(points, margin);
+    if (Observer) Observer->CentreCircleSampled(sampler.Evaluated());
 }

@@ -31,6 +31,8 @@ class DrawObserver {
     // The outline was found from this many points of the contour (its branches and the arcs
     // at their jumps), before it was drawn: what its work was.
     virtual void OutlineSampled(long /*points*/) {}
+    // The centre circle was drawn from this many of its points: what its work was.
+    virtual void CentreCircleSampled(long /*points*/) {}
     // The marked point's mark and label were drawn, after every curve, in the look given.
     virtual void PointMarked(const PointImage& /*image*/, MarkLook /*look*/) {}
 };
@@ -58,6 +60,10 @@ class ObserverPair : public DrawObserver {
     void OutlineSampled(long points) override {
         if (first_) first_->OutlineSampled(points);
         if (second_) second_->OutlineSampled(points);
+    }
+    void CentreCircleSampled(long points) override {
+        if (first_) first_->CentreCircleSampled(points);
+        if (second_) second_->CentreCircleSampled(points);
     }
     void PointMarked(const PointImage& image, MarkLook look) override {
         if (first_) first_->PointMarked(image, look);
@@ -93,6 +99,7 @@ class DrawTally : public DrawObserver {
             ++(kind == PartKind::Visible || kind == PartKind::Outline ? partsVisible : partsHidden);
     }
     void OutlineSampled(long points) override { outlinePoints += points; }
+    void CentreCircleSampled(long points) override { centreCirclePoints += points; }
 
     // The point counts of one family's curves, in the order drawn.
     std::vector<unsigned> Points(int family) const;
@@ -107,4 +114,5 @@ class DrawTally : public DrawObserver {
     long partsHidden = 0;  // and hidden (those drawn: none with --hidden hide)
     long outlinePoints = 0;
     long centreLineRuns = 0; // runs of the centre lines drawn
+    long centreCirclePoints = 0;
 };

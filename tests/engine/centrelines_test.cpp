@@ -1,6 +1,7 @@
 // The centre lines: the axis and the centre circle where the projection puts them, reaching
 // a little beyond the torus, a centre cross where the axis is seen end-on, the long dashes,
-// gaps and dots of their pattern, and the clipping rule of every line.
+// gaps and dots of their pattern, the clipping rule of every line, and the circle zoomed far
+// in: still on its ellipse, for work bounded by the canvas.
 
 #include "testview.h"
 #include "views.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -239,6 +241,160 @@ TEST(CentreLines, FollowTheClippingRuleAtTheEdge) {
         const TPixel centre = PixelOfPoint(clipped, 0, 0, 0);
         EXPECT_NE(Runs(clipped, {centre.X, 0}, 0, 1, 4), "....");
         EXPECT_NE(Runs(clipped, {centre.X, kCanvasHeight - 4}, 0, 1, 4), "....");
+    }
+}
+
+// The centre circle on the canvas in long double, from the view's stored values alone: the
+// plane z = 0 maps to the canvas by column = a x + b y + offsetX, row = offsetY - (c x + d y).
+class TrueEllipse {
+  public:
+    using Real = long double;
+    explicit TrueEllipse(const TDraw3D& v)
+        : a_(static_cast<Real>(v.ScaleX) * v.I1), b_(static_cast<Real>(v.ScaleX) * v.J1),
+          c_(static_cast<Real>(v.ScaleY) * v.I2), d_(static_cast<Real>(v.ScaleY) * v.J2), offsetX_(v.OffsetX),
+          offsetY_(v.OffsetY) {}
+
+    void At(Real fi, Real& column, Real& row) const {
+        const Real x = 3 * std::sin(fi), y = 3 * std::cos(fi);
+        column = a_ * x + b_ * y + offsetX_;
+        row = offsetY_ - (c_ * x + d_ * y);
+    }
+
+    // The distance in pixels from a place on the canvas to the ellipse, to first order in
+    // its curvature, which zoomed this far is millions of pixels in radius: |f| / |grad f|
+    // for f the distance of the place's point in the plane from the circle of radius 3.
+    Real Distance(Real column, Real row) const {
+        const Real u = column - offsetX_, w = offsetY_ - row;
+        const Real det = a_ * d_ - b_ * c_;
+        const Real x = (d_ * u - b_ * w) / det, y = (a_ * w - c_ * u) / det;
+        const Real rho = std::hypot(x, y);
+        const Real nx = x / rho, ny = y / rho;
+        // The gradient in (u, w) is the inverse's transpose applied to the radial unit vector.
+        const Real gu = (d_ * nx - c_ * ny) / det, gw = (a_ * ny - b_ * nx) / det;
+        return std::abs(rho - 3) / std::hypot(gu, gw);
+    }
+
+  private:
+    Real a_, b_, c_, d_, offsetX_, offsetY_;
+};
+
+std::string Text(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+// A view (nullptr: the start-up view) with its window wide across (and high in the canvas's
+// proportion) centred on the circle's point, at one of 16 angles off the round fractions of a
+// turn, that lies farthest from the axis's image, or shifted from there by shift widths
+// across, or centred on the centre.
+struct Zoomed {
+    ParameterTexts texts;
+    double fi = 0; // the circle's point at the window's centre
+};
+
+Zoomed ZoomedOnCircle(const char* view, double wide, double shift, bool onCentre = false) {
+    Zoomed zoomed{DefaultParameterTexts()};
+    ParameterTexts& texts = zoomed.texts;
+    if (view) ApplyView(texts, *FindStandardView(view), kCanvasWidth, kCanvasHeight);
+    TestView probe;
+    probe.Store(texts);
+    const TDraw3D& v = *probe;
+    double u = 0, w = 0, farthest = -1;
+    for (int k = 0; k < 16 && !onCentre; ++k) {
+        const double fi = 0.3 + 2 * std::numbers::pi * k / 16, x = 3 * std::sin(fi), y = 3 * std::cos(fi);
+        const double pu = v.I1 * x + v.J1 * y, pw = v.I2 * x + v.J2 * y;
+        const double off = std::abs(pu * v.K2 - pw * v.K1) / std::hypot(v.K1, v.K2);
+        if (off > farthest) farthest = off, u = pu, w = pw, zoomed.fi = fi;
+    }
+    u += shift * wide;
+    const double high = wide * kCanvasHeight / kCanvasWidth;
+    texts[FieldIndex("x1")] = Text(u - wide / 2);
+    texts[FieldIndex("x2")] = Text(u + wide / 2);
+    texts[FieldIndex("y1")] = Text(w - high / 2);
+    texts[FieldIndex("y2")] = Text(w + high / 2);
+    return zoomed;
+}
+
+const DrawStyle kCircleAlone{.clip = true, .fiCurves = 0, .psiCurves = 0, .centreLines = true};
+
+// Zoomed in until the circle's radius is from millions to trillions of pixels, an arc of
+// it crosses the canvas as one run: every pixel drawn lies within a pixel and a half of the
+// true ellipse (a chord's end rounded to its pixel, the line's pixels about it, the chord off
+// the arc), and most places of the arc on the canvas have ink beside them.
+TEST(CentreLines, CircleZoomedFarInStaysOnItsEllipse) {
+    const struct {
+        const char* view;
+        double wide;
+    } cases[] = {
+        {nullptr, 1e-3}, {nullptr, 1e-5}, {nullptr, 1e-7}, {"isometric", 1e-5}, {"isometric", 1e-10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.view ? c.view : "start-up") << ' ' << c.wide);
+        TestView view;
+        const Zoomed zoomed = ZoomedOnCircle(c.view, c.wide, 0);
+        view.Store(zoomed.texts);
+        DrawTally tally;
+        view->Observer = &tally;
+        ASSERT_EQ(DrawInStyle(*view, kCircleAlone), std::nullopt);
+        // The axis is far off: one run crosses the canvas, its pattern's phase running on
+        // through the pieces halved near it.
+        EXPECT_EQ(tally.centreLineRuns, 1);
+        const TrueEllipse ellipse(*view);
+        int drawn = 0;
+        long double farthest = 0;
+        TPixel worst{-1, -1};
+        for (int y = 0; y < kCanvasHeight; ++y)
+            for (int x = 0; x < kCanvasWidth; ++x)
+                if (view.Pixel(x, y) != kWhite) {
+                    ++drawn;
+                    if (const long double d = ellipse.Distance(x, y); d > farthest)
+                        farthest = d, worst = {x, y};
+                }
+        EXPECT_LE(farthest, 1.5L) << worst.X << ',' << worst.Y;
+        // The arc's places a pixel or two apart, at least two pixels inside the canvas: the
+        // window is c.wide across and the radius 3, so the arc on the canvas spans c.wide / 3
+        // radians about the centred point, give or take its foreshortening; 4 c.wide is ample.
+        int places = 0, inked = 0;
+        constexpr int kSamples = 4000;
+        for (int k = 0; k <= kSamples; ++k) {
+            long double column = 0, row = 0;
+            ellipse.At(zoomed.fi + static_cast<long double>(c.wide) * (4.0L * k / kSamples - 2), column, row);
+            const TPixel p{static_cast<int>(std::lround(column)), static_cast<int>(std::lround(row))};
+            if (p.X < 2 || p.Y < 2 || p.X >= kCanvasWidth - 2 || p.Y >= kCanvasHeight - 2) continue;
+            ++places;
+            inked += BlackNear(view, p);
+        }
+        EXPECT_GT(places, 100);
+        EXPECT_GE(inked, places * 3 / 4);
+        EXPECT_GT(drawn, 0);
+    }
+}
+
+// However far in a view is zoomed, the circle is drawn from about as many of its points as at
+// a moderate zoom: those of its first sampling over the whole turn and those near the canvas,
+// whether an arc crosses the canvas, passes beside it or lies all about it.
+TEST(CentreLines, CircleWorkIsBoundedByTheCanvasAtAnyZoom) {
+    const auto points = [](const Zoomed& zoomed) {
+        TestView view;
+        view.Store(zoomed.texts);
+        DrawTally tally;
+        view->Observer = &tally;
+        EXPECT_EQ(DrawInStyle(*view, kCircleAlone), std::nullopt);
+        return tally.centreCirclePoints;
+    };
+    const long moderate = points(ZoomedOnCircle(nullptr, 1e-3, 0));
+    EXPECT_GT(moderate, 0);
+    const struct {
+        double wide, shift; // the window's width, and how many widths it is beside the circle
+        bool onCentre;
+    } cases[] = {{1e-6, 0, false},    {1e-9, 0, false}, {1e-11, 0, false}, {1e-6, 1.5, false},
+                 {1e-11, 1.5, false}, {1e-6, 0, true},  {1e-20, 0, true},  {1e-30, 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.wide << (c.onCentre ? " on the centre" : " beside by ") << c.shift);
+        const long taken = points(ZoomedOnCircle(nullptr, c.wide, c.shift, c.onCentre));
+        EXPECT_GT(taken, 0);
+        EXPECT_LE(taken, 2 * moderate);
     }
 }
 
