@@ -35,10 +35,7 @@ constexpr Words<kMaxWords> kPiOverFour = {
     0x020bbea63b139b22, 0x29024e088a67cc74, 0xc4c6628b80dc1cd1, 0xc90fdaa22168c234,
 };
 
-// Taylor terms for a precision of W words: (pi/4)^(2K) / (2K)! below 2^-(64 W + 8).
-constexpr int Terms(int words) {
-    return words == 4 ? 28 : 52;
-}
+// Taylor terms for the last stage: (pi/4)^(2K) / (2K)! below 2^-(64 kMaxWords + 8).
 constexpr int kMaxTerms = 52;
 
 // 1/n! as 576-bit fractions, each from the one before by a division truncated to a unit,
@@ -257,11 +254,13 @@ template <int W> constexpr Words<W> Series(const Words<W>& z, const Words<kMaxWo
     return MultiplyHigh(z, p);
 }
 
-template <int W> Approximation<2 * W + 1> Evaluate(const Reduced<kMaxWords>& r, bool cosine) {
+// The last stage, at 576 bits.
+Approximation<2 * kMaxWords + 1> Evaluate(const Reduced<kMaxWords>& r, bool cosine) {
+    constexpr int W = kMaxWords;
     int ey = 0;
     const Words<W> y = Angle<W>(r, ey);
     const Words<W> z = Shifted<W, W>(MultiplyHigh(y, y), 2 * ey); // y^2 in fixed point
-    const Words<W> u = Series(z, cosine ? kFactorials.cosine : kFactorials.sine, Terms(W));
+    const Words<W> u = Series(z, cosine ? kFactorials.cosine : kFactorials.sine, kMaxTerms);
 
     // The result within 2^-(64 W - 8), relative for the sine (Y (1 - u)), absolute for the
     // cosine (1 - u, at least 0.7).
@@ -467,14 +466,13 @@ Quadrant CosineQuadrant(const Reduced<2>& r) {
     return q;
 }
 
-// The correctly rounded value: the first stage's when Ziv's test decides it, otherwise from
-// the exact reduction at 256 and then 576 bits.
+// The correctly rounded value: the first stage's when Ziv's test decides it, otherwise, once in
+// 2^50 or so, from the exact reduction at 576 bits.
 Extended Rounded(const FirstApproximation& first, int e, std::uint64_t m, Quadrant q) {
     std::pair<int, std::uint64_t> rounded;
     if (!DecideFirst(first, rounded)) {
         const Reduced<kMaxWords> exact = Reduce<kReductionWords, kMaxWords>(e, m);
-        if (!Decide(Evaluate<4>(exact, q.useCosine), rounded))
-            Decide(Evaluate<kMaxWords>(exact, q.useCosine), rounded); // 2^-560 from a boundary: none known
+        Decide(Evaluate(exact, q.useCosine), rounded); // 2^-560 from a boundary: none known
     }
     const auto signExponent =
         static_cast<std::uint16_t>((q.negative ? x87::kSignBit : 0) | (rounded.first + x87::kBias));

@@ -5,7 +5,7 @@
 // bits of 2/pi (1280, exact for every argument, when those leave too few); a first stage at 128
 // bits from a table of sin and cos at steps of 1/64, a short Taylor series for the rest and the
 // angle-addition formulas; and, when the result lies too close to a rounding boundary to decide
-// (Ziv's test), a Taylor series from the exact reduction at 256 and then 576 bits.
+// (Ziv's test, once in 2^50 or so), a Taylor series from the exact reduction at 576 bits.
 
 #include "extended.h"
 

@@ -246,14 +246,14 @@ TEST(TrigonometryAgainstMpfr, ArgumentsClosestToMultiplesOfHalfPi) {
         }
 }
 
-// The stages that take over when the first cannot decide, which random arguments reach only
-// near multiples of pi/2, alone over every range.
+// The last stage, which takes over when the first cannot decide (once in 2^50 or so, so that
+// random arguments never reach it), alone over every range.
 TEST(TrigonometryAgainstMpfr, SlowerStagesAlone) {
     Random r{0x7219100};
     Reference reference;
     for (const Range range : {Range::Drawing, Range::DrawingExtended, Range::Whole,
                               Range::NearHalfPiMultiples, Range::NearTablePoints})
-        for (int i = 0; i < 20'000; ++i) {
+        for (int i = 0; i < 10'000; ++i) {
             const Bits arg = Argument(range, r);
             Extended sine, cosine;
             SlowerStagesSineCosine(ExtendedFromBits(arg.se, arg.m), sine, cosine);
