@@ -108,7 +108,9 @@ int CountLeadingZeros(U128 x) {
 // The value sig * 2^(exponent - 127) (sig's top bit set), plus something less than one unit
 // of sig when sticky, rounded to nearest even: to a subnormal below the normal range, to an
 // infinity above it.
-SoftExtended RoundPack(bool negative, int exponent, U128 sig, bool sticky) {
+// Out of line: its 128-bit shifts are library calls in WebAssembly, which the fast paths
+// that reach it for a subnormal result should not pay a stack frame for.
+[[gnu::noinline]] SoftExtended RoundPack(bool negative, int exponent, U128 sig, bool sticky) {
     int field = exponent + kBias;
     if (field >= kMaxField) return Infinity(negative);
     if (field <= 0) {
@@ -312,7 +314,8 @@ std::uint64_t DivideWide(std::uint64_t hi, std::uint64_t lo, std::uint64_t d, st
     return (q1 << 32) | q0;
 }
 
-SoftExtended AddNormal(std::uint32_t seA, std::uint64_t x, std::uint32_t seB, std::uint64_t y) {
+[[gnu::always_inline]] inline SoftExtended AddNormal(std::uint32_t seA, std::uint64_t x, std::uint32_t seB,
+                                                     std::uint64_t y) {
     int fieldX = seA & kMaxField, fieldY = seB & kMaxField;
     std::uint32_t sign = seA & x87::kSignBit;
     const bool same = ((seA ^ seB) & x87::kSignBit) == 0;
@@ -371,19 +374,22 @@ SoftExtended AddNormal(std::uint32_t seA, std::uint64_t x, std::uint32_t seB, st
     return RoundPackNormal(sign, fieldX - lead, diffHi, diffLo, sticky);
 }
 
-// The general code's entry for operands that are not both normal, apart from the fast
-// paths so that those need no stack frame.
-SoftExtended AddOther(std::uint32_t seA, std::uint64_t sigA, std::uint32_t seB, std::uint64_t sigB) {
+// The general code's entries for operands that are not both normal, never inlined into the
+// fast paths, so that those need no stack frame.
+[[gnu::noinline]] SoftExtended AddOther(std::uint32_t seA, std::uint64_t sigA, std::uint32_t seB,
+                                        std::uint64_t sigB) {
     return ::Add(Other(seA, sigA), Other(seB, sigB));
 }
 
-SoftExtended SubtractOther(std::uint32_t seA, std::uint64_t sigA, std::uint32_t seB, std::uint64_t sigB) {
+[[gnu::noinline]] SoftExtended SubtractOther(std::uint32_t seA, std::uint64_t sigA, std::uint32_t seB,
+                                             std::uint64_t sigB) {
     const SoftExtended a = Other(seA, sigA), b = Other(seB, sigB);
     if (NaN(b)) return PropagateNaN(a, b); // the NaN's sign is not flipped
     return ::Add(a, -b);
 }
 
-SoftExtended MultiplyOther(std::uint32_t seA, std::uint64_t sigA, std::uint32_t seB, std::uint64_t sigB) {
+[[gnu::noinline]] SoftExtended MultiplyOther(std::uint32_t seA, std::uint64_t sigA, std::uint32_t seB,
+                                             std::uint64_t sigB) {
     const SoftExtended a = Other(seA, sigA), b = Other(seB, sigB);
     const bool negative = Negative(a) != Negative(b);
     if (NaN(a) || NaN(b)) return PropagateNaN(a, b);
@@ -414,10 +420,11 @@ SoftExtended DivideUnpacked(bool negative, int exponent, std::uint64_t x, std::u
     std::uint64_t rest;
     const std::uint64_t high = DivideWide(hi, lo, y, rest);
     const std::uint64_t low = DivideWide(rest, 0, y, rest);
-    return RoundPack(negative, exponent, (static_cast<U128>(high) << 64) | low, rest != 0);
+    return RoundPackNormal(negative ? x87::kSignBit : 0, exponent + kBias, high, low, rest != 0);
 }
 
-SoftExtended DivideOther(std::uint32_t seA, std::uint64_t sigA, std::uint32_t seB, std::uint64_t sigB) {
+[[gnu::noinline]] SoftExtended DivideOther(std::uint32_t seA, std::uint64_t sigA, std::uint32_t seB,
+                                           std::uint64_t sigB) {
     const SoftExtended a = Other(seA, sigA), b = Other(seB, sigB);
     if (NaN(a) || NaN(b)) return PropagateNaN(a, b);
     const bool negative = Negative(a) != Negative(b);
@@ -438,7 +445,7 @@ SoftExtended Add(std::uint32_t seA, std::uint64_t sigA, std::uint32_t seB, std::
 
 SoftExtended Subtract(std::uint32_t seA, std::uint64_t sigA, std::uint32_t seB, std::uint64_t sigB) {
     if (!BothNormal(seA, sigA, seB, sigB)) return SubtractOther(seA, sigA, seB, sigB);
-    return AddNormal(seA, sigA, seB ^ x87::kSignBit, sigB);
+    return Add(seA, sigA, seB ^ x87::kSignBit, sigB);
 }
 
 SoftExtended Multiply(std::uint32_t seA, std::uint64_t sigA, std::uint32_t seB, std::uint64_t sigB) {
