@@ -310,8 +310,8 @@ constexpr int kTableSize = 51;        // k up to 50: pi/4 is 50.27/64
 constexpr int kShortTerms = 6;        // for |b| <= 1/128
 constexpr int kTableSeriesTerms = 12; // for 1/64 at 192 bits: the first left out is below 2^-240
 // Every value below stays within this many units of 2^-128 (relative to |y| for the sine when
-// k = 0) with room: y within 8, the fixed point's |y| and b within 9, sin b within 12, 1 - cos b
-// within 4, a table entry within 1 and each joining product 2 more, under 24 in all.
+// k = 0) with room: y within 10, the fixed point's |y| and b within 11, sin b within 15, 1 - cos b
+// within 5, a table entry within 1 and each joining product 3 more, under 28 in all.
 constexpr U128 kFirstError = kFirstStageError;
 
 constexpr U128 Joined(std::uint64_t high, std::uint64_t low) {
@@ -322,15 +322,13 @@ constexpr U128 Top128(const Words<kMaxWords>& a) {
     return Joined(a[kMaxWords - 1], a[kMaxWords - 2]);
 }
 
-// The high half of the product of two 128-bit fractions, short by under two units: the
-// product of the low halves is left out.
+// The high half of the product of two 128-bit fractions, short by under three units: the
+// product of the low halves and the carry of the middle ones are left out.
 constexpr U128 Times(U128 a, U128 b) {
     const auto a1 = static_cast<std::uint64_t>(a >> 64), a0 = static_cast<std::uint64_t>(a);
     const auto b1 = static_cast<std::uint64_t>(b >> 64), b0 = static_cast<std::uint64_t>(b);
-    const U128 cross1 = static_cast<U128>(a1) * b0, cross0 = static_cast<U128>(a0) * b1;
-    const U128 carry =
-        (static_cast<U128>(static_cast<std::uint64_t>(cross1)) + static_cast<std::uint64_t>(cross0)) >> 64;
-    return static_cast<U128>(a1) * b1 + (cross1 >> 64) + (cross0 >> 64) + carry;
+    return static_cast<U128>(a1) * b1 + ((static_cast<U128>(a1) * b0) >> 64) +
+           ((static_cast<U128>(a0) * b1) >> 64);
 }
 
 // The short series of Series above for a z below 2^-14.
