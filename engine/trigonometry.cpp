@@ -494,11 +494,49 @@ bool Decoded(Extended x, bool& negative, int& e, std::uint64_t& m) {
     return m != 0 && e >= -32;
 }
 
-// Four words of 2/pi leave over 190 exact bits but for the rare argument close to a multiple of
-// pi/2; that one takes the exact reduction at once.
+// N words of a from its bit low on; a must hold the words up to low / 64 + N.
+template <int N, int W> Words<N> BitsFrom(const Words<W>& a, int low) {
+    const int word = low / 64, offset = low % 64;
+    Words<N> r;
+    for (int i = 0; i < N; ++i)
+        r[i] = offset == 0 ? a[word + i] : (a[word + i] >> offset) | (a[word + i + 1] << (64 - offset));
+    return r;
+}
+
+// As Reduce with four words of 2/pi, but from a window of the product at its point: the two bits
+// above it (j mod 4) and the 192 below, short by under a unit of the window beyond the product's
+// own error of 2^64 units, itself under one of the window's. That leaves at least 136 exact bits
+// but for the rare argument close to a multiple of pi/2, which takes the exact reduction at once.
 Reduced<2> FirstReduction(int e, std::uint64_t m) {
-    Reduced<2> r = Reduce<4, 2>(e, m);
-    if (r.exactBits >= 64 * 2 + 8) return r;
+    constexpr int L = 4;
+    Words<L> g;
+    for (int i = 0; i < L; ++i)
+        g[i] = kTwoOverPi[kReductionWords - L + i];
+    const Words<1> mw = {m};
+    const int below = 64 * L + 63 - e - 192; // the product's bits under the window, 65 to 159
+    const Words<L + 1> product = Multiply<1, L>(mw, g);
+    Words<L + 3> padded{}; // words beyond the product's read as zeros
+    for (int i = 0; i < L + 1; ++i)
+        padded[i] = product[i];
+    const Words<4> window = BitsFrom<4>(padded, below);
+    Reduced<2> r{};
+    r.quadrant = static_cast<int>(window[3] & 3);
+    Words<3> fraction = {window[0], window[1], window[2]};
+    if ((fraction[2] >> 63) != 0) { // r = fraction - 1
+        r.negative = true;
+        r.quadrant = (r.quadrant + 1) & 3;
+        Words<3> complement{};
+        Subtract(complement, fraction);
+        fraction = complement;
+    }
+    const int top = LeadingBit(fraction);
+    if (top - 1 >= 64 * 2 + 8) {
+        const Words<4> padded3 = {fraction[0], fraction[1], fraction[2], 0};
+        r.fraction = BitsFrom<2>(padded3, top - 127);
+        r.exponent = top + 1 - 192;
+        r.exactBits = top - 1;
+        return r;
+    }
     const Reduced<kMaxWords> exact = Reduce<kReductionWords, kMaxWords>(e, m);
     return {exact.quadrant,
             exact.negative,
