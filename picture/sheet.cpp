@@ -246,7 +246,6 @@ constexpr int kGap = 100;          // between the views and from the border, roo
 constexpr int kFoldGap = 2 * kGap; // between the views with a folding line, midway, under the name
 constexpr int kTitleWidth = 1800;  // ISO 7200's width
 constexpr int kTitleHeight = 320;
-constexpr int kUnitTenths = 100; // a model unit at 1:1: 10 mm
 // A marked point's label in points: the raster's kLabelFontSize pixels of a view, 2 mm.
 constexpr int kPointLabelSize = (kLabelFontSize * 720 + 127 * kPixelsPerMm) / (254 * kPixelsPerMm);
 

@@ -313,7 +313,9 @@ TEST(AxonometryForm, RefusesTheTrueReductionOfAnObliquePreset) {
         std::string why;
         const std::optional<Axonometry> read = ReadAxonometry(AxonometryFieldTexts(a), true, why);
         EXPECT_EQ(read.has_value(), !oblique);
-        if (oblique) EXPECT_EQ(why.rfind("No orthographic projection draws the axes", 0), 0u) << why;
+        if (oblique) {
+            EXPECT_EQ(why.rfind("No orthographic projection draws the axes", 0), 0u) << why;
+        }
     }
 }
 
