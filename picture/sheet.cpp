@@ -330,8 +330,12 @@ class PaperSheet {
         page_.Polyline(points, width, closed);
         svg_ += std::string(closed ? "<polygon" : "<polyline") + " stroke-width=\"" +
                 DecimalText(width, 10, 1) + "\" points=\"";
-        for (std::size_t i = 0; i < points.size(); ++i)
-            svg_ += (i ? " " : "") + SvgNumber(points[i].x) + ',' + SvgNumber(points[i].y);
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (i) svg_ += ' ';
+            svg_ += SvgNumber(points[i].x);
+            svg_ += ',';
+            svg_ += SvgNumber(points[i].y);
+        }
         svg_ += "\"/>\n";
     }
     // A drawing's canvas with its top left corner at corner, a pixel 10 / kPixelsPerMm tenths.
