@@ -525,3 +525,16 @@ SoftExtended Round(SoftExtended x) {
     const SoftExtended magnitude(whole);
     return u.negative ? -magnitude : magnitude;
 }
+
+std::int64_t RoundToInteger(SoftExtended x) {
+    const int field = Field(x);
+    if (field >= kBias + 63) return std::numeric_limits<std::int64_t>::min(); // NaNs and infinities too
+    if (field < kBias - 1) return 0;                                          // below a half
+    const std::uint64_t m = x.Significand();
+    const int shift = kBias + 63 - field; // 1 to 64 fraction bits
+    std::uint64_t whole = shift == 64 ? 0 : m >> shift;
+    const std::uint64_t fraction = m << (64 - shift); // at the top
+    if (fraction > kIntegerBit || (fraction == kIntegerBit && (whole & 1) != 0)) ++whole;
+    // 2^63 is INT64_MIN either way: the x87's value beyond the range, and -2^63 itself.
+    return static_cast<std::int64_t>(Negative(x) ? 0 - whole : whole);
+}

@@ -188,6 +188,9 @@ SoftExtended Sqrt(SoftExtended x);                 // correctly rounded, as fsqr
 SoftExtended FrExp(SoftExtended x, int* exponent); // significand in [0.5, 1), as frexpl
 SoftExtended LdExp(SoftExtended x, int exponent);  // x * 2^exponent to nearest, as ldexpl
 SoftExtended Round(SoftExtended x);                // to integer, halves away from zero, as roundl
+// To the nearest integer, ties to even, as the x87's integer store rounds; NaN, infinities and
+// results beyond the int64_t range give INT64_MIN, as it does.
+std::int64_t RoundToInteger(SoftExtended x);
 
 #if defined(TORUSPLOT_SOFT_EXTENDED) || !(defined(__x86_64__) || defined(__i386__)) || LDBL_MANT_DIG != 64
 #define TORUSPLOT_EXTENDED_IS_SOFT 1

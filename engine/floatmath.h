@@ -46,6 +46,13 @@ inline Extended Divide(Extended x, Extended y) {
 // Nearest signed 32-bit integer, ties to even. Valid for t in [-2^31 - 0.5, 2^31 - 0.5);
 // anything else, NaN included, is an invalid operation.
 inline std::int32_t RoundToPixel(Extended t) {
+#if TORUSPLOT_EXTENDED_IS_SOFT
+    // The software type rounds to an integer at once, NaN and the out of range to INT64_MIN:
+    // [-2^31 - 0.5, 2^31 - 0.5) is exactly what rounds into the int32_t range.
+    const std::int64_t n = RoundToInteger(t);
+    if (n < -2147483648LL || n > 2147483647LL) throw MathError(MathFault::InvalidOperation);
+    return static_cast<std::int32_t>(n);
+#else
     if (!(t >= -2147483648.5 && t < 2147483647.5)) throw MathError(MathFault::InvalidOperation);
     // Adding 1.5 * 2^(digits-1) leaves no fraction bits, so the sum itself is rounded to an
     // integer, nearest with ties to even; taking it away again is exact. Inline, unlike lrintl.
@@ -53,6 +60,7 @@ inline std::int32_t RoundToPixel(Extended t) {
     // The integer is exact as a double too; converting from double avoids the x87
     // control-word switch that a long double to int conversion costs.
     return static_cast<std::int32_t>(static_cast<double>((t + kRounder) - kRounder));
+#endif
 }
 
 // Sine and cosine correctly rounded (trigonometry.h), the same on every platform:

@@ -155,6 +155,7 @@ enum class Op {
     FromDouble,
     FromInteger,
     ToInteger,
+    ToNearestInteger,
     Sqrt,
     Round,
     Scale
@@ -177,6 +178,7 @@ constexpr Case kCases[] = {
     {"FromDouble", Op::FromDouble, 4'000'000},
     {"FromInteger", Op::FromInteger, 4'000'000},
     {"ToInteger", Op::ToInteger, 2'000'000},
+    {"ToNearestInteger", Op::ToNearestInteger, 2'000'000},
     {"Sqrt", Op::Sqrt, 2'000'000},
     {"Round", Op::Round, 2'000'000},
     {"Scale", Op::Scale, 2'000'000},
@@ -244,6 +246,11 @@ std::string Check(Op op, Random& r) {
         if (!(std::fabs(x) < 0x1p63L)) return {}; // out of range is undefined in C++
         if (static_cast<std::int64_t>(x) == static_cast<std::int64_t>(s)) return {};
         return "to integer " + Show(a);
+    case Op::ToNearestInteger: // the x87's integer store, as llrint makes it
+        if (!(std::fabs(x) < 0x1p63L) && !std::isnan(x)) return {}; // beyond is undefined in C++
+        if ((std::isnan(x) ? std::numeric_limits<std::int64_t>::min() : std::llrint(x)) == RoundToInteger(s))
+            return {};
+        return "to nearest integer " + Show(a);
     case Op::Sqrt:
         want = Of(std::sqrt(x)), got = Of(Sqrt(s));
         break;
