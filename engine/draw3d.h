@@ -9,7 +9,9 @@
 #include "extended.h"
 #include "platform.h"
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 // Plain aggregates: a scratch array of them costs no initialisation.
 struct TPoint3D {
@@ -186,4 +188,17 @@ class TDraw3D {
     TrigSlot psiSlot_;                  // family 2: the curve's psi
     TrigSlot fiSlots_[CurveCapacity];   // family 2: fi by point index
     double params_[CurveCapacity] = {}; // the running parameter (psi, or fi) of each point
+
+    // Whether family 1's samples were seen, kept for family 2's samples at the very same
+    // points (the default counts put both on one grid), with what they were judged for: the
+    // projection's and the bounds' bits, the curve's fi and each sample's psi.
+    struct SampleLooks {
+        std::array<std::uint64_t, 10> view{};
+        std::uint64_t fiBits = 0;
+        std::vector<std::uint64_t> psiBits;
+        std::vector<bool> seen;
+    };
+    std::array<std::uint64_t, 10> LooksView() const;
+    std::vector<SampleLooks> sampleLooks_;           // by family 1's curve; a sweep reuses them
+    std::size_t firstCurves_ = 0, secondCurves_ = 0; // each family's styled curves in this sweep
 };

@@ -9,6 +9,7 @@
 #include "floatmath.h"
 #include "visibility.h"
 
+#include <bit>
 #include <utility>
 #include <vector>
 
@@ -345,8 +346,31 @@ void TDraw3D::DrawStyledWire(int family, std::uint16_t count) {
     // The sweep left the sines and cosines of these very parameters in its slots: 9.9 -> 7.6 ms
     // of CPU for the default view with --outline --hidden dashed to PNG (perf stat -r 20).
     const TrigSlot* running = family == 1 ? psiSlots_ : fiSlots_;
-    for (int i = 0; i < count; ++i)
-        vs[i].look = seenFrom(running[i].sin, running[i].cos);
+    // Family 2's sample i of its curve j is family 1's sample j of its curve i where both
+    // were drawn for the same view at the same bits of fi and psi: the same point, the same look.
+    const std::array<std::uint64_t, 10> view = LooksView();
+    const std::size_t curve = family == 1 ? firstCurves_++ : secondCurves_++;
+    auto known = [&](int i) -> const SampleLooks* {
+        if (family != 2 || static_cast<std::size_t>(i) >= firstCurves_) return nullptr;
+        const SampleLooks& row = sampleLooks_[i];
+        const bool same = row.view == view && row.fiBits == running[i].argBits &&
+                          curve < row.psiBits.size() && row.psiBits[curve] == fixed.argBits;
+        return same ? &row : nullptr;
+    };
+    for (int i = 0; i < count; ++i) {
+        const SampleLooks* row = known(i);
+        vs[i].look = row ? LookOf(row->seen[curve]) : seenFrom(running[i].sin, running[i].cos);
+    }
+    if (family == 1) {
+        if (sampleLooks_.size() < firstCurves_) sampleLooks_.resize(firstCurves_);
+        SampleLooks& row = sampleLooks_[curve];
+        row.view = view;
+        row.fiBits = fixed.argBits;
+        row.psiBits.resize(count);
+        row.seen.resize(count);
+        for (int i = 0; i < count; ++i)
+            row.psiBits[i] = running[i].argBits, row.seen[i] = vs[i].look == Look::Seen;
+    }
     // Where a sample lands before rounding is needed only beside a change of look, for the split.
     std::vector<bool> landed(count);
     auto land = [&](int i) {
@@ -365,6 +389,14 @@ void TDraw3D::DrawStyledWire(int family, std::uint16_t count) {
     };
     for (const Part& part : SplitByLook(vs, lookAt, place, Placing::Monotone))
         painter.Draw(part, pen);
+}
+
+std::array<std::uint64_t, 10> TDraw3D::LooksView() const {
+    std::array<std::uint64_t, 10> bits{};
+    const double fields[] = {I1, J1, K1, I2, J2, K2, Fi1, Fi2, Psi1, Psi2};
+    for (std::size_t k = 0; k < bits.size(); ++k)
+        bits[k] = std::bit_cast<std::uint64_t>(fields[k]);
+    return bits;
 }
 
 void TDraw3D::DrawCanvasLine(ExtendedPoint2D from, ExtendedPoint2D to, bool seen) {

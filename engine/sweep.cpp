@@ -84,6 +84,7 @@ void TDraw3D::DrawSurface() {
     const double curveDPsi =
         Style.psiCurves > 0 ? CurveStep(static_cast<Ext>(Psi2) - Psi1, Style.psiCurves) : 0;
     Fi = Fi1;
+    firstCurves_ = secondCurves_ = 0;
 
     // Family 1: curves of constant fi, psi running.
     for (bool more = Style.fiCurves > 0; more;) {

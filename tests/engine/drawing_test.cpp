@@ -15,6 +15,7 @@
 #include <map>
 #include <numbers>
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -653,6 +654,12 @@ TEST(HiddenLines, DashesOfANarrowWindowAreWalkedOnTheCanvasOnly) {
     }
 }
 
+// The projection of from, the rows of its matrix, given to to; the window stays.
+void CopyProjection(const TDraw3D& from, TDraw3D& to) {
+    to.I1 = from.I1, to.J1 = from.J1, to.K1 = from.K1;
+    to.I2 = from.I2, to.J2 = from.J2, to.K2 = from.K2;
+}
+
 // The runs of each wire curve, with the curve's own fixed angle.
 class WireRuns : public DrawObserver {
   public:
@@ -769,6 +776,58 @@ TEST(HiddenLines, CurvesSplitWhereTheirVisibilityChanges) {
             EXPECT_TRUE(found || folded) << "curve " << a.curve << " at " << split.X << ',' << split.Y;
         }
         EXPECT_GT(splits, 50);
+    }
+}
+
+TEST(HiddenLines, TheSecondFamilyIsJudgedForTheViewItIsDrawnIn) {
+    // Family 2 takes family 1's looks at the grid's shared points only for the same view: a
+    // projection changed between the families, as a Start in a progress step may change it,
+    // draws family 2 as a sweep in the new projection does.
+    class Switching : public WireRuns {
+      public:
+        Switching(TDraw3D& v, const TDraw3D& to) : WireRuns(v), v_(v), to_(to) {}
+        void CurveStarting(int family, unsigned count) override {
+            if (family == 2 && !switched_) {
+                CopyProjection(to_, v_);
+                switched_ = true;
+            }
+            WireRuns::CurveStarting(family, count);
+        }
+
+      private:
+        TDraw3D& v_;
+        const TDraw3D& to_;
+        bool switched_ = false;
+    };
+    const auto views = Views();
+    for (const auto& [from, to] : {std::pair{0, 1}, std::pair{2, 9}, std::pair{10, 11}}) {
+        SCOPED_TRACE(views[from].first + " then " + views[to].first);
+        TestView switched, target, fresh;
+        switched.Store(views[from].second);
+        target.Store(views[to].second);
+        fresh.Store(views[from].second);
+        CopyProjection(*target, *fresh);
+        switched->Style.hidden = fresh->Style.hidden = HiddenLines::Dashed;
+        Switching switchedRuns(*switched, *target);
+        WireRuns freshRuns(*fresh);
+        switched->Observer = &switchedRuns;
+        fresh->Observer = &freshRuns;
+        switched->DrawSurface();
+        fresh->DrawSurface();
+        auto second = [](const WireRuns& log) {
+            std::vector<std::tuple<int, bool, std::vector<std::pair<int, int>>>> runs;
+            for (const auto& run : log.runs) {
+                if (run.family != 2) continue;
+                std::vector<std::pair<int, int>> pixels;
+                for (const TPixel& p : run.pixels)
+                    pixels.emplace_back(p.X, p.Y);
+                runs.emplace_back(run.curve, run.seen, pixels);
+            }
+            return runs;
+        };
+        const auto expected = second(freshRuns);
+        EXPECT_GT(expected.size(), 100u);
+        EXPECT_TRUE(second(switchedRuns) == expected);
     }
 }
 
