@@ -470,12 +470,15 @@ double FieldValue(const ParameterTexts& texts, int field) {
 }
 
 void WriteView(ParameterTexts& texts, const StandardView& view, Convention convention) {
-    const ProjectionTexts& viewTexts = ViewTexts(view, convention);
-    for (std::size_t i = 0; i < kProjectionFields.size(); ++i)
-        texts[kProjectionFields[i]] = viewTexts[i];
+    WriteProjectionTexts(texts, ViewTexts(view, convention));
 }
 
 } // namespace
+
+void WriteProjectionTexts(ParameterTexts& texts, const ProjectionTexts& projection) {
+    for (std::size_t i = 0; i < kProjectionFields.size(); ++i)
+        texts[kProjectionFields[i]] = projection[i];
+}
 
 // A braced list is evaluated in order: the fields are converted, and fail, in reading order.
 Projection ProjectionOf(const ParameterTexts& texts) {

@@ -155,6 +155,8 @@ PlaneWindow WindowOf(const ParameterValues& values);
 // Writes the projection's, and the window's, fields of values: the inverses of the two above.
 void WriteProjection(ParameterValues& values, const Projection& p);
 void WriteWindow(ParameterValues& values, const PlaneWindow& window);
+// Writes the six projection texts into their fields of texts.
+void WriteProjectionTexts(ParameterTexts& texts, const ProjectionTexts& projection);
 // The projection of the standard view under the convention, its texts read as the panel reads them.
 Projection ViewProjection(const StandardView& view, Convention convention);
 // Where a view along a model axis lies beside Front (seen from +x, y to its right, z up) in

@@ -117,9 +117,7 @@ TEST(AxonometryText, SixDecimalsWithoutTrailingZerosOrNegativeZero) {
 // The projection texts given, the rest the defaults.
 ParameterTexts WithProjection(const ProjectionTexts& projection) {
     ParameterTexts texts = DefaultParameterTexts();
-    constexpr auto fields = kGroupFields<FieldGroup::Projection>;
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        texts[fields[i]] = projection[i];
+    WriteProjectionTexts(texts, projection);
     return texts;
 }
 

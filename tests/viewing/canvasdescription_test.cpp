@@ -10,9 +10,7 @@ namespace {
 
 ParameterTexts WithProjection(const ProjectionTexts& projection) {
     ParameterTexts texts = DefaultParameterTexts();
-    constexpr auto fields = kGroupFields<FieldGroup::Projection>;
-    for (std::size_t f = 0; f < fields.size(); ++f)
-        texts[fields[f]] = projection[f];
+    WriteProjectionTexts(texts, projection);
     return texts;
 }
 
