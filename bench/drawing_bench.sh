@@ -2,8 +2,8 @@
 # The torus as a technical drawing, as a whole process from start to written file, in one
 # hyperfine run: the default view with --outline --hidden dashed to PNG against gnuplot's
 # "set hidden3d" picture of the same torus (101 x 101 samples, 600 x 500 PNG), and the
-# default picture for scale. Targets on the two-core build machine: the drawing at most
-# 30 ms median and at least 10x faster than gnuplot.
+# default picture for scale. Target: the drawing at least 20x faster than gnuplot, and
+# --curves 24,24 at least 2x faster than the full density (hyperfine them side by side).
 # Usage: bench/drawing_bench.sh [RENDERER [RUNS]]   (default: build/tools/torusplot-render, 30)
 set -euo pipefail
 cd "$(dirname "$0")/.."
