@@ -14,7 +14,7 @@ import sys
 import unittest
 
 sys.dont_write_bytecode = True  # no compiled copy of the shared module in the source tree
-from pagetesting import WAIT_SECONDS, PageCase, rendered, run_tests
+from pagetesting import PIXELS_SCRIPT, WAIT_SECONDS, PageCase, rendered, run_tests
 
 try:
     from selenium.webdriver.common.action_chains import ActionChains
@@ -257,19 +257,11 @@ class Page(PageCase):
     def saved(self, button):
         """What Save PNG (its pixels, as RGB bytes, decoded from the file) or Save SVG (its text)
         writes."""
-        self.driver.execute_script("""
+        self.driver.execute_script(PIXELS_SCRIPT + """
             window.saved = null;
             URL.createObjectURL = (blob) => {
               if (blob.type === 'image/svg+xml') blob.text().then((t) => (window.saved = t));
-              else createImageBitmap(blob).then((image) => {
-                const c = document.createElement('canvas');
-                [c.width, c.height] = [image.width, image.height];
-                c.getContext('2d').drawImage(image, 0, 0);
-                const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-                let rgb = '';
-                for (let p = 0; p < d.length; p += 4) rgb += String.fromCharCode(d[p], d[p + 1], d[p + 2]);
-                window.saved = btoa(rgb);
-              });
+              else imageOf(blob).then((image) => (window.saved = image.rgb));
               return 'blob:none';
             };
             HTMLAnchorElement.prototype.click = () => {};""")
@@ -345,17 +337,10 @@ class Page(PageCase):
         self.canvas.send_keys(Keys.CONTROL + "c")
         WebDriverWait(self.driver, WAIT_SECONDS).until(
             lambda d: d.find_element(By.ID, "status").text == "Copy Picture: done")
-        copied = self.driver.execute_async_script("""
+        copied = self.driver.execute_async_script(PIXELS_SCRIPT + """
             const done = arguments[arguments.length - 1];
             navigator.clipboard.read().then(async (items) => {
-              const image = await createImageBitmap(await items[0].getType('image/png'));
-              const c = document.createElement('canvas');
-              [c.width, c.height] = [image.width, image.height];
-              c.getContext('2d').drawImage(image, 0, 0);
-              const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-              let rgb = '';
-              for (let p = 0; p < d.length; p += 4) rgb += String.fromCharCode(d[p], d[p + 1], d[p + 2]);
-              done(btoa(rgb));
+              done((await imageOf(await items[0].getType('image/png'))).rgb);
             }, (error) => done('refused: ' + error));""")
         self.assertEqual(len(base64.b64decode(copied)), 600 * 500 * 3, copied[:80])
         self.assertTrue(copied == png, "the clipboard's picture is not Save PNG's")

@@ -162,14 +162,28 @@ def field_texts(driver):
         FIELDS)
 
 
+# Script put before a test's own: rgbOf(data) gives RGBA image data as base64 RGB bytes, row by
+# row, and imageOf(blob) an image file's {rgb, width, height}, decoded by the browser.
+PIXELS_SCRIPT = """
+    function rgbOf(data) {
+      let rgb = '';
+      for (let p = 0; p < data.length; p += 4) rgb += String.fromCharCode(data[p], data[p + 1], data[p + 2]);
+      return btoa(rgb);
+    }
+    async function imageOf(blob) {
+      const image = await createImageBitmap(blob);
+      const g = new OffscreenCanvas(image.width, image.height).getContext('2d');
+      g.drawImage(image, 0, 0);
+      return {rgb: rgbOf(g.getImageData(0, 0, image.width, image.height).data), width: image.width,
+              height: image.height};
+    }
+"""
+
+
 def canvas_pixels(driver):
     """The canvas as RGB bytes, row by row."""
-    encoded = driver.execute_script("""
-        const data = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 600, 500).data;
-        let rgb = '';
-        for (let p = 0; p < data.length; p += 4)
-          rgb += String.fromCharCode(data[p], data[p + 1], data[p + 2]);
-        return btoa(rgb);""")
+    encoded = driver.execute_script(PIXELS_SCRIPT + """
+        return rgbOf(document.getElementById('canvas').getContext('2d').getImageData(0, 0, 600, 500).data);""")
     return base64.b64decode(encoded)
 
 

@@ -15,7 +15,7 @@ import time
 import unittest
 
 sys.dont_write_bytecode = True  # no compiled copy of the shared module in the source tree
-from pagetesting import FIELDS, WAIT_SECONDS, PageCase, rendered, run_tests
+from pagetesting import FIELDS, PIXELS_SCRIPT, WAIT_SECONDS, PageCase, rendered, run_tests
 
 try:
     from selenium.webdriver.common.by import By
@@ -284,7 +284,7 @@ class Touch(PageCase):
     def test_saved_during_a_start_the_png_is_the_svgs_picture(self):
         self.open()
         self.type_texts({"fi2": "4.71"})
-        saved = self.driver.execute_async_script("""
+        saved = self.driver.execute_async_script(PIXELS_SCRIPT + """
             const done = arguments[0], blobs = {};
             URL.createObjectURL = (blob) => { blobs[blob.type] = blob; return 'blob:none'; };
             HTMLAnchorElement.prototype.click = () => {};
@@ -293,13 +293,8 @@ class Touch(PageCase):
             document.getElementById('save-svg').click();
             const wait = () => {
               if (!blobs['image/png']) { setTimeout(wait, 10); return; }
-              createImageBitmap(blobs['image/png']).then(async (bitmap) => {
-                const c = new OffscreenCanvas(600, 500), g = c.getContext('2d');
-                g.drawImage(bitmap, 0, 0);
-                const data = g.getImageData(0, 0, 600, 500).data;
-                let rgb = '';
-                for (let p = 0; p < data.length; p += 4) rgb += String.fromCharCode(data[p], data[p + 1], data[p + 2]);
-                done([btoa(rgb), await blobs['image/svg+xml'].text(), bitmap.width, bitmap.height]);
+              imageOf(blobs['image/png']).then(async (image) => {
+                done([image.rgb, await blobs['image/svg+xml'].text(), image.width, image.height]);
               });
             };
             wait();""")
