@@ -187,15 +187,20 @@ def canvas_pixels(driver):
     return base64.b64decode(encoded)
 
 
+def renderer_file(renderer, texts, options, extension):
+    """The renderer's file of the texts with the options (a style, --sheet, --frames), as bytes."""
+    with tempfile.TemporaryDirectory(dir=os.environ.get("TEST_WORK_DIR")) as folder:
+        output = os.path.join(folder, "file." + extension)
+        args = [renderer] + [f"--{key}={texts[key]}" for key in FIELDS] + list(options) + ["-o", output]
+        status = subprocess.run(args, capture_output=True, timeout=120).returncode
+        assert status in (0, 1), f"renderer status {status} for {args}"
+        with open(output, "rb") as f:
+            return f.read()
+
+
 def rendered(renderer, texts, fmt, style=()):
     """The renderer's picture of the texts (in the style's options), as PPM pixels (RGB) or SVG bytes."""
-    with tempfile.TemporaryDirectory(dir=os.environ.get("TEST_WORK_DIR")) as folder:
-        output = os.path.join(folder, "picture." + fmt)
-        args = [renderer] + [f"--{key}={texts[key]}" for key in FIELDS] + list(style) + ["-o", output]
-        status = subprocess.run(args, capture_output=True, timeout=60).returncode
-        assert status in (0, 1), f"renderer status {status} for {texts}"
-        with open(output, "rb") as f:
-            data = f.read()
+    data = renderer_file(renderer, texts, style, fmt)
     return data[len(b"P6\n600 500\n255\n"):] if fmt == "ppm" else data
 
 

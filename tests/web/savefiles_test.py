@@ -19,7 +19,7 @@ import sys
 import tempfile
 
 sys.dont_write_bytecode = True  # no compiled copy of the shared module in the source tree
-from pagetesting import FIELDS, WAIT_SECONDS, PageCase, run_tests
+from pagetesting import WAIT_SECONDS, PageCase, renderer_file, run_tests
 
 try:
     from PIL import Image
@@ -51,15 +51,6 @@ CATCH_DOWNLOADS = """
     };"""
 
 
-def renderer_file(texts, options, extension):
-    """The renderer's file of the texts with the options (--sheet, --frames, a style)."""
-    with tempfile.TemporaryDirectory(dir=os.environ.get("TEST_WORK_DIR")) as folder:
-        output = os.path.join(folder, "file." + extension)
-        args = [RENDERER] + [f"--{key}={texts[key]}" for key in FIELDS] + list(options) + ["-o", output]
-        status = subprocess.run(args, capture_output=True, timeout=120).returncode
-        assert status in (0, 1), f"renderer status {status} for {args}"
-        with open(output, "rb") as f:
-            return f.read()
 
 
 def region_inks(image, size, columns=6, rows=4):
@@ -135,11 +126,11 @@ class SaveFiles(PageCase):
                     self.find("save-sheet-ok").click()
                     data = self.saved(f"torus-sheet.{extension}")
                     if extension != "png":
-                        reference = renderer_file(texts, options, extension)
+                        reference = renderer_file(RENDERER, texts, options, extension)
                         self.assertTrue(data == reference, f"the sheet's {extension} differs from the renderer's: {options}")
                     else:
                         # Cells, not paper: the paper and the title block are not the pixels'.
-                        reference = renderer_file(texts, [o for o in options if o.startswith("--sheet")] +
+                        reference = renderer_file(RENDERER, texts, [o for o in options if o.startswith("--sheet")] +
                                                   [o for o in options if o.startswith("--hidden")], extension)
                         page_png, renderer_png = Image.open(io.BytesIO(data)), Image.open(io.BytesIO(reference))
                         self.assertEqual(page_png.size, renderer_png.size)
@@ -195,7 +186,7 @@ class SaveFiles(PageCase):
         for what, typed, options, (width, height) in cases:
             with self.subTest(what=what, typed=typed):
                 pdfs = {"page": self.printed_pdf(what, typed),
-                        "renderer": renderer_file(texts, options + ["--hidden=dashed"], "pdf")}
+                        "renderer": renderer_file(RENDERER, texts, options + ["--hidden=dashed"], "pdf")}
                 inks = {}
                 for name, data in pdfs.items():
                     path = os.path.join(folder, name + ".pdf")
@@ -243,7 +234,7 @@ class SaveFiles(PageCase):
                     field.send_keys(text)
                 self.find("save-turntable-ok").click()
                 page = gif_frames(self.saved("turntable.gif"))
-                renderer = gif_frames(renderer_file(self.texts(), options, "gif"))
+                renderer = gif_frames(renderer_file(RENDERER, self.texts(), options, "gif"))
                 self.assertEqual(page[0], renderer[0], "the loop counts differ")
                 self.assertEqual(page[1], renderer[1])
                 self.assertEqual([delay for _, delay in page[2]], [delay for _, delay in renderer[2]])
